@@ -1,0 +1,34 @@
+#include "console/emit.h"
+
+#include "console/screen.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+static TextOutput *recording_sink = nullptr;
+
+void record_into(TextOutput *recording)
+{
+    recording_sink = recording;
+}
+
+TextOutput *attached_recording()
+{
+    return recording_sink;
+}
+
+void emit(const char *format, ...)
+{
+    // The widest text drawn is a positioned row: 8 bytes of sequence and 127 of row.
+    char text[512];
+    va_list args;
+    va_start(args, format);
+    int size = std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    if (size < 0)
+        return;
+    std::size_t length = static_cast<std::size_t>(size) < sizeof text ? static_cast<std::size_t>(size) : sizeof text - 1;
+    if (recording_sink)
+        put_text(*recording_sink, text, length);
+    show_text(text, length);
+}

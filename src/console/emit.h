@@ -1,0 +1,9 @@
+// Output of everything that draws the picture. While a recording is attached
+// the text goes to the recording first and then to the screen.
+#pragma once
+
+#include "console/text_output.h"
+
+void record_into(TextOutput *recording);  // nullptr: the screen only
+TextOutput *attached_recording();
+void emit(const char *format, ...) __attribute__((format(printf, 1, 2)));

@@ -1,0 +1,9 @@
+// The keyboard: one byte per call, without echo.
+#pragma once
+
+void attach_keyboard(int fd);
+// Waits until a key is there and returns its byte, 0..255 (Enter is 13).
+// The screen is flushed first, so that what the user waits on is shown.
+// Once the keyboard's input has ended, every call answers 13 at once: a
+// finished input never leaves the run hanging.
+int wait_key();

@@ -1,0 +1,9 @@
+// A timed pause that uses no processor time while it waits.
+#pragma once
+
+// Flushes the screen, then sleeps for the given milliseconds (none for 0).
+void pause_for(long milliseconds);
+
+// A harness may watch what the pauses ask the clock for instead of sleeping.
+using PauseTrap = void (*)(long milliseconds);
+void set_pause_trap(PauseTrap trap);

@@ -1,0 +1,21 @@
+// An input stream in text mode: CR bytes are dropped wherever they stand and
+// a 0x1A byte ends the data as if the file ended there.
+#pragma once
+
+#include <cstddef>
+
+struct TextInput {
+    int fd = -1;
+    bool at_end = false;  // the end-of-input indicator: a read found no more data
+    bool failed = false;  // a read error, as distinct from the end
+    std::size_t position = 0;
+    std::size_t length = 0;
+    unsigned char data[1 << 16];
+};
+
+void attach_input(TextInput &in, int fd);
+// Reads at most max_chars characters, stopping after a line feed. Returns how
+// many were stored in dest (no NUL is added). Sets at_end when it meets the
+// end of the data, failed on a read error.
+std::size_t read_text_line(TextInput &in, char *dest, std::size_t max_chars);
+void close_input(TextInput &in);

@@ -1,0 +1,71 @@
+#include "console/text_output.h"
+
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
+
+void attach_output(TextOutput &out, int fd)
+{
+    out.fd = fd;
+    out.failed = false;
+    out.length = 0;
+}
+
+void flush_output(TextOutput &out)
+{
+    std::size_t done = 0;
+    while (done < out.length) {
+        ssize_t n = write(out.fd, out.data + done, out.length - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            out.failed = true;
+            break;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    out.length = 0;
+}
+
+static void put_raw(TextOutput &out, const char *bytes, std::size_t size)
+{
+    while (size > 0) {
+        if (out.length == sizeof out.data)
+            flush_output(out);
+        std::size_t room = sizeof out.data - out.length;
+        std::size_t part = size < room ? size : room;
+        std::memcpy(out.data + out.length, bytes, part);
+        out.length += part;
+        bytes += part;
+        size -= part;
+    }
+}
+
+void put_text(TextOutput &out, const char *text, std::size_t size)
+{
+    while (size > 0) {
+        const char *lf = static_cast<const char *>(std::memchr(text, '\n', size));
+        std::size_t plain = lf ? static_cast<std::size_t>(lf - text) : size;
+        put_raw(out, text, plain);
+        if (!lf)
+            return;
+        put_raw(out, "\r\n", 2);
+        text += plain + 1;
+        size -= plain + 1;
+    }
+}
+
+void put_byte(TextOutput &out, unsigned char byte)
+{
+    char c = static_cast<char>(byte);
+    put_raw(out, &c, 1);
+}
+
+bool close_output(TextOutput &out)
+{
+    flush_output(out);
+    if (close(out.fd) != 0)
+        out.failed = true;
+    out.fd = -1;
+    return !out.failed;
+}
