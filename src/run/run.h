@@ -1,0 +1,27 @@
+// The state of one run, held in one place for the whole run.
+#pragma once
+
+#include "anim/frame_store.h"
+#include "console/text_input.h"
+#include "console/text_output.h"
+#include "run/run_options.h"
+#include "synth/line_buffer.h"
+#include "synth/row_synth.h"
+
+#include <cstdint>
+
+constexpr int name_size = 128;
+
+struct Run {
+    RunOptions options;
+    char source_name[name_size] = {};
+    char recording_name[name_size] = {};
+    TextInput source;     // the depth map, or under /V the recording to play
+    TextOutput recording;  // open while attached to emit
+    LineBuffer line;
+    RowSynth synth;
+    FrameStore frames;
+    // After frame row i of a frame of n image rows is written: n - 1 - i,
+    // so -1 after the last row. restore_screen starts from it.
+    std::int16_t rows_below = 0;
+};

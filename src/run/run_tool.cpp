@@ -1,0 +1,80 @@
+#include "run/run_tool.h"
+
+#include "anim/animation.h"
+#include "console/run_exit.h"
+#include "console/screen.h"
+#include "record/playback.h"
+#include "record/recording.h"
+#include "run/command_line.h"
+#include "run/messages.h"
+#include "run/screen_setup.h"
+#include "run/usage.h"
+#include "synth/first_frame.h"
+#include "synth/synthesis.h"
+
+static void animate(Run &run)
+{
+    if (run.options.save_recording)
+        open_recording(run);
+    begin_screen();
+    animate_frames(run);
+    restore_screen(run);
+}
+
+static void first_frame(Run &run)
+{
+    if (run.options.save_recording)
+        open_recording(run);
+    list_first_frame(run);
+}
+
+static void play(Run &run)
+{
+    play_recording(run);
+}
+
+[[noreturn]] static void refuse_combination(Run &)
+{
+    show_message(msg_bad_combination);
+    print_usage();
+    end_run(1);
+}
+
+using RunModeAction = void (*)(Run &);
+
+// Run mode = /V x 8 + /P x 4 + /S x 2 + /K.
+static const RunModeAction run_modes[16] = {
+    animate,            // 0  neither /V nor /P
+    animate,            // 1  /K
+    animate,            // 2  /S
+    animate,            // 3  /S /K
+    first_frame,        // 4  /P
+    refuse_combination, // 5  /P /K
+    first_frame,        // 6  /P /S
+    refuse_combination, // 7  /P /S /K
+    play,               // 8  /V
+    play,               // 9  /V /K
+    refuse_combination, // 10 /V /S
+    refuse_combination, // 11 /V /S /K
+    refuse_combination, // 12 /V /P
+    refuse_combination, // 13 /V /P /K
+    refuse_combination, // 14 /V /P /S
+    refuse_combination, // 15 /V /P /S /K
+};
+
+static int run_mode(const RunOptions &o)
+{
+    return o.view_recording * 8 + o.first_frame_only * 4 + o.save_recording * 2 + o.step_mode;
+}
+
+void run_tool(Run &run, int argc, const char *const *argv)
+{
+    parse_command_line(run, argc, argv);
+    open_named_source(run);
+    fill_dot_cycle(run.synth);
+    refresh_seed_strip(run.synth);
+    run_modes[run_mode(run.options)](run);
+    close_recording(run);
+    close_input(run.source);
+    end_run(0);
+}

@@ -1,0 +1,7 @@
+// The plain listing of the first block (/P): the guide row and the image
+// rows as lines, with no escape sequences.
+#pragma once
+
+#include "run/run.h"
+
+void list_first_frame(Run &run);

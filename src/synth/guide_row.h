@@ -1,0 +1,9 @@
+// Row 0 of every frame: two asterisks nine columns apart, centred over the
+// block's first row, for the eyes to fuse.
+#pragma once
+
+#include "run/run.h"
+
+// Builds row 0 of the current buffer from the width of the row in the line
+// buffer.
+void build_guide_row(Run &run);

@@ -1,0 +1,16 @@
+// Turning the digits of a depth-map row into stereogram cells. Each cell
+// copies the cell one period to its left, the period being 10 minus the
+// digit; a drop in depth takes a fresh character from the dot cycle.
+#pragma once
+
+#include "run/run.h"
+
+void fill_dot_cycle(RowSynth &synth);
+// Puts the strip of seed_group in place, then moves seed_group on.
+void refresh_seed_strip(RowSynth &synth);
+// Returns the stereogram character for source byte c at 0-based column col.
+// A byte that is not a digit stops the run with the data-error message.
+char synthesize_cell(Run &run, unsigned char c, int col);
+// Builds image row row_count + 1 of the current buffer from the line read.
+void compose_row(Run &run);
+void finish_row(Run &run);
