@@ -1,0 +1,25 @@
+// Two frames: the one being built and the one shown last. Never cleared: a
+// row keeps what was written beyond its NUL, and rows below a frame's last
+// row keep what an older frame left there. The comparison with the frame
+// shown last reads them as they stand.
+#pragma once
+
+#include <cstdint>
+
+constexpr int frame_rows = 40;  // row 0 the guide row, rows 1..39 the image
+constexpr int max_image_rows = frame_rows - 1;
+constexpr int frame_row_size = 128;
+
+struct FrameStore {
+    char buffer[2][frame_rows][frame_row_size] = {};
+    std::int16_t current_buffer = 0;
+    std::int16_t row_count = 0;  // image rows built into the current frame
+    // Counted wider than the rest so that a long animation never wraps back
+    // to "first frame" (which would pause and redraw everything).
+    std::int32_t frame_number = 0;
+};
+
+inline char *current_row(FrameStore &frames, int row)
+{
+    return frames.buffer[frames.current_buffer][row];
+}
