@@ -1,0 +1,8 @@
+// Playing a recording back (/V): its bytes go to the screen again, with a
+// pause at every frame marker.
+#pragma once
+
+#include "run/run.h"
+
+// Returns when the data ends.
+void play_recording(Run &run);

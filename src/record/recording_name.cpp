@@ -1,0 +1,42 @@
+#include "record/recording_name.h"
+
+#include <cstring>
+
+static bool is_letter(char c, char lower)
+{
+    return c == lower || c == lower - 'a' + 'A';
+}
+
+RecordingName derive_recording_name(const char *source_name, char *name, std::size_t size)
+{
+    std::size_t base = 0;   // just after the last backslash
+    const char *dot = nullptr;
+    std::size_t length = 0;
+    for (; source_name[length] != '\0'; ++length) {
+        if (source_name[length] == '\\')
+            base = length + 1;
+        if (source_name[length] == '.')
+            dot = source_name + length;
+    }
+    // The last "." counts wherever it stands, in a directory part too. Only
+    // three characters are compared, so ".rdsx" is refused as well.
+    if (dot && is_letter(dot[1], 'r') && is_letter(dot[2], 'd') && is_letter(dot[3], 's'))
+        return RecordingName::source_is_recording;
+    const char *stem = source_name + base;
+    std::size_t stem_length;
+    const char *extension;
+    if (dot && dot >= stem) {
+        stem_length = static_cast<std::size_t>(dot - stem) + 1;  // the "." kept
+        extension = "rds";
+    } else {
+        // No ".", or one only in the directory part: the whole last part.
+        stem_length = length - base;
+        extension = ".rds";
+    }
+    std::size_t extension_length = std::strlen(extension);
+    if (stem_length + extension_length + 1 > size)
+        return RecordingName::too_long;
+    std::memcpy(name, stem, stem_length);
+    std::memcpy(name + stem_length, extension, extension_length + 1);
+    return RecordingName::derived;
+}
