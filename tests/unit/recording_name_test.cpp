@@ -1,0 +1,52 @@
+#include "record/recording_name.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+struct NameCase {
+    std::string source;
+    RecordingName result;
+    std::string recording;
+};
+
+TEST(RecordingName, IsDerivedFromTheLastPartOfTheSourceName)
+{
+    const std::string n123(123, 'n');
+    const std::string n124(124, 'n');
+    const NameCase cases[] = {
+        {"PIC.TXT", RecordingName::derived, "PIC.rds"},
+        {"PIC", RecordingName::derived, "PIC.rds"},
+        {"DATA\\PIC.DAT", RecordingName::derived, "PIC.rds"},
+        {"PIC.R", RecordingName::derived, "PIC.rds"},
+        {"PIC.RDS.TXT", RecordingName::derived, "PIC.RDS.rds"},
+        {"A:PIC.TXT", RecordingName::derived, "A:PIC.rds"},
+        {"dir/pic.txt", RecordingName::derived, "dir/pic.rds"},
+        {"a.b\\PIC", RecordingName::derived, "PIC.rds"},
+        {"\x95\x5c.TXT", RecordingName::derived, ".rds"},  // a kanji whose second byte is 0x5C
+        {"x\\", RecordingName::derived, ".rds"},
+        {"PIC.RDS", RecordingName::source_is_recording, ""},
+        {"pic.rds", RecordingName::source_is_recording, ""},
+        {"PIC.RDSX", RecordingName::source_is_recording, ""},
+        {"DIR.RDS\\PIC", RecordingName::source_is_recording, ""},
+        {"PIC.RD", RecordingName::derived, "PIC.rds"},
+        {n123, RecordingName::derived, n123 + ".rds"},
+        {n124, RecordingName::too_long, ""},
+        {"dir\\" + n124, RecordingName::too_long, ""},
+        {n124.substr(0, 120) + "\\" + n123, RecordingName::derived, n123 + ".rds"},
+    };
+    for (const NameCase &c : cases) {
+        char name[128];
+        std::memset(name, '#', sizeof name);
+        EXPECT_EQ(derive_recording_name(c.source.c_str(), name, sizeof name), c.result) << c.source;
+        if (c.result == RecordingName::derived)
+            EXPECT_EQ(std::string(name), c.recording) << c.source;
+        else
+            EXPECT_EQ(name[0], '#') << "nothing written for " << c.source;
+    }
+}
+
+}  // namespace

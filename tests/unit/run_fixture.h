@@ -1,0 +1,58 @@
+// A run set up in memory: the screen and the source are anonymous files, the
+// keyboard a pipe of given bytes, and the end of the run a RunEnded thrown
+// back to the test.
+#pragma once
+
+#include "run/run.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct RunEnded {
+    int status;
+};
+
+class RunFixture : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // The source holds these bytes.
+    void source_holds(const std::string &bytes);
+    // The keyboard gives these bytes, then ends.
+    void keys(const std::string &bytes);
+    // Everything written to the screen so far.
+    std::string screen();
+    // The keys nobody took.
+    std::string keys_left();
+    // Runs f, which must end the run; returns the status.
+    template <typename F> int status_of(F f)
+    {
+        try {
+            f();
+        } catch (const RunEnded &end) {
+            return end.status;
+        }
+        ADD_FAILURE() << "the run did not end";
+        return -1;
+    }
+
+    std::unique_ptr<::Run> run_owner = std::make_unique<::Run>();
+    ::Run &run = *run_owner;
+    std::vector<long> pauses;  // what the pauses asked the clock for
+
+private:
+    int screen_fd = -1;
+    int keyboard_fd = -1;
+};
+
+// An anonymous file holding bytes, read from its start.
+int memory_file(const std::string &bytes);
+// Everything a file holds, whatever its position.
+std::string file_contents(int fd);
+// The CP932 bytes of a UTF-8 text.
+std::string cp932(const std::string &utf8);
