@@ -1,5 +1,6 @@
 #include "console/emit.h"
 
+#include "console/run_exit.h"
 #include "console/screen.h"
 
 #include <cstdarg>
@@ -19,6 +20,7 @@ TextOutput *attached_recording()
 
 void emit(const char *format, ...)
 {
+    check_break();
     // The widest text drawn is a positioned row: 8 bytes of sequence and 127 of row.
     char text[512];
     va_list args;

@@ -1,33 +1,55 @@
 #include "console/keyboard.h"
 
+#include "console/key_decoder.h"
+#include "console/run_exit.h"
 #include "console/screen.h"
+#include "console/terminal.h"
 
 #include <cerrno>
 #include <unistd.h>
 
 static int keyboard_fd = STDIN_FILENO;
 static bool keyboard_ended = false;
+static KeyDecoder key_decoder;
 
 void attach_keyboard(int fd)
 {
     keyboard_fd = fd;
     keyboard_ended = false;
+    key_decoder = KeyDecoder();
+}
+
+void decode_kana_keys(bool on)
+{
+    key_decoder.kana_from_utf8 = on;
+}
+
+static int read_key_byte(void *)
+{
+    for (;;) {
+        await_input_or_break(keyboard_fd);
+        check_break();
+        unsigned char byte;
+        ssize_t n = read(keyboard_fd, &byte, 1);
+        if (n == 1)
+            return byte;
+        if (n < 0 && errno == EINTR)
+            continue;
+        return -1;
+    }
 }
 
 int wait_key()
 {
     flush_screen();
+    check_break();
     const int enter = 13;
     if (keyboard_ended)
         return enter;
-    for (;;) {
-        unsigned char key;
-        ssize_t n = read(keyboard_fd, &key, 1);
-        if (n == 1)
-            return key;
-        if (n < 0 && errno == EINTR)
-            continue;
+    int key = next_key(key_decoder, read_key_byte, nullptr);
+    if (key < 0) {
         keyboard_ended = true;
         return enter;
     }
+    return key;
 }

@@ -1,7 +1,9 @@
-// The keyboard: one byte per call, without echo.
+// The keyboard: one key per call, without echo.
 #pragma once
 
 void attach_keyboard(int fd);
+// A UTF-8 terminal's half-width katakana keys come as their single byte.
+void decode_kana_keys(bool on);
 // Waits until a key is there and returns its byte, 0..255 (Enter is 13).
 // The screen is flushed first, so that what the user waits on is shown.
 // Once the keyboard's input has ended, every call answers 13 at once: a

@@ -1,5 +1,8 @@
 #include "console/screen.h"
 
+#include "console/cp932_text.h"
+#include "console/cursor_sequences.h"
+#include "console/run_exit.h"
 #include "console/text_output.h"
 
 #include <cstdarg>
@@ -8,15 +11,36 @@
 #include <unistd.h>
 
 static TextOutput screen_output = {STDOUT_FILENO, false, 0, {}};
+static bool screen_is_terminal = false;
+static bool messages_in_utf8 = false;
+static CursorFilter cursor_filter;
 
 void attach_screen(int fd)
 {
     attach_output(screen_output, fd);
+    screen_is_terminal = false;
+    messages_in_utf8 = false;
+    cursor_filter = CursorFilter();
+}
+
+void show_screen_as_terminal(bool utf8_messages)
+{
+    screen_is_terminal = true;
+    messages_in_utf8 = utf8_messages;
+}
+
+static void show_bytes(const char *text, std::size_t size)
+{
+    if (screen_is_terminal)
+        filter_cursor_sequences(cursor_filter, text, size, screen_output);
+    else
+        put_text(screen_output, text, size);
 }
 
 void show_text(const char *text, std::size_t size)
 {
-    put_text(screen_output, text, size);
+    check_break();
+    show_bytes(text, size);
 }
 
 void show_text(const char *text)
@@ -27,7 +51,17 @@ void show_text(const char *text)
 // The system's own texts, as distinct from names the user gave.
 static void show_system_text(const char *text, std::size_t size)
 {
-    put_text(screen_output, text, size);
+    if (!messages_in_utf8) {
+        show_bytes(text, size);
+        return;
+    }
+    char utf8[3 * 128];
+    while (size > 0) {
+        std::size_t part = whole_characters(text, size, 128);
+        show_bytes(utf8, cp932_to_utf8(text, part, utf8));
+        text += part;
+        size -= part;
+    }
 }
 
 void show_message(const char *format, ...)
@@ -58,5 +92,15 @@ void show_message(const char *format, ...)
 
 void flush_screen()
 {
+    flush_output(screen_output);
+}
+
+void settle_screen()
+{
+    if (screen_is_terminal) {
+        release_pending(cursor_filter, screen_output);
+        if (cursor_filter.cursor_hidden)
+            filter_cursor_sequences(cursor_filter, "\x1b[>5l", 5, screen_output);
+    }
     flush_output(screen_output);
 }

@@ -1,14 +1,23 @@
 // The screen: standard output in text mode, buffered so that a frame leaves
 // in few writes. Results of writes to the screen are ignored.
+//
+// To a file or a pipe every byte goes exactly as the system writes it. To a
+// terminal the cursor sequences are translated, and the system's CP932
+// texts are shown in UTF-8 unless the terminal's locale is Shift JIS.
 #pragma once
 
 #include <cstddef>
 
 void attach_screen(int fd);
+// How the screen is shown; set once the screen is known to be a terminal.
+void show_screen_as_terminal(bool utf8_messages);
 // Plain output of bytes as they are (a row, a played-back line, a file name).
 void show_text(const char *text, std::size_t size);
 void show_text(const char *text);
 // A message or usage line: the format is the system's own CP932 text and
-// knows "%s" (a name, shown as given) and "%d" (a number).
+// knows "%s" (a name, shown as given, never re-encoded) and "%d" (a number).
 void show_message(const char *format, ...);
 void flush_screen();
+// At the end of a run: what waits in the filter goes out, a hidden cursor
+// is shown again, and everything is flushed.
+void settle_screen();

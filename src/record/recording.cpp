@@ -26,6 +26,18 @@ static bool overwrite_agreed()
     }
 }
 
+// A break ends the recording as a normal end does, so that what was drawn
+// so far is kept and the file ends with its mark.
+static void end_recording_on_break()
+{
+    TextOutput *recording = attached_recording();
+    if (!recording)
+        return;
+    record_into(nullptr);
+    put_byte(*recording, end_of_file_mark);
+    close_output(*recording);
+}
+
 void open_recording(Run &run)
 {
     switch (derive_recording_name(run.source_name, run.recording_name, sizeof run.recording_name)) {
@@ -51,6 +63,7 @@ void open_recording(Run &run)
         end_run(1);
     }
     record_into(&run.recording);
+    on_break(end_recording_on_break);
 }
 
 void close_recording(Run &run)
@@ -58,6 +71,7 @@ void close_recording(Run &run)
     if (attached_recording() != &run.recording)
         return;
     record_into(nullptr);
+    on_break(nullptr);
     put_byte(run.recording, end_of_file_mark);
     if (!close_output(run.recording)) {
         show_message(msg_recording_write_failed, run.recording_name);

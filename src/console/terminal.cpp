@@ -1,0 +1,120 @@
+#include "console/terminal.h"
+
+#include "console/keyboard.h"
+#include "console/screen.h"
+
+#include <cerrno>
+#include <clocale>
+#include <csignal>
+#include <cstring>
+#include <langinfo.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+static volatile std::sig_atomic_t pending_break = 0;
+static struct termios keyboard_mode_before;
+static bool keyboard_mode_changed = false;
+
+static const int break_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
+static void note_break(int signal_number)
+{
+    int saved_errno = errno;
+    pending_break = signal_number;
+    errno = saved_errno;
+}
+
+static void catch_breaks()
+{
+    for (int signal_number : break_signals) {
+        struct sigaction action;
+        // A signal ignored by whoever started the run stays ignored.
+        if (sigaction(signal_number, nullptr, &action) == 0 && action.sa_handler == SIG_IGN)
+            continue;
+        std::memset(&action, 0, sizeof action);
+        action.sa_handler = note_break;
+        sigemptyset(&action.sa_mask);
+        // No SA_RESTART: a key wait or a pause returns at once to take it.
+        action.sa_flags = 0;
+        sigaction(signal_number, &action, nullptr);
+    }
+}
+
+static bool locale_is_shift_jis()
+{
+    std::setlocale(LC_CTYPE, "");
+    const char *codeset = nl_langinfo(CODESET);
+    const char *shift_jis_names[] = {"SHIFT_JIS", "SHIFT-JIS", "SJIS", "CP932", "WINDOWS-31J", "MS_KANJI", "CSSHIFTJIS"};
+    for (const char *name : shift_jis_names) {
+        if (codeset && strcasecmp(codeset, name) == 0)
+            return true;
+    }
+    return false;
+}
+
+void open_terminal()
+{
+    bool shift_jis = locale_is_shift_jis();
+    catch_breaks();
+    if (isatty(STDOUT_FILENO))
+        show_screen_as_terminal(!shift_jis);
+    if (isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &keyboard_mode_before) == 0) {
+        struct termios raw = keyboard_mode_before;
+        raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
+        // Enter arrives as 13, as the keyboard gives it.
+        raw.c_iflag &= static_cast<tcflag_t>(~(ICRNL | INLCR | IGNCR));
+        raw.c_cc[VMIN] = 1;
+        raw.c_cc[VTIME] = 0;
+        // TCSANOW, not TCSAFLUSH: keys typed ahead stay for later pauses.
+        if (tcsetattr(STDIN_FILENO, TCSANOW, &raw) == 0)
+            keyboard_mode_changed = true;
+        decode_kana_keys(!shift_jis);
+    }
+}
+
+void restore_terminal()
+{
+    if (!keyboard_mode_changed)
+        return;
+    keyboard_mode_changed = false;
+    tcsetattr(STDIN_FILENO, TCSANOW, &keyboard_mode_before);
+}
+
+// Runs the wait with the break signals let through only inside ppoll.
+static void await(struct pollfd *fds, nfds_t count, const struct timespec *timeout)
+{
+    sigset_t blocked;
+    sigset_t before;
+    sigemptyset(&blocked);
+    for (int signal_number : break_signals)
+        sigaddset(&blocked, signal_number);
+    sigprocmask(SIG_BLOCK, &blocked, &before);
+    if (pending_break == 0)
+        ppoll(fds, count, timeout, &before);
+    sigprocmask(SIG_SETMASK, &before, nullptr);
+}
+
+void await_input_or_break(int fd)
+{
+    struct pollfd input = {fd, POLLIN, 0};
+    await(&input, 1, nullptr);
+}
+
+void await_time_or_break(long milliseconds)
+{
+    struct timespec timeout = {milliseconds / 1000, (milliseconds % 1000) * 1000000L};
+    await(nullptr, 0, &timeout);
+}
+
+int take_pending_break()
+{
+    int signal_number = pending_break;
+    pending_break = 0;
+    return signal_number;
+}
+
+void raise_break_for_test(int signal_number)
+{
+    note_break(signal_number);
+}
