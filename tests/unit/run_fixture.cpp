@@ -22,12 +22,12 @@ int memory_file(const std::string &bytes)
     return fd;
 }
 
-std::string cp932(const std::string &utf8)
+std::string converted(const std::string &text, const char *from, const char *to)
 {
-    iconv_t cd = iconv_open("CP932", "UTF-8");
+    iconv_t cd = iconv_open(to, from);
     EXPECT_NE(cd, reinterpret_cast<iconv_t>(-1));
-    std::string in = utf8;
-    std::string out(in.size() * 2 + 8, '\0');
+    std::string in = text;
+    std::string out(in.size() * 3 + 8, '\0');
     char *src = in.data();
     char *dst = out.data();
     size_t src_left = in.size();
@@ -36,6 +36,11 @@ std::string cp932(const std::string &utf8)
     iconv_close(cd);
     out.resize(out.size() - dst_left);
     return out;
+}
+
+std::string cp932(const std::string &utf8)
+{
+    return converted(utf8, "UTF-8", "CP932");
 }
 
 void RunFixture::SetUp()

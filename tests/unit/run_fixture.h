@@ -54,5 +54,7 @@ private:
 int memory_file(const std::string &bytes);
 // Everything a file holds, whatever its position.
 std::string file_contents(int fd);
+// A text converted by the C library's full converter.
+std::string converted(const std::string &text, const char *from, const char *to);
 // The CP932 bytes of a UTF-8 text.
 std::string cp932(const std::string &utf8);

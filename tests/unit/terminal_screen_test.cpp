@@ -16,7 +16,6 @@
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
-#include <iconv.h>
 #include <unistd.h>
 
 namespace {
@@ -66,8 +65,6 @@ TEST(CursorFilter, LeavesOtherSequencesAsTheyAre)
     EXPECT_EQ(filtered({"x\x1b[>5"}, false), "x") << "a split sequence waits for the rest";
 }
 
-std::string iconv_utf8(const char *cp932_text);
-
 TEST(Cp932Text, EveryMessageShowsAsAFullConverterShowsIt)
 {
     const char *messages[] = {
@@ -81,28 +78,12 @@ TEST(Cp932Text, EveryMessageShowsAsAFullConverterShowsIt)
         std::string cp932(message);
         std::string utf8(cp932.size() * 3, '\0');
         utf8.resize(cp932_to_utf8(cp932.data(), cp932.size(), utf8.data()));
-        EXPECT_EQ(utf8, iconv_utf8(message));
+        EXPECT_EQ(utf8, converted(message, "CP932", "UTF-8"));
         EXPECT_EQ(utf8.find("\xef\xbf\xbd"), std::string::npos) << utf8;
     }
     const char kana[] = "\xdd\xd0";
     char out[8];
     EXPECT_EQ(std::string(out, cp932_to_utf8(kana, 2, out)), "\xef\xbe\x9d\xef\xbe\x90");
-}
-
-std::string iconv_utf8(const char *cp932_text)
-{
-    iconv_t cd = iconv_open("UTF-8", "CP932");
-    EXPECT_NE(cd, reinterpret_cast<iconv_t>(-1));
-    std::string in = cp932_text;
-    std::string out(in.size() * 3 + 8, '\0');
-    char *src = in.data();
-    char *dst = out.data();
-    size_t src_left = in.size();
-    size_t dst_left = out.size();
-    EXPECT_NE(iconv(cd, &src, &src_left, &dst, &dst_left), static_cast<size_t>(-1));
-    iconv_close(cd);
-    out.resize(out.size() - dst_left);
-    return out;
 }
 
 TEST(Cp932Text, PiecesEndOnCharacterBoundaries)
