@@ -1,0 +1,241 @@
+#!/usr/bin/env python3
+"""Runs kiroman in a real terminal: a detached tmux pane of a fixed size with
+a UTF-8 locale. Types with send-keys, reads the screen with capture-pane and
+checks what a user sees.
+
+    run_tmux_tests.py BINARY
+"""
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+WIDTH, HEIGHT = 120, 50
+ENV = dict(os.environ, LANG='C.UTF-8', LC_ALL='C.UTF-8')
+
+
+class Pane:
+    made = 0
+
+    def __init__(self, work):
+        # A server of its own for each pane: a socket just killed may linger.
+        Pane.made += 1
+        self.socket = 'kiroman-test-%d-%d' % (os.getpid(), Pane.made)
+        self.work = work
+        # The server outlives this call: it must not hold a pipe of ours.
+        subprocess.run(['tmux', '-L', self.socket, '-f', '/dev/null', 'new-session', '-d',
+                        '-x', str(WIDTH), '-y', str(HEIGHT), '-c', work,
+                        'env PS1="$ " bash --norc --noprofile -i'],
+                       env=ENV, check=True, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, timeout=10)
+        self.wait_for(lambda s: '$' in s, 'the shell prompt')
+        self.runs = 0
+
+    def tmux(self, *args):
+        return subprocess.run(['tmux', '-L', self.socket] + list(args), env=ENV, check=True,
+                              stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, timeout=10).stdout.decode('utf-8', 'replace')
+
+    def close(self):
+        subprocess.run(['tmux', '-L', self.socket, 'kill-server'], env=ENV,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    def screen(self):
+        return self.tmux('capture-pane', '-p')
+
+    def lines(self):
+        return self.screen().split('\n')
+
+    def cursor_visible(self):
+        return self.tmux('display-message', '-p', '#{cursor_flag}').strip() == '1'
+
+    def type(self, text, enter=False):
+        self.tmux('send-keys', '-l', text)
+        if enter:
+            self.tmux('send-keys', 'Enter')
+
+    def key(self, name):
+        self.tmux('send-keys', name)
+
+    def wait_for(self, ready, what, timeout=10):
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            screen = self.screen()
+            if ready(screen):
+                return screen
+            time.sleep(0.05)
+        raise AssertionError('waited for %s; the screen:\n%s' % (what, self.screen()))
+
+    def start(self, command):
+        """Clears the pane and starts a command; finish() waits for its status."""
+        self.runs += 1
+        self.marker = '[run %d ended: ' % self.runs
+        self.type('clear; %s; %s' % (command, self.echo_status()), enter=True)
+
+    def echo_status(self):
+        # Quoted apart, so that the typed line itself does not hold the marker.
+        return 'echo "%s""%s$?]"' % (self.marker[:4], self.marker[4:])
+
+    def finish(self):
+        screen = self.wait_for(lambda s: self.marker in s, 'the end of the run')
+        return int(screen.split(self.marker)[1].split(']')[0])
+
+    def finish_after_break(self):
+        # A break ends the whole command line, so its status is asked for anew.
+        self.wait_for(lambda s: s.rstrip().endswith('$'), 'the prompt after the break')
+        self.type(self.echo_status(), enter=True)
+        return self.finish()
+
+    def running(self):
+        return self.marker not in self.screen()
+
+    def terminal_mode(self):
+        self.type('stty -g > stty.now', enter=True)
+        path = os.path.join(self.work, 'stty.now')
+        deadline = time.time() + 5
+        while time.time() < deadline:
+            if os.path.exists(path) and open(path).read().strip():
+                mode = open(path).read().strip()
+                os.remove(path)
+                return mode
+            time.sleep(0.05)
+        raise AssertionError('stty did not answer')
+
+
+FOUR_BLOCKS = (b'0000000000\n0000000000\n\n0000000000\n9999999999\n\n0000000000\n\n'
+               b'0000000000\n0000000000\n')
+EXAMPLE = (b'000000000000000000000000\n000000001111111100000000\n'
+           b'000000001122221100000000\n000000000000000000000000\n')
+
+
+def check(condition, message):
+    if not condition:
+        raise AssertionError(message)
+
+
+def test_usage_is_readable_japanese(pane, binary):
+    pane.start(binary)
+    check(pane.finish() == 1, 'the usage text ends with status 1')
+    screen = pane.screen()
+    for text in ('KIROMAN Ver.1.00 : キャラクタＲＤＳの作成と表示', '/V     : ＲＤＳファイルの表示（表示速度1～9）',
+                 'ファイル名 : 原図ファイル名 [ /V : ＲＤＳファイル名 ]'):
+        check(text in screen, 'the usage shows %r:\n%s' % (text, screen))
+
+
+def test_frames_stand_at_their_lines_and_only_changes_are_drawn(pane, binary):
+    with open(os.path.join(pane.work, 'four.txt'), 'wb') as f:
+        f.write(FOUR_BLOCKS)
+    pane.start(binary + ' /K four.txt')
+    pane.wait_for(lambda s: '@ABCDEFGHI' in s, 'the first frame')
+    lines = pane.lines()
+    check(lines[:3] == ['*        *', '@ABCDEFGHI', 'JKLMNOPQRS'], 'the first frame at lines 1-3: %r' % lines[:4])
+    check(not pane.cursor_visible(), 'the cursor is hidden at the pause')
+    # Three keys typed ahead pass three pauses; the fourth frame then waits.
+    pane.type('xyz')
+    pane.wait_for(lambda s: s.split('\n')[2] == 'SSSSSSSSSS', 'the second frame')
+    time.sleep(0.3)
+    check(pane.running(), 'the fourth frame waits for a key')
+    # The fourth frame equals the first; its second image row counts as
+    # unchanged against the older frame, so line 3 keeps the second block's.
+    lines = pane.lines()
+    check(lines[:3] == ['*        *', '@ABCDEFGHI', 'SSSSSSSSSS'], 'the fourth frame: %r' % lines[:4])
+    pane.type('w')
+    check(pane.finish() == 0, 'the animation ends with status 0')
+    check(pane.cursor_visible(), 'the cursor is visible after the run')
+
+
+def test_keys_do_not_echo_and_step_one_frame_each(pane, binary):
+    with open(os.path.join(pane.work, 'steps.txt'), 'wb') as f:
+        f.write(b'0000000000\n\n9999999999\n\n5555555555\n')
+    pane.start(binary + ' /K steps.txt')
+    pane.wait_for(lambda s: s.split('\n')[1] == '@ABCDEFGHI', 'the first frame')
+    pane.type('q')
+    pane.wait_for(lambda s: s.split('\n')[1] == 'IIIIIIIIII', 'the second frame')
+    check('q' not in pane.screen(), 'the key is not echoed')
+    time.sleep(0.3)
+    check(pane.lines()[1] == 'IIIIIIIIII', 'the second frame waits for a key under /K')
+    pane.key('Enter')
+    check(pane.finish() == 0, 'the run ends with status 0')
+    check(pane.lines()[1] == 'EFGHIEFGHI', 'the third frame: %r' % pane.lines()[1])
+
+
+def test_the_terminal_is_put_back_however_the_run_ends(pane, binary):
+    with open(os.path.join(pane.work, 'map.txt'), 'wb') as f:
+        f.write(EXAMPLE)
+    with open(os.path.join(pane.work, 'bad.txt'), 'wb') as f:
+        f.write(b'0000\n00x0\n')
+    before = pane.terminal_mode()
+    for command, status in (('map.txt', 0), ('bad.txt', 1), ('/Q map.txt', 1)):
+        pane.start('%s %s' % (binary, command))
+        if status == 0:
+            pane.wait_for(lambda s: '@ABC' in s, 'the frame')
+            pane.type('k')
+        check(pane.finish() == status, '%s ends with status %d' % (command, status))
+        check(pane.cursor_visible(), 'the cursor is visible after %s' % command)
+        check(pane.terminal_mode() == before, 'the terminal mode is back after %s' % command)
+
+
+def test_a_break_at_the_pause_keeps_the_recording(pane, binary):
+    with open(os.path.join(pane.work, 'map.txt'), 'wb') as f:
+        f.write(EXAMPLE + b'\n' + EXAMPLE)
+    before = pane.terminal_mode()
+    pane.start(binary + ' /S map.txt')
+    pane.wait_for(lambda s: '@ABC' in s, 'the first frame')
+    pane.key('C-c')
+    check(pane.finish_after_break() == 130, 'the shell sees an interrupted run')
+    check(pane.cursor_visible(), 'the cursor is visible after the break')
+    check(pane.terminal_mode() == before, 'the terminal mode is back after the break')
+    with open(os.path.join(pane.work, 'map.rds'), 'rb') as f:
+        recording = f.read()
+    check(recording.startswith(b'\x1b[2J\x1b[>5h\x1b[1;1H *        *\r\n'), 'the recording holds the frame')
+    check(recording.endswith(b'TUVWXYZ[]TVWXY0Z1[]TVWXY\r\n\x1b[5;1H@ABCDEFGHI@ABCDEFGHI@ABC\r\n\x1a'),
+          'the recording ends with 0x1A after the frame: %r' % recording[-60:])
+
+
+def test_a_kana_y_at_the_overwrite_prompt_proceeds(pane, binary):
+    with open(os.path.join(pane.work, 'pic.txt'), 'wb') as f:
+        f.write(EXAMPLE)
+    with open(os.path.join(pane.work, 'pic.rds'), 'wb') as f:
+        f.write(b'old\r\n\x1a')
+    pane.start(binary + ' /P /S pic.txt')
+    pane.wait_for(lambda s: 'pic.rds が存在します．上書きしてよろしいですか？(y/[n])' in s, 'the prompt')
+    pane.type('ﾝ')
+    check(pane.finish() == 0, 'the kana Y agrees')
+    with open(os.path.join(pane.work, 'pic.rds'), 'rb') as f:
+        check(f.read().startswith(b' *        *\r\n@ABC'), 'the recording is written anew')
+    pane.start(binary + ' /P /S pic.txt')
+    pane.wait_for(lambda s: '上書きしてよろしいですか' in s, 'the prompt')
+    pane.type('ﾐ')
+    check(pane.finish() == 1, 'the kana N declines')
+    check('実行を中断しました．' in pane.screen(), 'the run says it stopped')
+
+
+TESTS = [test_usage_is_readable_japanese, test_frames_stand_at_their_lines_and_only_changes_are_drawn,
+         test_keys_do_not_echo_and_step_one_frame_each, test_the_terminal_is_put_back_however_the_run_ends,
+         test_a_break_at_the_pause_keeps_the_recording, test_a_kana_y_at_the_overwrite_prompt_proceeds]
+
+
+def main():
+    if len(sys.argv) != 2:
+        sys.exit(__doc__)
+    if not shutil.which('tmux'):
+        sys.exit('tmux is needed for the terminal tests (Debian package tmux)')
+    binary = os.path.abspath(sys.argv[1])
+    passed = failed = 0
+    for test in TESTS:
+        with tempfile.TemporaryDirectory(prefix='kiroman-tmux-') as work:
+            pane = Pane(work)
+            try:
+                test(pane, binary)
+                passed += 1
+            except AssertionError as problem:
+                failed += 1
+                print('FAIL %s: %s' % (test.__name__, problem))
+            finally:
+                pane.close()
+    print('%d passed, %d failed' % (passed, failed))
+    sys.exit(1 if failed else 0)
+
+
+if __name__ == '__main__':
+    main()
