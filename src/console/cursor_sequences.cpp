@@ -2,6 +2,9 @@
 
 #include <cstring>
 
+const char terminal_hide_cursor[] = "\x1b[?25l";
+const char terminal_show_cursor[] = "\x1b[?25h";
+
 static const char hide_cursor[] = "\x1b[>5h";
 static const char show_cursor[] = "\x1b[>5l";
 static const std::size_t sequence_length = sizeof hide_cursor - 1;
@@ -15,7 +18,8 @@ static void take_byte(CursorFilter &filter, char c, TextOutput &out)
             return;  // still a prefix of both sequences
     } else if (c == 'h' || c == 'l') {
         filter.cursor_hidden = c == 'h';
-        put_text(out, filter.cursor_hidden ? "\x1b[?25l" : "\x1b[?25h", 6);
+        put_text(out, filter.cursor_hidden ? terminal_hide_cursor : terminal_show_cursor,
+                 terminal_cursor_sequence_length);
         filter.length = 0;
         return;
     }

@@ -9,6 +9,11 @@
 
 #include <cstddef>
 
+// The terminal's own sequences.
+extern const char terminal_hide_cursor[];  // "\x1b[?25l"
+extern const char terminal_show_cursor[];  // "\x1b[?25h"
+constexpr std::size_t terminal_cursor_sequence_length = 6;
+
 struct CursorFilter {
     char pending[8] = {};
     std::size_t length = 0;

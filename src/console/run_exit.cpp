@@ -34,6 +34,12 @@ void check_break()
     int signal_number = take_pending_break();
     if (signal_number == 0)
         return;
+    if (signal_number == SIGTSTP) {
+        leave_screen_for_stop();
+        stop_until_continued();
+        return_to_screen();
+        return;
+    }
     if (break_step) {
         BreakStep step = break_step;
         break_step = nullptr;

@@ -104,3 +104,17 @@ void settle_screen()
     }
     flush_output(screen_output);
 }
+
+void leave_screen_for_stop()
+{
+    if (screen_is_terminal && cursor_filter.cursor_hidden)
+        put_text(screen_output, terminal_show_cursor, terminal_cursor_sequence_length);
+    flush_output(screen_output);
+}
+
+void return_to_screen()
+{
+    if (screen_is_terminal && cursor_filter.cursor_hidden)
+        put_text(screen_output, terminal_hide_cursor, terminal_cursor_sequence_length);
+    flush_output(screen_output);
+}

@@ -21,3 +21,7 @@ void flush_screen();
 // At the end of a run: what waits in the filter goes out, a hidden cursor
 // is shown again, and everything is flushed.
 void settle_screen();
+// Around a stop: a hidden cursor is shown while the shell has the terminal
+// and hidden again when the run goes on.
+void leave_screen_for_stop();
+void return_to_screen();

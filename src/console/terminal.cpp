@@ -15,8 +15,11 @@
 static volatile std::sig_atomic_t pending_break = 0;
 static struct termios keyboard_mode_before;
 static bool keyboard_mode_changed = false;
+static bool keyboard_was_terminal = false;
 
-static const int break_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+// A closed pipe on the screen ends the run as a break does, so the keyboard
+// is put back; a stop (Ctrl-Z) hands the terminal back until the run goes on.
+static const int break_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGTSTP};
 
 static void note_break(int signal_number)
 {
@@ -25,20 +28,32 @@ static void note_break(int signal_number)
     errno = saved_errno;
 }
 
-static void catch_breaks()
+static void catch_signal(int signal_number)
 {
-    for (int signal_number : break_signals) {
-        struct sigaction action;
-        // A signal ignored by whoever started the run stays ignored.
-        if (sigaction(signal_number, nullptr, &action) == 0 && action.sa_handler == SIG_IGN)
-            continue;
-        std::memset(&action, 0, sizeof action);
-        action.sa_handler = note_break;
-        sigemptyset(&action.sa_mask);
-        // No SA_RESTART: a key wait or a pause returns at once to take it.
-        action.sa_flags = 0;
-        sigaction(signal_number, &action, nullptr);
-    }
+    struct sigaction action;
+    // A signal ignored by whoever started the run stays ignored.
+    if (sigaction(signal_number, nullptr, &action) == 0 && action.sa_handler == SIG_IGN)
+        return;
+    std::memset(&action, 0, sizeof action);
+    action.sa_handler = note_break;
+    sigemptyset(&action.sa_mask);
+    // No SA_RESTART: a key wait or a pause returns at once to take it.
+    action.sa_flags = 0;
+    sigaction(signal_number, &action, nullptr);
+}
+
+static void enter_key_mode()
+{
+    struct termios raw = keyboard_mode_before;
+    // IEXTEN off too, so that no key is taken for line editing.
+    raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO | IEXTEN));
+    // Enter arrives as 13, as the keyboard gives it.
+    raw.c_iflag &= static_cast<tcflag_t>(~(ICRNL | INLCR | IGNCR));
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    // TCSANOW, not TCSAFLUSH: keys typed ahead stay for later pauses.
+    if (tcsetattr(STDIN_FILENO, TCSANOW, &raw) == 0)
+        keyboard_mode_changed = true;
 }
 
 static bool locale_is_shift_jis()
@@ -56,19 +71,13 @@ static bool locale_is_shift_jis()
 void open_terminal()
 {
     bool shift_jis = locale_is_shift_jis();
-    catch_breaks();
+    for (int signal_number : break_signals)
+        catch_signal(signal_number);
     if (isatty(STDOUT_FILENO))
         show_screen_as_terminal(!shift_jis);
     if (isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &keyboard_mode_before) == 0) {
-        struct termios raw = keyboard_mode_before;
-        raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
-        // Enter arrives as 13, as the keyboard gives it.
-        raw.c_iflag &= static_cast<tcflag_t>(~(ICRNL | INLCR | IGNCR));
-        raw.c_cc[VMIN] = 1;
-        raw.c_cc[VTIME] = 0;
-        // TCSANOW, not TCSAFLUSH: keys typed ahead stay for later pauses.
-        if (tcsetattr(STDIN_FILENO, TCSANOW, &raw) == 0)
-            keyboard_mode_changed = true;
+        keyboard_was_terminal = true;
+        enter_key_mode();
         decode_kana_keys(!shift_jis);
     }
 }
@@ -105,6 +114,17 @@ void await_time_or_break(long milliseconds)
 {
     struct timespec timeout = {milliseconds / 1000, (milliseconds % 1000) * 1000000L};
     await(nullptr, 0, &timeout);
+}
+
+void stop_until_continued()
+{
+    restore_terminal();
+    std::signal(SIGTSTP, SIG_DFL);
+    std::raise(SIGTSTP);
+    // Going on again (after SIGCONT).
+    catch_signal(SIGTSTP);
+    if (keyboard_was_terminal)
+        enter_key_mode();
 }
 
 int take_pending_break()

@@ -15,6 +15,9 @@ void restore_terminal();
 void await_input_or_break(int fd);
 // Sleeps up to the milliseconds, or until a break comes.
 void await_time_or_break(long milliseconds);
+// Hands the terminal back and stops the process (after Ctrl-Z); when it is
+// continued, the keyboard's mode is set again.
+void stop_until_continued();
 // The signal of a break that came since the last call, or 0.
 int take_pending_break();
 // For a harness: as if the signal had come.

@@ -166,13 +166,30 @@ def test_the_terminal_is_put_back_however_the_run_ends(pane, binary):
         f.write(b'0000\n00x0\n')
     before = pane.terminal_mode()
     for command, status in (('map.txt', 0), ('bad.txt', 1), ('/Q map.txt', 1)):
-        pane.start('%s %s' % (binary, command))
+        # The mode is read in the same subshell, before the shell could mend it.
+        pane.start('(%s %s; echo $? > status; stty -g > stty.inside)' % (binary, command))
         if status == 0:
             pane.wait_for(lambda s: '@ABC' in s, 'the frame')
             pane.type('k')
-        check(pane.finish() == status, '%s ends with status %d' % (command, status))
+        pane.finish()
+        with open(os.path.join(pane.work, 'status')) as f:
+            check(int(f.read()) == status, '%s ends with status %d' % (command, status))
         check(pane.cursor_visible(), 'the cursor is visible after %s' % command)
-        check(pane.terminal_mode() == before, 'the terminal mode is back after %s' % command)
+        with open(os.path.join(pane.work, 'stty.inside')) as f:
+            check(f.read().strip() == before, 'the terminal mode is back after %s' % command)
+
+
+def test_a_closed_pipe_on_the_screen_still_puts_the_keyboard_back(pane, binary):
+    with open(os.path.join(pane.work, 'map.txt'), 'wb') as f:
+        f.write(EXAMPLE + b'\n' + EXAMPLE.replace(b'1', b'3') + b'\n' + EXAMPLE)
+    before = pane.terminal_mode()
+    # The mode is read in the same subshell, before the shell could mend it.
+    pane.start('(%s map.txt; stty -g > stty.inside) | head -c 3 > /dev/null' % binary)
+    time.sleep(0.3)
+    pane.type('k')
+    pane.finish()
+    with open(os.path.join(pane.work, 'stty.inside')) as f:
+        check(f.read().strip() == before, 'the terminal mode is back after the pipe closed')
 
 
 def test_a_break_at_the_pause_keeps_the_recording(pane, binary):
@@ -190,6 +207,31 @@ def test_a_break_at_the_pause_keeps_the_recording(pane, binary):
     check(recording.startswith(b'\x1b[2J\x1b[>5h\x1b[1;1H *        *\r\n'), 'the recording holds the frame')
     check(recording.endswith(b'TUVWXYZ[]TVWXY0Z1[]TVWXY\r\n\x1b[5;1H@ABCDEFGHI@ABCDEFGHI@ABC\r\n\x1a'),
           'the recording ends with 0x1A after the frame: %r' % recording[-60:])
+
+
+def test_a_stop_hands_the_terminal_back_until_the_run_goes_on(pane, binary):
+    with open(os.path.join(pane.work, 'map.txt'), 'wb') as f:
+        f.write(EXAMPLE + b'\n' + EXAMPLE)
+    before = pane.terminal_mode()
+    pane.type('clear; %s map.txt' % binary, enter=True)
+    pane.wait_for(lambda s: '@ABC' in s, 'the first frame')
+    pane.key('C-z')
+    pane.wait_for(lambda s: 'Stopped' in s, 'the stop')
+    check(pane.cursor_visible(), 'the cursor is visible while the run is stopped')
+    check(pane.terminal_mode() == before, 'the shell has its terminal mode while the run is stopped')
+    pane.type('fg', enter=True)
+    time.sleep(0.3)
+    check(not pane.cursor_visible(), 'the cursor is hidden again when the run goes on')
+    pane.type('k')
+    deadline = time.time() + 10
+    while pane.tmux('display-message', '-p', '#{pane_current_command}').strip() != 'bash':
+        check(time.time() < deadline, 'the run ends after going on')
+        time.sleep(0.05)
+    pane.runs += 1
+    pane.marker = '[run %d ended: ' % pane.runs
+    pane.type(pane.echo_status(), enter=True)
+    check(pane.finish() == 0, 'the run ends normally after going on')
+    check(pane.terminal_mode() == before, 'the terminal mode is back at the end')
 
 
 def test_a_kana_y_at_the_overwrite_prompt_proceeds(pane, binary):
@@ -212,7 +254,9 @@ def test_a_kana_y_at_the_overwrite_prompt_proceeds(pane, binary):
 
 TESTS = [test_usage_is_readable_japanese, test_frames_stand_at_their_lines_and_only_changes_are_drawn,
          test_keys_do_not_echo_and_step_one_frame_each, test_the_terminal_is_put_back_however_the_run_ends,
-         test_a_break_at_the_pause_keeps_the_recording, test_a_kana_y_at_the_overwrite_prompt_proceeds]
+         test_a_closed_pipe_on_the_screen_still_puts_the_keyboard_back,
+         test_a_break_at_the_pause_keeps_the_recording, test_a_stop_hands_the_terminal_back_until_the_run_goes_on,
+         test_a_kana_y_at_the_overwrite_prompt_proceeds]
 
 
 def main():
