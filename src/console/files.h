@@ -14,3 +14,14 @@ SourceOpen open_source(TextInput &source, const char *name);
 bool name_exists(const char *name);
 // Creates or truncates the file for reading and writing.
 bool create_recording(TextOutput &recording, const char *name);
+
+// A harness (a fuzzer) may keep a run away from the file system: each call
+// of the trap stands in for the one system call that reaches a directory by
+// name, and everything after it (the directory check, the streams) runs as
+// usual on the descriptor given. The run owns and closes that descriptor.
+struct FileTrap {
+    int (*open_for_reading)(const char *name);  // a descriptor, or -1: missing
+    bool (*exists)(const char *name);
+    int (*create)(const char *name);  // a descriptor, or -1: cannot be created
+};
+void set_file_trap(const FileTrap *trap);  // nullptr: the file system again
