@@ -1,0 +1,59 @@
+// The command line and the recording name derived from a source name.
+//
+// Input: a flags byte (bit 0 no name opens, bit 1 the recording's name is
+// taken, bit 2 the keyboard answers "y"), a byte for the size of the name
+// buffer given to the derivation (mod 129), then up to seven arguments
+// separated by NUL bytes. Any name opens to a small two-frame depth map.
+#include "harness.h"
+
+#include "record/recording_name.h"
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+
+static void check_derivation(const std::string &arg, std::size_t size)
+{
+    // Both buffers are exactly as large as they must be, so a read past the
+    // source's NUL or a write past size is caught.
+    std::size_t length = std::strlen(arg.c_str());
+    std::unique_ptr<char[]> source(new char[length + 1]);
+    std::memcpy(source.get(), arg.c_str(), length + 1);
+    std::unique_ptr<char[]> name(new char[size]);
+    if (derive_recording_name(source.get(), name.get(), size) != RecordingName::derived)
+        return;
+    std::size_t n = strnlen(name.get(), size);
+    require(n < size, "a derived name fits its buffer with its NUL");
+    require(n >= 4 && std::memcmp(name.get() + n - 4, ".rds", 4) == 0, "a derived name ends in .rds");
+    require(std::memchr(name.get(), '\\', n) == nullptr, "a derived name has no directory part");
+    require(n <= length + 4, "a derived name is no longer than the source name and .rds");
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    FuzzBytes in{data, size};
+    std::uint8_t flags = in.take();
+    std::size_t name_size = in.take() % 129;
+    std::string rest = in.rest();
+    std::vector<std::string> args;
+    std::size_t start = 0;
+    while (args.size() < 6) {
+        std::size_t nul = rest.find('\0', start);
+        if (nul == std::string::npos)
+            break;
+        args.push_back(rest.substr(start, nul - start));
+        start = nul + 1;
+    }
+    args.push_back(rest.substr(start));
+
+    for (const std::string &arg : args)
+        check_derivation(arg, name_size);
+
+    MemoryRun r;
+    r.source = "0000000000\n0011221100\n\n0000000000\n0122332210\n";
+    r.source_missing = flags & 1;
+    r.recording_exists = flags & 2;
+    r.keys = flags & 4 ? "y" : "";
+    run_in_memory(r, args);
+    return 0;
+}

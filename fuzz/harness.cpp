@@ -1,0 +1,218 @@
+#include "harness.h"
+
+#include "console/emit.h"
+#include "console/files.h"
+#include "console/keyboard.h"
+#include "console/pause.h"
+#include "console/run_exit.h"
+#include "console/screen.h"
+#include "run/run_tool.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <sys/mman.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+struct RunEnded {
+    int status;
+};
+
+MemoryRun *current = nullptr;
+int screen_fd = -1;
+int recording_copy = -1;  // the harness's own descriptor of the recording
+
+int memory_file(const std::string &bytes)
+{
+    int fd = memfd_create("kiroman-fuzz", MFD_CLOEXEC);
+    require(fd >= 0, "memfd_create works");
+    const char *p = bytes.data();
+    std::size_t left = bytes.size();
+    while (left > 0) {
+        ssize_t n = write(fd, p, left);
+        require(n > 0, "an anonymous file takes its bytes");
+        p += n;
+        left -= static_cast<std::size_t>(n);
+    }
+    lseek(fd, 0, SEEK_SET);
+    return fd;
+}
+
+std::string file_contents(int fd)
+{
+    std::string bytes;
+    char chunk[8192];
+    ssize_t n;
+    for (off_t at = 0; (n = pread(fd, chunk, sizeof chunk, at)) > 0; at += n)
+        bytes.append(chunk, static_cast<std::size_t>(n));
+    return bytes;
+}
+
+// A datagram socket keeps the boundaries of what was sent: each read gets
+// one piece.
+int piecewise_file(const std::string &bytes, const std::vector<std::size_t> &pieces)
+{
+    int ends[2];
+    require(socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends) == 0, "socketpair works");
+    std::size_t at = 0;
+    for (std::size_t i = 0; i <= pieces.size() && at < bytes.size(); ++i) {
+        std::size_t n = i < pieces.size() ? pieces[i] : bytes.size() - at;
+        n = n < bytes.size() - at ? n : bytes.size() - at;
+        require(n > 0 && send(ends[1], bytes.data() + at, n, 0) == static_cast<ssize_t>(n),
+                "a piece of the source is sent whole");
+        at += n;
+    }
+    close(ends[1]);
+    return ends[0];
+}
+
+int open_trap(const char *)
+{
+    if (current->source_missing)
+        return -1;
+    if (current->pieces.empty())
+        return memory_file(current->source);
+    return piecewise_file(current->source, current->pieces);
+}
+
+bool exists_trap(const char *)
+{
+    return current->recording_exists;
+}
+
+int create_trap(const char *)
+{
+    require(recording_copy < 0, "a run creates one recording");
+    int fd = memory_file("");
+    recording_copy = dup(fd);
+    return fd;
+}
+
+const FileTrap file_trap = {open_trap, exists_trap, create_trap};
+
+void exit_trap(int status)
+{
+    throw RunEnded{status};
+}
+
+void pause_trap(long milliseconds)
+{
+    current->pauses.push_back(milliseconds);
+}
+
+// The tool's statics: every one is set again before each run, so that no
+// run sees what an earlier one left.
+void reset_console(int keyboard_fd)
+{
+    if (screen_fd < 0)
+        screen_fd = memory_file("");
+    require(ftruncate(screen_fd, 0) == 0 && lseek(screen_fd, 0, SEEK_SET) == 0, "the screen can be emptied");
+    attach_screen(screen_fd);
+    attach_keyboard(keyboard_fd);
+    record_into(nullptr);
+    set_exit_trap(exit_trap);
+    set_pause_trap(pause_trap);
+    set_file_trap(&file_trap);
+}
+
+}  // namespace
+
+void require(bool holds, const char *property)
+{
+    if (holds)
+        return;
+    std::fprintf(stderr, "property broken: %s\n", property);
+    std::abort();
+}
+
+void run_in_memory(MemoryRun &r, const std::vector<std::string> &args)
+{
+    static Run run;
+    new (&run) Run();
+
+    std::vector<std::unique_ptr<char[]>> blocks;
+    std::vector<const char *> argv;
+    blocks.emplace_back(new char[8]);
+    std::memcpy(blocks.back().get(), "kiroman", 8);
+    for (const std::string &arg : args) {
+        std::size_t n = std::strlen(arg.c_str()) + 1;
+        blocks.emplace_back(new char[n]);
+        std::memcpy(blocks.back().get(), arg.c_str(), n);
+    }
+    for (const auto &block : blocks)
+        argv.push_back(block.get());
+    argv.push_back(nullptr);
+
+    current = &r;
+    int keyboard_fd = memory_file(r.keys);
+    reset_console(keyboard_fd);
+    try {
+        run_tool(run, static_cast<int>(argv.size() - 1), argv.data());
+    } catch (const RunEnded &end) {
+        r.status = end.status;
+    }
+    require(r.status == 0 || r.status == 1, "the run ends with status 0 or 1");
+    require(attached_recording() == nullptr, "every way out closes the recording");
+
+    close_input(run.source);
+    close(keyboard_fd);
+    r.screen = file_contents(screen_fd);
+    r.recorded = recording_copy >= 0;
+    if (r.recorded) {
+        r.recording = file_contents(recording_copy);
+        close(recording_copy);
+        recording_copy = -1;
+    }
+    current = nullptr;
+}
+
+void require_same_in_one_read(const MemoryRun &r, const std::vector<std::string> &args)
+{
+    if (r.pieces.empty())
+        return;
+    MemoryRun whole;
+    whole.source = r.source;
+    whole.source_missing = r.source_missing;
+    whole.recording_exists = r.recording_exists;
+    whole.keys = r.keys;
+    run_in_memory(whole, args);
+    require(whole.status == r.status, "the cut of the reads changes no status");
+    require(whole.screen == r.screen, "the cut of the reads changes nothing on the screen");
+    require(whole.recording == r.recording, "the cut of the reads changes nothing recorded");
+    require(whole.pauses == r.pauses, "the cut of the reads changes no pause");
+}
+
+std::vector<std::size_t> take_pieces(FuzzBytes &in)
+{
+    std::vector<std::size_t> pieces(in.take() % 8 + 1);
+    for (std::size_t &n : pieces)
+        n = static_cast<std::size_t>(in.take()) + 1;
+    return pieces;
+}
+
+std::uint8_t FuzzBytes::take()
+{
+    if (size == 0)
+        return 0;
+    --size;
+    return *data++;
+}
+
+std::string FuzzBytes::take(std::size_t n)
+{
+    n = n < size ? n : size;
+    std::string bytes(reinterpret_cast<const char *>(data), n);
+    data += n;
+    size -= n;
+    return bytes;
+}
+
+std::string FuzzBytes::rest()
+{
+    return take(size);
+}

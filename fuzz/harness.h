@@ -1,0 +1,53 @@
+// One run of the tool inside a fuzzer's process, exactly as main starts it,
+// with everything it reaches outside the process held in memory: the screen,
+// the keyboard, the file any name opens to, the recording. The end of the
+// run comes back here instead of ending the process.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct MemoryRun {
+    // Set before the run.
+    std::string source;             // what any name given opens to
+    // When not empty, the source arrives in reads of these sizes (each at
+    // least 1), the rest of it in one more, as from a pipe, so that lines
+    // and CR LF pairs are split across refills; otherwise in one read.
+    std::vector<std::size_t> pieces;
+    bool source_missing = false;    // no name opens at all
+    bool recording_exists = false;  // the recording's name is taken
+    std::string keys;               // the keyboard gives these, then ends
+
+    // Found after the run.
+    int status = -1;
+    std::string screen;
+    bool recorded = false;  // a recording was created
+    std::string recording;
+    std::vector<long> pauses;  // what playback's pauses asked the clock for
+};
+
+// args are the arguments after the program's name. Each one reaches the tool
+// in a block of its own exact size, so that a read past its NUL is caught.
+void run_in_memory(MemoryRun &r, const std::vector<std::string> &args);
+
+// The fuzzer's bytes as a cursor: take() runs dry as 0, rest() is what is
+// left.
+struct FuzzBytes {
+    const std::uint8_t *data;
+    std::size_t size;
+    std::uint8_t take();
+    std::string take(std::size_t n);
+    std::string rest();
+};
+
+// Runs r again with its source in one read, and requires the same run: how
+// the reads cut the data changes nothing of what the tool does.
+void require_same_in_one_read(const MemoryRun &r, const std::vector<std::string> &args);
+
+// A count (mod 8, plus 1) and that many sizes (1..256), from the bytes.
+std::vector<std::size_t> take_pieces(FuzzBytes &in);
+
+// Stops the fuzzer with a finding when a property of the run does not hold.
+void require(bool holds, const char *property);
