@@ -120,6 +120,31 @@ void reset_console(int keyboard_fd)
     set_file_trap(&file_trap);
 }
 
+// The run's records are one object, so a write past one of its buffers into
+// the next field escapes AddressSanitizer: what the fields hold after the run
+// shows it instead.
+void require_sound_state(const Run &run)
+{
+    const FrameStore &frames = run.frames;
+    require(frames.current_buffer == 0 || frames.current_buffer == 1, "current_buffer is 0 or 1");
+    require(frames.row_count >= 0 && frames.row_count <= max_image_rows, "row_count stays within a frame");
+    require(frames.frame_number >= 0, "frame_number never goes negative");
+    for (const auto &buffer : frames.buffer) {
+        for (const auto &row : buffer)
+            require(std::memchr(row, '\0', frame_row_size) != nullptr, "every frame row is a string");
+    }
+    const RowSynth &synth = run.synth;
+    require(synth.seed_group == 0 || synth.seed_group == 10 || synth.seed_group == 20, "seed_group is 0, 10 or 20");
+    require(synth.dot_index >= 0 && synth.dot_index < 10, "dot_index stays within the dot cycle");
+    require(synth.column >= 0 && synth.column < row_cells, "column stays within the row");
+    require(run.rows_below >= -1 && run.rows_below < max_image_rows, "rows_below stays within a frame");
+    // Before the first read the buffer holds zeros.
+    char sentinel = run.line.text[line_sentinel];
+    require(sentinel == '\n' || sentinel == '\0', "the line buffer keeps its sentinel");
+    require(std::memchr(run.source_name, '\0', name_size) != nullptr, "the source name is a string");
+    require(std::memchr(run.recording_name, '\0', name_size) != nullptr, "the recording name is a string");
+}
+
 }  // namespace
 
 void require(bool holds, const char *property)
@@ -158,6 +183,7 @@ void run_in_memory(MemoryRun &r, const std::vector<std::string> &args)
     }
     require(r.status == 0 || r.status == 1, "the run ends with status 0 or 1");
     require(attached_recording() == nullptr, "every way out closes the recording");
+    require_sound_state(run);
 
     close_input(run.source);
     close(keyboard_fd);
