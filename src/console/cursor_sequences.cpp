@@ -5,8 +5,8 @@
 const char terminal_hide_cursor[] = "\x1b[?25l";
 const char terminal_show_cursor[] = "\x1b[?25h";
 
+// Showing the cursor, "\x1b[>5l", differs from hiding it in the last byte.
 static const char hide_cursor[] = "\x1b[>5h";
-static const char show_cursor[] = "\x1b[>5l";
 static const std::size_t sequence_length = sizeof hide_cursor - 1;
 static const std::size_t shared_prefix = sequence_length - 1;  // "\x1b[>5"
 
