@@ -3,7 +3,7 @@
 //
 // Input: a flags byte (bit 0 /K, bit 1 /P, bit 2 /S, bit 3 the recording's
 // name is taken, bits 4-5 the source's name, bit 6 the source arrives in
-// pieces), a count of key bytes (mod 16), the key bytes, when bit 6 is set a
+// pieces), the keys-and-screen byte with its key bytes, when bit 6 is set a
 // count of pieces (mod 8, plus 1) and their sizes (each byte plus 1), then the
 // depth map.
 #include "harness.h"
@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     std::uint8_t flags = in.take();
     MemoryRun r;
     r.recording_exists = flags & 8;
-    r.keys = in.take(in.take() % 16);
+    take_keys_and_screen(in, r);
     if (flags & 64)
         r.pieces = take_pieces(in);
     r.source = in.rest();
@@ -47,12 +47,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (!r.recorded || r.recording_exists)
         return 0;
     // The recording holds everything drawn and nothing else: it is the start
-    // of the screen, then the 0x1A; and the same run without it draws the same.
+    // of the screen (of a file: a terminal is shown its own sequences), then
+    // the 0x1A; and the same run without it draws the same.
     require(!r.recording.empty() && r.recording.back() == '\x1a', "a recording ends with 0x1A");
     std::string drawn = r.recording.substr(0, r.recording.size() - 1);
-    require(r.screen.compare(0, drawn.size(), drawn) == 0, "the recording is what the screen shows");
+    if (r.screen_kind == MemoryRun::Screen::file)
+        require(r.screen.compare(0, drawn.size(), drawn) == 0, "the recording is what the screen shows");
     MemoryRun plain;
     plain.keys = r.keys;
+    plain.screen_kind = r.screen_kind;
     plain.source = r.source;
     run_in_memory(plain, arguments(flags, false));
     require(plain.status == r.status, "a recording changes no status");

@@ -6,6 +6,7 @@
 #include "console/pause.h"
 #include "console/run_exit.h"
 #include "console/screen.h"
+#include "console/terminal.h"
 #include "run/run_tool.h"
 
 #include <cstdio>
@@ -107,14 +108,22 @@ void pause_trap(long milliseconds)
 
 // The tool's statics: every one is set again before each run, so that no
 // run sees what an earlier one left.
-void reset_console(int keyboard_fd)
+void reset_console(int keyboard_fd, MemoryRun::Screen kind)
 {
     if (screen_fd < 0)
         screen_fd = memory_file("");
     require(ftruncate(screen_fd, 0) == 0 && lseek(screen_fd, 0, SEEK_SET) == 0, "the screen can be emptied");
     attach_screen(screen_fd);
     attach_keyboard(keyboard_fd);
+    if (kind != MemoryRun::Screen::file) {
+        bool utf8 = kind == MemoryRun::Screen::utf8_terminal;
+        show_screen_as_terminal(utf8);
+        decode_kana_keys(utf8);
+    }
     record_into(nullptr);
+    on_break(nullptr);
+    while (take_pending_break() != 0) {
+    }
     set_exit_trap(exit_trap);
     set_pause_trap(pause_trap);
     set_file_trap(&file_trap);
@@ -175,7 +184,7 @@ void run_in_memory(MemoryRun &r, const std::vector<std::string> &args)
 
     current = &r;
     int keyboard_fd = memory_file(r.keys);
-    reset_console(keyboard_fd);
+    reset_console(keyboard_fd, r.screen_kind);
     try {
         run_tool(run, static_cast<int>(argv.size() - 1), argv.data());
     } catch (const RunEnded &end) {
@@ -206,11 +215,20 @@ void require_same_in_one_read(const MemoryRun &r, const std::vector<std::string>
     whole.source_missing = r.source_missing;
     whole.recording_exists = r.recording_exists;
     whole.keys = r.keys;
+    whole.screen_kind = r.screen_kind;
     run_in_memory(whole, args);
     require(whole.status == r.status, "the cut of the reads changes no status");
     require(whole.screen == r.screen, "the cut of the reads changes nothing on the screen");
     require(whole.recording == r.recording, "the cut of the reads changes nothing recorded");
     require(whole.pauses == r.pauses, "the cut of the reads changes no pause");
+}
+
+void take_keys_and_screen(FuzzBytes &in, MemoryRun &r)
+{
+    std::uint8_t byte = in.take();
+    if (byte & 16)
+        r.screen_kind = byte & 32 ? MemoryRun::Screen::utf8_terminal : MemoryRun::Screen::shift_jis_terminal;
+    r.keys = in.take(byte & 15);
 }
 
 std::vector<std::size_t> take_pieces(FuzzBytes &in)

@@ -19,6 +19,10 @@ struct MemoryRun {
     bool source_missing = false;    // no name opens at all
     bool recording_exists = false;  // the recording's name is taken
     std::string keys;               // the keyboard gives these, then ends
+    // The screen and keyboard as a terminal shows and sends them (cursor
+    // sequences translated, messages and kana keys in UTF-8 or Shift JIS),
+    // as the run sets them up when it finds one; otherwise as a file.
+    enum class Screen { file, shift_jis_terminal, utf8_terminal } screen_kind = Screen::file;
 
     // Found after the run.
     int status = -1;
@@ -45,6 +49,10 @@ struct FuzzBytes {
 // Runs r again with its source in one read, and requires the same run: how
 // the reads cut the data changes nothing of what the tool does.
 void require_same_in_one_read(const MemoryRun &r, const std::vector<std::string> &args);
+
+// A byte for keys and screen: bits 0-3 a count of key bytes (the bytes that
+// follow), bit 4 the screen is a terminal, bit 5 a UTF-8 one.
+void take_keys_and_screen(FuzzBytes &in, MemoryRun &r);
 
 // A count (mod 8, plus 1) and that many sizes (1..256), from the bytes.
 std::vector<std::size_t> take_pieces(FuzzBytes &in);

@@ -1,9 +1,10 @@
 // Playback (/V) of arbitrary bytes.
 //
 // Input: a flags byte (bit 0 /K, bits 1-4 the speed: mod 11, 0 "/V", 1-9
-// "/V1".."/V9", 10 "/V:"; bit 5 the recording arrives in pieces), a count of
-// key bytes (mod 16), the key bytes, when bit 5 is set a count of pieces (mod
-// 8, plus 1) and their sizes (each byte plus 1), then the recording.
+// "/V1".."/V9", 10 "/V:"; bit 5 the recording arrives in pieces), the
+// keys-and-screen byte with its key bytes, when bit 5 is set a count of
+// pieces (mod 8, plus 1) and their sizes (each byte plus 1), then the
+// recording.
 #include "harness.h"
 
 #include <cstdint>
@@ -24,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         args.push_back(std::string("/V") + static_cast<char>('0' + speed));
     args.push_back("p.rds");
     MemoryRun r;
-    r.keys = in.take(in.take() % 16);
+    take_keys_and_screen(in, r);
     if (flags & 32)
         r.pieces = take_pieces(in);
     r.source = in.rest();
