@@ -53,5 +53,7 @@ void check_break()
     // interrupted run.
     std::signal(signal_number, SIG_DFL);
     std::raise(signal_number);
+    // Only if the signal did not end the process after all.
+    // cppcheck-suppress unreachableCode
     _exit(128 + signal_number);
 }

@@ -75,9 +75,9 @@ TEST(Cp932Text, EveryMessageShowsAsAFullConverterShowsIt)
         msg_change_extension, msg_recording_exists, msg_recording_uncreatable, msg_recording_write_failed,
     };
     for (const char *message : messages) {
-        std::string cp932(message);
-        std::string utf8(cp932.size() * 3, '\0');
-        utf8.resize(cp932_to_utf8(cp932.data(), cp932.size(), utf8.data()));
+        std::string bytes(message);
+        std::string utf8(bytes.size() * 3, '\0');
+        utf8.resize(cp932_to_utf8(bytes.data(), bytes.size(), utf8.data()));
         EXPECT_EQ(utf8, converted(message, "CP932", "UTF-8"));
         EXPECT_EQ(utf8.find("\xef\xbf\xbd"), std::string::npos) << utf8;
     }
