@@ -1,8 +1,6 @@
 #include "console/files.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "console/system.h"
 
 static const FileTrap *file_trap = nullptr;
 
@@ -13,12 +11,11 @@ void set_file_trap(const FileTrap *trap)
 
 SourceOpen open_source(TextInput &source, const char *name)
 {
-    int fd = file_trap ? file_trap->open_for_reading(name) : open(name, O_RDONLY | O_CLOEXEC);
+    int fd = file_trap ? file_trap->open_for_reading(name) : open_for_reading(name);
     if (fd < 0)
         return SourceOpen::missing;
-    struct stat info;
-    if (fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
-        close(fd);
+    if (is_directory(fd)) {
+        close_descriptor(fd);
         return SourceOpen::unreadable;
     }
     attach_input(source, fd);
@@ -27,15 +24,12 @@ SourceOpen open_source(TextInput &source, const char *name)
 
 bool name_exists(const char *name)
 {
-    if (file_trap)
-        return file_trap->exists(name);
-    struct stat info;
-    return lstat(name, &info) == 0;
+    return file_trap ? file_trap->exists(name) : name_stands(name);
 }
 
 bool create_recording(TextOutput &recording, const char *name)
 {
-    int fd = file_trap ? file_trap->create(name) : open(name, O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    int fd = file_trap ? file_trap->create(name) : create_file(name);
     if (fd < 0)
         return false;
     attach_output(recording, fd);

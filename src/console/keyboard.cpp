@@ -3,12 +3,10 @@
 #include "console/key_decoder.h"
 #include "console/run_exit.h"
 #include "console/screen.h"
+#include "console/system.h"
 #include "console/terminal.h"
 
-#include <cerrno>
-#include <unistd.h>
-
-static int keyboard_fd = STDIN_FILENO;
+static int keyboard_fd = standard_input;
 static bool keyboard_ended = false;
 static KeyDecoder key_decoder;
 
@@ -29,13 +27,9 @@ static int read_key_byte(void *)
     for (;;) {
         await_input_or_break(keyboard_fd);
         check_break();
-        unsigned char byte;
-        ssize_t n = read(keyboard_fd, &byte, 1);
-        if (n == 1)
+        int byte = read_keyboard_byte(keyboard_fd);
+        if (byte != keyboard_not_ready)
             return byte;
-        if (n < 0 && errno == EINTR)
-            continue;
-        return -1;
     }
 }
 

@@ -2,22 +2,14 @@
 
 #include "console/run_exit.h"
 #include "console/screen.h"
+#include "console/system.h"
 #include "console/terminal.h"
-
-#include <ctime>
 
 static PauseTrap pause_trap = nullptr;
 
 void set_pause_trap(PauseTrap trap)
 {
     pause_trap = trap;
-}
-
-static long milliseconds_now()
-{
-    struct timespec now;
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
 void pause_for(long milliseconds)

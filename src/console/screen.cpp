@@ -3,14 +3,14 @@
 #include "console/cp932_text.h"
 #include "console/cursor_sequences.h"
 #include "console/run_exit.h"
+#include "console/system.h"
 #include "console/text_output.h"
 
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
-#include <unistd.h>
 
-static TextOutput screen_output = {STDOUT_FILENO, false, 0, {}};
+static TextOutput screen_output = {standard_output, false, 0, {}};
 static bool screen_is_terminal = false;
 static bool messages_in_utf8 = false;
 static CursorFilter cursor_filter;

@@ -1,7 +1,6 @@
 #include "console/text_input.h"
 
-#include <cerrno>
-#include <unistd.h>
+#include "console/system.h"
 
 void attach_input(TextInput &in, int fd)
 {
@@ -14,21 +13,17 @@ void attach_input(TextInput &in, int fd)
 
 static bool refill(TextInput &in)
 {
-    for (;;) {
-        ssize_t n = read(in.fd, in.data, sizeof in.data);
-        if (n > 0) {
-            in.position = 0;
-            in.length = static_cast<std::size_t>(n);
-            return true;
-        }
-        if (n < 0 && errno == EINTR)
-            continue;
-        // An error ends the data too, so that no reader can loop on it.
-        if (n < 0)
-            in.failed = true;
-        in.at_end = true;
-        return false;
+    long n = read_descriptor(in.fd, in.data, sizeof in.data);
+    if (n > 0) {
+        in.position = 0;
+        in.length = static_cast<std::size_t>(n);
+        return true;
     }
+    // An error ends the data too, so that no reader can loop on it.
+    if (n < 0)
+        in.failed = true;
+    in.at_end = true;
+    return false;
 }
 
 std::size_t read_text_line(TextInput &in, char *dest, std::size_t max_chars)
@@ -58,6 +53,6 @@ std::size_t read_text_line(TextInput &in, char *dest, std::size_t max_chars)
 void close_input(TextInput &in)
 {
     if (in.fd >= 0)
-        close(in.fd);
+        close_descriptor(in.fd);
     in.fd = -1;
 }

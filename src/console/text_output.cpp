@@ -1,8 +1,8 @@
 #include "console/text_output.h"
 
-#include <cerrno>
+#include "console/system.h"
+
 #include <cstring>
-#include <unistd.h>
 
 void attach_output(TextOutput &out, int fd)
 {
@@ -15,10 +15,8 @@ void flush_output(TextOutput &out)
 {
     std::size_t done = 0;
     while (done < out.length) {
-        ssize_t n = write(out.fd, out.data + done, out.length - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
+        long n = write_descriptor(out.fd, out.data + done, out.length - done);
+        if (n < 0) {
             out.failed = true;
             break;
         }
@@ -64,7 +62,7 @@ void put_byte(TextOutput &out, unsigned char byte)
 bool close_output(TextOutput &out)
 {
     flush_output(out);
-    if (close(out.fd) != 0)
+    if (!close_descriptor(out.fd))
         out.failed = true;
     out.fd = -1;
     return !out.failed;

@@ -2,6 +2,7 @@
 
 #include "console/keyboard.h"
 #include "console/screen.h"
+#include "console/system.h"
 
 #include <cerrno>
 #include <clocale>
@@ -116,7 +117,9 @@ void await_time_or_break(long milliseconds)
     await(nullptr, 0, &timeout);
 }
 
-void stop_until_continued()
+// Hands the terminal back and stops the process (after Ctrl-Z); when it is
+// continued, the keyboard's mode is set again.
+static void stop_until_continued()
 {
     restore_terminal();
     std::signal(SIGTSTP, SIG_DFL);
@@ -131,10 +134,36 @@ int take_pending_break()
 {
     int signal_number = pending_break;
     pending_break = 0;
-    return signal_number;
+    if (signal_number != SIGTSTP)
+        return signal_number;
+    // A stop is no break: the run goes on where it was once it is continued.
+    leave_screen_for_stop();
+    stop_until_continued();
+    return_to_screen();
+    return take_pending_break();
 }
 
 void raise_break_for_test(int signal_number)
 {
     note_break(signal_number);
+}
+
+int read_keyboard_byte(int fd)
+{
+    unsigned char byte;
+    ssize_t n = read(fd, &byte, 1);
+    if (n == 1)
+        return byte;
+    if (n < 0 && errno == EINTR)
+        return keyboard_not_ready;
+    return -1;
+}
+
+void end_by_break(int signal_number)
+{
+    std::signal(signal_number, SIG_DFL);
+    std::raise(signal_number);
+    // Only if the signal did not end the process after all.
+    // cppcheck-suppress unreachableCode
+    _exit(128 + signal_number);
 }
