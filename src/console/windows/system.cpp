@@ -1,0 +1,81 @@
+#include "console/system.h"
+
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+
+// Every descriptor is in binary mode: the streams above do their own
+// text-mode conversion, and it must happen once.
+
+long read_descriptor(int fd, void *buffer, std::size_t size)
+{
+    return _read(fd, buffer, static_cast<unsigned int>(size));
+}
+
+long write_descriptor(int fd, const void *bytes, std::size_t size)
+{
+    int n = _write(fd, bytes, static_cast<unsigned int>(size));
+    return n > 0 ? n : -1;
+}
+
+bool close_descriptor(int fd)
+{
+    return _close(fd) == 0;
+}
+
+static int descriptor_of(HANDLE handle, int flags)
+{
+    if (handle == INVALID_HANDLE_VALUE)
+        return -1;
+    int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), flags);
+    if (fd < 0) {
+        CloseHandle(handle);
+        return -1;
+    }
+    _setmode(fd, _O_BINARY);
+    return fd;
+}
+
+// Names go to the ANSI functions, in the code page the command line came in.
+int open_for_reading(const char *name)
+{
+    // FILE_FLAG_BACKUP_SEMANTICS opens a directory as well.
+    return descriptor_of(CreateFileA(name, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                     nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr),
+                         _O_RDONLY);
+}
+
+bool is_directory(int fd)
+{
+    HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+    if (GetFileType(handle) != FILE_TYPE_DISK)
+        return false;  // a device or a pipe reads as data
+    BY_HANDLE_FILE_INFORMATION info;
+    // What cannot even be looked at cannot be read either.
+    return !GetFileInformationByHandle(handle, &info) || (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+bool name_stands(const char *name)
+{
+    if (GetFileAttributesA(name) != INVALID_FILE_ATTRIBUTES)
+        return true;
+    // Something may stand there and still refuse to tell its attributes (a
+    // file held open without sharing, a device); only "not found" means none.
+    DWORD error = GetLastError();
+    return error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND && error != ERROR_INVALID_NAME;
+}
+
+int create_file(const char *name)
+{
+    return descriptor_of(CreateFileA(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+                                     FILE_ATTRIBUTE_NORMAL, nullptr),
+                         0);
+}
+
+long milliseconds_now()
+{
+    // Counted from the first call, so that a long is wide enough (it is 32
+    // bits here) however long the machine has been up.
+    static const ULONGLONG start = GetTickCount64();
+    return static_cast<long>(GetTickCount64() - start);
+}

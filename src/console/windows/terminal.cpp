@@ -1,0 +1,217 @@
+#include "console/terminal.h"
+
+#include "console/screen.h"
+#include "console/system.h"
+
+#include <conio.h>
+#include <csignal>
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+
+// The system's texts are in code page 932, the console's own on Japanese
+// systems; the run sets it for the console wherever it runs.
+constexpr UINT japanese_code_page = 932;
+
+static volatile LONG pending_break = 0;
+static HANDLE break_event = nullptr;  // set with the flag, so that a wait ends at once
+
+static HANDLE screen_console = nullptr;
+static DWORD screen_mode_before = 0;
+static bool screen_mode_changed = false;
+static UINT screen_code_page_before = 0;
+static bool screen_code_page_changed = false;
+static HANDLE keyboard_console = nullptr;
+static DWORD keyboard_mode_before = 0;
+static bool keyboard_mode_changed = false;
+static UINT keyboard_code_page_before = 0;
+static bool keyboard_code_page_changed = false;
+
+static HANDLE handle_of(int fd)
+{
+    return reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+}
+
+static bool is_console(HANDLE handle)
+{
+    DWORD mode;
+    return GetConsoleMode(handle, &mode) != 0;
+}
+
+static HANDLE the_break_event()
+{
+    if (!break_event)
+        break_event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    return break_event;
+}
+
+static void note_break(int break_number)
+{
+    InterlockedExchange(&pending_break, break_number);
+    SetEvent(the_break_event());
+}
+
+// Runs on a thread of its own, so it only notes the break: the run takes it
+// at its next drawing, pause or key wait, as it takes a signal elsewhere.
+static BOOL WINAPI on_console_event(DWORD event)
+{
+    switch (event) {
+    case CTRL_C_EVENT:
+        note_break(SIGINT);
+        return TRUE;
+    case CTRL_BREAK_EVENT:
+        note_break(SIGBREAK);
+        return TRUE;
+    case CTRL_CLOSE_EVENT:
+        note_break(SIGTERM);
+        // The process is ended as soon as this returns: the run ends it
+        // first, with the recording closed, or the system does after its
+        // grace period.
+        Sleep(INFINITE);
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
+
+void open_terminal()
+{
+    _setmode(standard_input, _O_BINARY);
+    _setmode(standard_output, _O_BINARY);
+    the_break_event();
+    SetConsoleCtrlHandler(on_console_event, TRUE);
+
+    HANDLE screen = handle_of(standard_output);
+    if (GetConsoleMode(screen, &screen_mode_before)) {
+        screen_console = screen;
+        // The escape sequences are the console's own once this is on.
+        screen_mode_changed = SetConsoleMode(screen, screen_mode_before | ENABLE_PROCESSED_OUTPUT |
+                                                         ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0;
+        screen_code_page_before = GetConsoleOutputCP();
+        bool utf8_messages = false;
+        screen_code_page_changed = SetConsoleOutputCP(japanese_code_page) != 0;
+        if (!screen_code_page_changed) {
+            // Without the code page the messages can still be read in UTF-8.
+            screen_code_page_changed = SetConsoleOutputCP(CP_UTF8) != 0;
+            utf8_messages = screen_code_page_changed;
+        }
+        show_screen_as_terminal(utf8_messages);
+    }
+
+    HANDLE keyboard = handle_of(standard_input);
+    if (GetConsoleMode(keyboard, &keyboard_mode_before)) {
+        keyboard_console = keyboard;
+        // _getch takes keys one at a time, without echo, in any mode; with
+        // line editing off no console holds them back until Enter either.
+        // Processed input stays as it was, so that Ctrl-C still breaks.
+        keyboard_mode_changed =
+            SetConsoleMode(keyboard, keyboard_mode_before & ~(ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT)) != 0;
+        // Kana keys come as their single byte.
+        keyboard_code_page_before = GetConsoleCP();
+        keyboard_code_page_changed = SetConsoleCP(japanese_code_page) != 0;
+    }
+}
+
+void restore_terminal()
+{
+    if (screen_mode_changed) {
+        screen_mode_changed = false;
+        SetConsoleMode(screen_console, screen_mode_before);
+    }
+    if (screen_code_page_changed) {
+        screen_code_page_changed = false;
+        SetConsoleOutputCP(screen_code_page_before);
+    }
+    if (keyboard_mode_changed) {
+        keyboard_mode_changed = false;
+        SetConsoleMode(keyboard_console, keyboard_mode_before);
+    }
+    if (keyboard_code_page_changed) {
+        keyboard_code_page_changed = false;
+        SetConsoleCP(keyboard_code_page_before);
+    }
+}
+
+// A key let go, the mouse or the focus leave events that no key wait takes
+// but that keep the console's handle signalled: the ones before the first
+// key press are dropped. True when all that was looked at went.
+static bool drop_events_before_a_key(HANDLE console)
+{
+    INPUT_RECORD events[16];
+    DWORD count = 0;
+    if (!PeekConsoleInputA(console, events, 16, &count))
+        return false;
+    DWORD leading = 0;
+    while (leading < count && !(events[leading].EventType == KEY_EVENT && events[leading].Event.KeyEvent.bKeyDown))
+        ++leading;
+    DWORD dropped = 0;
+    if (leading > 0 && !ReadConsoleInputA(console, events, leading, &dropped))
+        return false;
+    return dropped == count;
+}
+
+static void await_key_or_break(HANDLE console)
+{
+    HANDLE either[2] = {console, the_break_event()};
+    while (pending_break == 0 && !_kbhit()) {
+        if (drop_events_before_a_key(console))
+            WaitForMultipleObjects(2, either, FALSE, INFINITE);
+        else
+            // A key is down that gives no byte (a shift key held): look
+            // again shortly.
+            WaitForSingleObject(either[1], 20);
+    }
+}
+
+static void await_pipe_or_break(HANDLE pipe)
+{
+    while (pending_break == 0) {
+        DWORD available = 0;
+        // Bytes, the end (a broken pipe) or a pipe that cannot be looked
+        // into: the read tells which, waiting if it must.
+        if (!PeekNamedPipe(pipe, nullptr, 0, nullptr, &available, nullptr) || available > 0)
+            return;
+        WaitForSingleObject(the_break_event(), 20);
+    }
+}
+
+void await_input_or_break(int fd)
+{
+    HANDLE input = handle_of(fd);
+    if (is_console(input))
+        await_key_or_break(input);
+    else if (GetFileType(input) == FILE_TYPE_PIPE)
+        await_pipe_or_break(input);
+    // A file has its next byte, or its end, at once.
+}
+
+void await_time_or_break(long milliseconds)
+{
+    if (pending_break == 0)
+        WaitForSingleObject(the_break_event(), static_cast<DWORD>(milliseconds));
+}
+
+int read_keyboard_byte(int fd)
+{
+    if (is_console(handle_of(fd)))
+        return _kbhit() ? (_getch() & 0xFF) : keyboard_not_ready;
+    unsigned char byte;
+    return _read(fd, &byte, 1) == 1 ? byte : -1;
+}
+
+int take_pending_break()
+{
+    ResetEvent(the_break_event());
+    return static_cast<int>(InterlockedExchange(&pending_break, 0));
+}
+
+void raise_break_for_test(int break_number)
+{
+    note_break(break_number);
+}
+
+void end_by_break(int)
+{
+    // The status of a process that Ctrl-C ended.
+    ExitProcess(STATUS_CONTROL_C_EXIT);
+}
