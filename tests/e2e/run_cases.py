@@ -6,12 +6,21 @@ bytes of standard output, the exit status and the files left behind.
 
 A runner for another build (another platform, a wrapper such as an emulator)
 passes its own command as BINARY; KIROMAN_RUNNER, when set, is put in front.
+
+A Windows binary (BINARY ends in .exe) runs under Wine, headless, in a
+Wine prefix of its own on a Japanese system (code page 932); KIROMAN_RUNNER
+then names the Wine loader (by default wine64 or wine, wherever found). Its
+cases are laid out as that system sees them: a backslash in a name separates
+directories, and a name given as bytes is code page 932 text.
 """
+import contextlib
 import os
 import shlex
+import shutil
 import subprocess
 import sys
 import tempfile
+import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from cases import CASES  # noqa: E402
@@ -22,24 +31,134 @@ def show(data, limit=2000):
     return text if len(text) <= limit else text[:limit] + '...'
 
 
-def run_case(command, case):
+class Posix:
+    """Names are bytes to the file system, taken as they are."""
+    env = None
+
+    @staticmethod
+    def path(work, name):
+        return os.path.join(work, os.fsencode(name))
+
+    @staticmethod
+    def arg(arg):
+        return arg
+
+    @staticmethod
+    def cannot_hold(case, work):
+        return None
+
+
+WINE_HIDES_DANGLING_LINKS = 'Wine hides a dangling symbolic link'
+
+
+class Wine:
+    """A Japanese Windows under Wine: the program's names are code page 932
+    bytes, which Wine shows to Linux as UTF-8; a backslash separates
+    directories; a file name ends as Windows stores it."""
+
+    def __init__(self, env):
+        self.env = env
+
+    @staticmethod
+    def windows_name(name):
+        return name.decode('cp932') if isinstance(name, bytes) else name
+
+    def path(self, work, name):
+        # Windows keeps no dots or spaces at the end of a name: "pic." is "pic".
+        parts = [p if p in ('.', '..') else p.rstrip('. ') for p in self.windows_name(name).split('\\')]
+        return os.path.join(work, *[os.fsencode(p) for p in parts])
+
+    def arg(self, arg):
+        # Wine hands the program its arguments in the system's code page.
+        return self.windows_name(arg)
+
+    def cannot_hold(self, case, work):
+        # Wine shows a Unix symbolic link as what it points to, and one that
+        # points nowhere as no file at all; Windows lists the link itself.
+        for name in case.get('links', {}):
+            path = self.path(work, name)
+            if os.path.islink(path) and not os.path.exists(path):
+                return WINE_HIDES_DANGLING_LINKS
+        return None
+
+
+def wine_loader():
+    runner = os.environ.get('KIROMAN_RUNNER')
+    if runner:
+        return shlex.split(runner)
+    for candidate in (shutil.which('wine64'), '/usr/lib/wine/wine64', shutil.which('wine')):
+        if candidate and os.access(candidate, os.X_OK):
+            return [candidate]
+    sys.exit('no Wine loader found (wine64 or wine; or set KIROMAN_RUNNER)')
+
+
+def c_utf8_locale():
+    for name in ('C.utf8', 'C.UTF-8'):
+        path = os.path.join('/usr/lib/locale', name)
+        if os.path.isdir(path):
+            return path
+    sys.exit('no C.UTF-8 locale data in /usr/lib/locale')
+
+
+@contextlib.contextmanager
+def wine_session():
+    """A headless Wine in a prefix of its own, booted once, its server kept
+    up between the cases and ended with them."""
+    loader = wine_loader()
+    wineserver = shutil.which('wineserver') or os.path.join(
+        os.path.dirname(os.path.realpath(loader[-1])), 'wineserver')
+    with tempfile.TemporaryDirectory(prefix='kiroman-wine-') as top:
+        prefix = os.path.join(top, 'prefix')
+        os.mkdir(prefix)
+        # Wine takes its code page from the locale's name; the C.UTF-8 data
+        # under a Japanese name gives code page 932 with UTF-8 file names,
+        # without a Japanese locale installed.
+        locales = os.path.join(top, 'locales')
+        os.mkdir(locales)
+        os.symlink(c_utf8_locale(), os.path.join(locales, 'ja_JP.UTF-8'))
+        env = {k: v for k, v in os.environ.items()
+               if k not in ('DISPLAY', 'WAYLAND_DISPLAY', 'LANG', 'LANGUAGE') and not k.startswith('LC_')}
+        env.update(WINEPREFIX=prefix, WINEDEBUG='-all', LC_ALL='ja_JP.UTF-8', LOCPATH=locales,
+                   WINEDLLOVERRIDES='mscoree,mshtml,winemenubuilder.exe=d')
+        # The server first, so that the processes Wine starts for itself
+        # while it boots stay up, their output to a file: started by the
+        # first case instead, they would hold its pipes open.
+        subprocess.run([wineserver, '--persistent'], env=env, check=True)
+        with open(os.path.join(top, 'wineboot.log'), 'w+b') as log:
+            boot = subprocess.run(loader + ['wineboot', '--init'], env=env, stdin=subprocess.DEVNULL,
+                                  stdout=log, stderr=subprocess.STDOUT)
+            if boot.returncode != 0:
+                log.seek(0)
+                sys.exit('wineboot failed:\n' + log.read().decode(errors='replace'))
+        try:
+            yield loader, Wine(env)
+        finally:
+            subprocess.run([wineserver, '--kill'], env=env)
+            subprocess.run([wineserver, '--wait'], env=env)
+
+
+def run_case(command, case, system):
     with tempfile.TemporaryDirectory(prefix='kiroman-e2e-') as work_dir:
-        # Names may be bytes (a Shift JIS name, say): the file system takes them as they are.
         work = os.fsencode(work_dir)
         for name, content in case.get('files', {}).items():
-            with open(os.path.join(work, os.fsencode(name)), 'wb') as f:
+            path = system.path(work, name)
+            os.makedirs(os.path.dirname(path), exist_ok=True)
+            with open(path, 'wb') as f:
                 f.write(content)
         for name in case.get('dirs', []):
-            os.makedirs(os.path.join(work, os.fsencode(name)), exist_ok=True)
+            os.makedirs(system.path(work, name), exist_ok=True)
         for name, target in case.get('links', {}).items():
-            os.symlink(target, os.path.join(work, os.fsencode(name)))
+            os.symlink(target, system.path(work, name))
+        reason = system.cannot_hold(case, work)
+        if reason:
+            return None, reason
         keys = case.get('keys', b'')
         try:
-            done = subprocess.run(command + case['args'], cwd=work, input=keys,
+            done = subprocess.run(command + [system.arg(a) for a in case['args']], cwd=work, input=keys,
                                   stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                                  timeout=case.get('timeout', 20))
+                                  timeout=case.get('timeout', 20), env=system.env)
         except subprocess.TimeoutExpired:
-            return ['timed out (the run hung)']
+            return ['timed out (the run hung)'], None
         problems = []
         if done.returncode != case['status']:
             problems.append('status %d, expected %d' % (done.returncode, case['status']))
@@ -49,7 +168,7 @@ def run_case(command, case):
         if done.stderr:
             problems.append('wrote to the error stream: %s' % show(done.stderr))
         for name, expected in case.get('expect_files', {}).items():
-            path = os.path.join(work, os.fsencode(name))
+            path = system.path(work, name)
             if expected is None:
                 if os.path.lexists(path):
                     problems.append('%r exists, expected none' % name)
@@ -62,30 +181,47 @@ def run_case(command, case):
             if got != expected:
                 problems.append('%r differs:\n    got      %s\n    expected %s'
                                 % (name, show(got), show(expected)))
-        return problems
+        return problems, None
 
 
-def main():
-    if len(sys.argv) < 2:
-        sys.exit(__doc__)
-    command = shlex.split(os.environ.get('KIROMAN_RUNNER', '')) + [sys.argv[1]]
-    wanted = sys.argv[2:]
+def run_cases(command, system, wanted):
     names = [c['name'] for c in CASES]
     assert len(names) == len(set(names)), 'case names must be unique'
     passed = failed = 0
+    not_run = []
+    started = time.monotonic()
     for case in CASES:
         if wanted and not any(w in case['name'] for w in wanted):
             continue
-        problems = run_case(command, case)
-        if problems:
+        problems, reason = run_case(command, case, system)
+        if reason:
+            not_run.append('%s (%s)' % (case['name'], reason))
+        elif problems:
             failed += 1
             print('FAIL %s' % case['name'])
             for p in problems:
                 print('  ' + p)
         else:
             passed += 1
-    print('%d passed, %d failed' % (passed, failed))
-    sys.exit(1 if failed or not passed else 0)
+    for n in not_run:
+        print('NOT RUN %s' % n)
+    print('%d passed, %d failed, %d not run, in %.1f s'
+          % (passed, failed, len(not_run), time.monotonic() - started))
+    return 1 if failed or not passed else 0
+
+
+def main():
+    if len(sys.argv) < 2:
+        sys.exit(__doc__)
+    binary, wanted = sys.argv[1], sys.argv[2:]
+    if os.path.exists(binary):
+        binary = os.path.abspath(binary)  # the cases run in directories of their own
+    if binary.lower().endswith('.exe'):
+        with wine_session() as (loader, system):
+            status = run_cases(loader + [binary], system, wanted)
+    else:
+        status = run_cases(shlex.split(os.environ.get('KIROMAN_RUNNER', '')) + [binary], Posix(), wanted)
+    sys.exit(status)
 
 
 if __name__ == '__main__':
