@@ -1,9 +1,13 @@
 #include "console/terminal.h"
 #include "run/run_tool.h"
 
+// At namespace scope rather than inside main: a function-local static would
+// bring in the thread-safe guard of the C++ runtime library, and with it that
+// library's start-up.
+static Run run;
+
 int main(int argc, char **argv)
 {
-    static Run run;
     open_terminal();
     run_tool(run, argc, argv);
 }
