@@ -2,6 +2,8 @@
 
 #include "console/system.h"
 
+#include <cstring>
+
 void attach_input(TextInput &in, int fd)
 {
     in.fd = fd;
@@ -26,26 +28,52 @@ static bool refill(TextInput &in)
     return false;
 }
 
+// Index of the first CR or 0x1A among the n bytes, or n: the bytes before it
+// go into the line as they are.
+static std::size_t plain_span(const unsigned char *p, std::size_t n)
+{
+    const void *cr = std::memchr(p, '\r', n);
+    if (cr)
+        n = static_cast<std::size_t>(static_cast<const unsigned char *>(cr) - p);
+    const void *eof = std::memchr(p, 0x1A, n);
+    if (eof)
+        n = static_cast<std::size_t>(static_cast<const unsigned char *>(eof) - p);
+    return n;
+}
+
 std::size_t read_text_line(TextInput &in, char *dest, std::size_t max_chars)
 {
+    // The buffered bytes are taken a span at a time (up to the line feed, the
+    // room left, a CR or 0x1A), not byte by byte: reading is most of the
+    // work of a long animation.
     std::size_t stored = 0;
     while (stored < max_chars) {
         if (in.at_end)
             break;
         if (in.position == in.length && !refill(in))
             break;
-        unsigned char c = in.data[in.position];
-        if (c == 0x1A) {
+        const unsigned char *p = in.data + in.position;
+        std::size_t avail = in.length - in.position;
+        std::size_t room = max_chars - stored;
+        std::size_t n = avail < room ? avail : room;
+        const void *lf = std::memchr(p, '\n', n);
+        if (lf)
+            n = static_cast<std::size_t>(static_cast<const unsigned char *>(lf) - p) + 1;
+        std::size_t plain = plain_span(p, n);
+        std::memcpy(dest + stored, p, plain);
+        stored += plain;
+        in.position += plain;
+        if (plain == n) {
+            if (lf)
+                break;
+            continue;
+        }
+        if (p[plain] == 0x1A) {
             // The end of the data stays: the byte is left unread.
             in.at_end = true;
             break;
         }
-        ++in.position;
-        if (c == '\r')
-            continue;
-        dest[stored++] = static_cast<char>(c);
-        if (c == '\n')
-            break;
+        ++in.position;  // a CR is dropped
     }
     return stored;
 }
