@@ -2,6 +2,8 @@
 
 #include "synth/bad_input.h"
 
+#include <cstring>
+
 void fill_dot_cycle(RowSynth &synth)
 {
     for (int k = 0; k < 10; ++k)
@@ -18,37 +20,46 @@ void refresh_seed_strip(RowSynth &synth)
         synth.seed_group = 0;
 }
 
-char synthesize_cell(Run &run, unsigned char c, int col)
-{
-    if (c < '0' || c > '9')
-        stop_on_data_error(run, col);
-    RowSynth &synth = run.synth;
-    char cell;
-    if (c < synth.previous_code) {
-        cell = synth.dot_cycle[synth.dot_index];
-        synth.dot_index = static_cast<std::int16_t>((synth.dot_index + 1) % 10);
-    } else {
-        int period = 10 - (c - '0');
-        cell = synth.cells[seed_width + synth.column - period];
-    }
-    synth.previous_code = c;
-    synth.cells[seed_width + synth.column] = cell;
-    ++synth.column;
-    return cell;
-}
-
 void compose_row(Run &run)
 {
     char *target = current_row(run.frames, run.frames.row_count + 1);
+    const char *line = run.line.text;
+    RowSynth &synth = run.synth;
+    char *cells = synth.cells + seed_width;  // column 0 of the working row
+    // The row is built a run of equal digits at a time: within a run no
+    // cell is a drop, so each one is a plain copy from one period back. The
+    // row state stays in locals meanwhile, since every cell is a char store
+    // that the compiler must assume could change the record's fields.
+    int col = synth.column;
+    int dot_index = synth.dot_index;
+    int previous_code = synth.previous_code;
     // The line buffer's sentinel stops this by column 127.
-    for (int col = 0; col < line_size; ++col) {
-        unsigned char c = static_cast<unsigned char>(run.line.text[col]);
-        if (c == '\n') {
-            target[col] = '\0';
-            return;
+    while (line[col] != '\n') {
+        unsigned char c = static_cast<unsigned char>(line[col]);
+        unsigned digit = c - static_cast<unsigned>('0');
+        if (digit > 9) {
+            synth.column = static_cast<std::int16_t>(col);
+            synth.dot_index = static_cast<std::int16_t>(dot_index);
+            synth.previous_code = static_cast<std::int16_t>(previous_code);
+            stop_on_data_error(run, col);
         }
-        target[col] = synthesize_cell(run, c, col);
+        if (c < previous_code) {
+            // A drop in depth uncovers a cell: the next character of the cycle.
+            cells[col++] = synth.dot_cycle[dot_index];
+            dot_index = dot_index == 9 ? 0 : dot_index + 1;
+        }
+        previous_code = c;
+        // One period back, the period being 10 minus the digit; left of
+        // column 0 that is the seed strip. The line feed ends every run.
+        const int period = 10 - static_cast<int>(digit);
+        for (; line[col] == static_cast<char>(c); ++col)
+            cells[col] = cells[col - period];
     }
+    std::memcpy(target, cells, static_cast<std::size_t>(col));
+    target[col] = '\0';
+    synth.column = static_cast<std::int16_t>(col);
+    synth.dot_index = static_cast<std::int16_t>(dot_index);
+    synth.previous_code = static_cast<std::int16_t>(previous_code);
 }
 
 void finish_row(Run &run)

@@ -8,9 +8,9 @@
 void fill_dot_cycle(RowSynth &synth);
 // Puts the strip of seed_group in place, then moves seed_group on.
 void refresh_seed_strip(RowSynth &synth);
-// Returns the stereogram character for source byte c at 0-based column col.
-// A byte that is not a digit stops the run with the data-error message.
-char synthesize_cell(Run &run, unsigned char c, int col);
-// Builds image row row_count + 1 of the current buffer from the line read.
+// Builds image row row_count + 1 of the current buffer from the line read,
+// one cell per digit up to the line feed, and leaves the row state after its
+// last cell. A byte that is not a digit stops the run with the data-error
+// message naming its column.
 void compose_row(Run &run);
 void finish_row(Run &run);
