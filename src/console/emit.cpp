@@ -30,7 +30,12 @@ void emit(const char *format, ...)
     if (size < 0)
         return;
     std::size_t length = static_cast<std::size_t>(size) < sizeof text ? static_cast<std::size_t>(size) : sizeof text - 1;
+    emit_text(text, length);
+}
+
+void emit_text(const char *text, std::size_t size)
+{
     if (recording_sink)
-        put_text(*recording_sink, text, length);
-    show_text(text, length);
+        put_text(*recording_sink, text, size);
+    show_text(text, size);
 }

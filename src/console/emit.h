@@ -7,3 +7,6 @@
 void record_into(TextOutput *recording);  // nullptr: the screen only
 TextOutput *attached_recording();
 void emit(const char *format, ...) __attribute__((format(printf, 1, 2)));
+// The same without formatting, for text already put together (the rows of a
+// frame, many thousand a second).
+void emit_text(const char *text, std::size_t size);
