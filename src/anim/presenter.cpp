@@ -4,6 +4,8 @@
 #include "console/keyboard.h"
 #include "synth/synthesis.h"
 
+#include <cstring>
+
 const char *const row_positions[frame_rows] = {
     "1;1H",  "2;1H",  "3;1H",  "4;1H",  "5;1H",  "6;1H",  "7;1H",  "8;1H",  "9;1H",  "10;1H",
     "11;1H", "12;1H", "13;1H", "14;1H", "15;1H", "16;1H", "17;1H", "18;1H", "19;1H", "20;1H",
@@ -14,9 +16,22 @@ const char *const row_positions[frame_rows] = {
 constexpr int enter = 13;
 constexpr int compared_columns = 127;
 
+// The bytes of "\x1b[%s%s\n" with the row's position and text, put together
+// here: formatting them was much of the cost of a frame.
 static void write_row(Run &run, int row, int image_rows)
 {
-    emit("\x1b[%s%s\n", row_positions[row], current_row(run.frames, row));
+    char text[2 + 8 + frame_row_size + 1];
+    const char *position = row_positions[row];
+    std::size_t position_size = std::strlen(position);
+    const char *cells = current_row(run.frames, row);
+    std::size_t cells_size = strnlen(cells, frame_row_size);
+    text[0] = '\x1b';
+    text[1] = '[';
+    std::memcpy(text + 2, position, position_size);
+    std::memcpy(text + 2 + position_size, cells, cells_size);
+    std::size_t size = 2 + position_size + cells_size;
+    text[size++] = '\n';
+    emit_text(text, size);
     run.rows_below = static_cast<std::int16_t>(image_rows - 1 - row);
 }
 
@@ -25,11 +40,8 @@ static void write_row(Run &run, int row, int image_rows)
 // The old buffer is read as it stands, stale bytes included.
 static bool row_changed(const char *now, const char *before)
 {
-    for (int col = 0; col < compared_columns && now[col] != '\0'; ++col) {
-        if (now[col] != before[col])
-            return true;
-    }
-    return false;
+    std::size_t compared = strnlen(now, compared_columns);
+    return std::memcmp(now, before, compared) != 0;
 }
 
 void present_frame(Run &run)
@@ -40,7 +52,8 @@ void present_frame(Run &run)
         for (int i = 0; i <= n; ++i)
             write_row(run, i, n);
     } else {
-        emit("\x1b[1;1H\n");
+        static const char frame_marker[] = "\x1b[1;1H\n";
+        emit_text(frame_marker, sizeof frame_marker - 1);
         const int shown = 1 - frames.current_buffer;
         for (int i = 0; i <= n; ++i) {
             if (row_changed(current_row(frames, i), frames.buffer[shown][i]))
