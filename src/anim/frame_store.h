@@ -9,6 +9,7 @@
 constexpr int frame_rows = 40;  // row 0 the guide row, rows 1..39 the image
 constexpr int max_image_rows = frame_rows - 1;
 constexpr int frame_row_size = 128;
+constexpr int source_row_size = 128;  // a line of the depth map, as the line buffer holds it
 
 struct FrameStore {
     char buffer[2][frame_rows][frame_row_size] = {};
@@ -17,6 +18,12 @@ struct FrameStore {
     // Counted wider than the rest so that a long animation never wraps back
     // to "first frame" (which would pause and redraw everything).
     std::int32_t frame_number = 0;
+    // The digits each image row was built from (without the line feed), and
+    // how many; 0 for a row not built from digits. The cells of a row depend
+    // only on its digits and its place in the frame, so a row whose digits
+    // equal those of the same row in the other buffer is that row again.
+    char source[2][frame_rows][source_row_size] = {};
+    std::uint8_t source_width[2][frame_rows] = {};
 };
 
 inline char *current_row(FrameStore &frames, int row)

@@ -20,10 +20,38 @@ void refresh_seed_strip(RowSynth &synth)
         synth.seed_group = 0;
 }
 
+// The row of the other buffer when it was built from the same digits: a
+// digit-for-digit copy of a row that changes only now and then is most of a
+// long animation, and copying it is much cheaper than building it.
+static const char *same_row_built_before(const FrameStore &frames, int row, const char *line, int width)
+{
+    const int other = 1 - frames.current_buffer;
+    if (width == 0 || frames.source_width[other][row] != width ||
+        std::memcmp(frames.source[other][row], line, static_cast<std::size_t>(width)) != 0)
+        return nullptr;
+    return frames.buffer[other][row];
+}
+
+static void keep_source(FrameStore &frames, int row, const char *line, int width)
+{
+    frames.source_width[frames.current_buffer][row] = static_cast<std::uint8_t>(width);
+    std::memcpy(frames.source[frames.current_buffer][row], line, static_cast<std::size_t>(width));
+}
+
 void compose_row(Run &run)
 {
-    char *target = current_row(run.frames, run.frames.row_count + 1);
+    FrameStore &frames = run.frames;
+    const int row = frames.row_count + 1;
+    char *target = current_row(frames, row);
     const char *line = run.line.text;
+    // The line buffer's sentinel bounds the width at 127.
+    const int width = static_cast<int>(static_cast<const char *>(std::memchr(line, '\n', line_size)) - line);
+    if (const char *same = same_row_built_before(frames, row, line, width)) {
+        // The bytes past the NUL stay as they are, as when the row is built.
+        std::memcpy(target, same, static_cast<std::size_t>(width) + 1);
+        keep_source(frames, row, line, width);
+        return;
+    }
     RowSynth &synth = run.synth;
     char *cells = synth.cells + seed_width;  // column 0 of the working row
     // The row is built a run of equal digits at a time: within a run no
@@ -33,7 +61,6 @@ void compose_row(Run &run)
     int col = synth.column;
     int dot_index = synth.dot_index;
     int previous_code = synth.previous_code;
-    // The line buffer's sentinel stops this by column 127.
     while (line[col] != '\n') {
         unsigned char c = static_cast<unsigned char>(line[col]);
         unsigned digit = c - static_cast<unsigned>('0');
@@ -57,6 +84,7 @@ void compose_row(Run &run)
     }
     std::memcpy(target, cells, static_cast<std::size_t>(col));
     target[col] = '\0';
+    keep_source(frames, row, line, width);
     synth.column = static_cast<std::int16_t>(col);
     synth.dot_index = static_cast<std::int16_t>(dot_index);
     synth.previous_code = static_cast<std::int16_t>(previous_code);

@@ -9,8 +9,9 @@ void fill_dot_cycle(RowSynth &synth);
 // Puts the strip of seed_group in place, then moves seed_group on.
 void refresh_seed_strip(RowSynth &synth);
 // Builds image row row_count + 1 of the current buffer from the line read,
-// one cell per digit up to the line feed, and leaves the row state after its
-// last cell. A byte that is not a digit stops the run with the data-error
-// message naming its column.
+// one cell per digit up to the line feed; a row of the same digits as the
+// same row of the other buffer is copied from there. A byte that is not a
+// digit stops the run with the data-error message naming its column. The
+// row state it leaves is for finish_row to reset.
 void compose_row(Run &run);
 void finish_row(Run &run);

@@ -58,4 +58,28 @@ TEST_F(Animation, FramesAreCountedPastSixteenBits)
     EXPECT_EQ(keys_left(), "b");
 }
 
+TEST_F(Animation, ARowOfDigitsSeenBeforeIsTheRowBuiltFromThem)
+{
+    // Frames A, B, B, A: B differs from A in its second row only. Rows whose
+    // digits the other buffer's row was built from are taken from there;
+    // each buffer must still end up holding exactly its frame's rows.
+    const std::string a = "000000000000000000000000\n000000001111111100000000\n000000001122221100000000\n";
+    const std::string b = "000000000000000000000000\n000000000000000000000000\n000000001122221100000000\n";
+    source_holds(a + "\n" + b + "\n" + b + "\n" + a);
+    keys("");
+    animate_frames(run);
+    const char *frame_a[] = {" *        *", "@ABCDEFGHI@ABCDEFGHI@ABC", "JKLMNOPQSJKLMNOP0QSJKLMN",
+                             "TUVWXYZ[]TVWXY0Z1[]TVWXY"};
+    const char *frame_b[] = {" *        *", "@ABCDEFGHI@ABCDEFGHI@ABC", "JKLMNOPQRSJKLMNOPQRSJKLM",
+                             "TUVWXYZ[]TVWXY0Z1[]TVWXY"};
+    for (int row = 0; row < 4; ++row) {
+        EXPECT_STREQ(run.frames.buffer[1][row], frame_a[row]) << "row " << row;
+        EXPECT_STREQ(run.frames.buffer[0][row], frame_b[row]) << "row " << row;
+    }
+    // The last frame rewrites the second row only.
+    std::string shown = screen();
+    std::string last = shown.substr(shown.rfind("\x1b[1;1H\r\n"));
+    EXPECT_EQ(last, std::string("\x1b[1;1H\r\n\x1b[3;1HJKLMNOPQSJKLMNOP0QSJKLMN\r\n"));
+}
+
 }  // namespace
