@@ -38,6 +38,37 @@ static void keep_source(FrameStore &frames, int row, const char *line, int width
     std::memcpy(frames.source[frames.current_buffer][row], line, static_cast<std::size_t>(width));
 }
 
+// The first column from col on that does not hold c; the line feed ends
+// every run of digits. Eight bytes are compared at a time while they lie
+// inside the line buffer.
+static int run_end(const char *line, int col, char c)
+{
+    const std::uint64_t eight_c = 0x0101010101010101ULL * static_cast<unsigned char>(c);
+    for (; col + 8 <= line_size; col += 8) {
+        std::uint64_t eight;
+        std::memcpy(&eight, line + col, 8);
+        if (eight != eight_c)
+            break;
+    }
+    while (line[col] == c)
+        ++col;
+    return col;
+}
+
+// Cells col..end-1, each a copy of the cell one period back: the run repeats
+// the period of cells before it, so it is copied from there in pieces that
+// double, each piece no longer than the cells already in place.
+static void repeat_period(char *cells, int col, int end, int period)
+{
+    const char *repeated = cells + col - period;
+    while (col < end) {
+        int in_place = static_cast<int>(cells + col - repeated);
+        int n = end - col < in_place ? end - col : in_place;
+        std::memcpy(cells + col, repeated, static_cast<std::size_t>(n));
+        col += n;
+    }
+}
+
 void compose_row(Run &run)
 {
     FrameStore &frames = run.frames;
@@ -55,7 +86,7 @@ void compose_row(Run &run)
     RowSynth &synth = run.synth;
     char *cells = synth.cells + seed_width;  // column 0 of the working row
     // The row is built a run of equal digits at a time: within a run no
-    // cell is a drop, so each one is a plain copy from one period back. The
+    // cell is a drop, so each one is a copy from one period back. The
     // row state stays in locals meanwhile, since every cell is a char store
     // that the compiler must assume could change the record's fields.
     int col = synth.column;
@@ -77,10 +108,10 @@ void compose_row(Run &run)
         }
         previous_code = c;
         // One period back, the period being 10 minus the digit; left of
-        // column 0 that is the seed strip. The line feed ends every run.
-        const int period = 10 - static_cast<int>(digit);
-        for (; line[col] == static_cast<char>(c); ++col)
-            cells[col] = cells[col - period];
+        // column 0 that is the seed strip.
+        const int end = run_end(line, col, static_cast<char>(c));
+        repeat_period(cells, col, end, 10 - static_cast<int>(digit));
+        col = end;
     }
     std::memcpy(target, cells, static_cast<std::size_t>(col));
     target[col] = '\0';
