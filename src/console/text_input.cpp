@@ -13,12 +13,21 @@ void attach_input(TextInput &in, int fd)
     in.length = 0;
 }
 
+// The index of the first byte b at or after from, or length.
+static std::size_t find_byte(const TextInput &in, unsigned char b, std::size_t from)
+{
+    const void *found = std::memchr(in.data + from, b, in.length - from);
+    return found ? static_cast<std::size_t>(static_cast<const unsigned char *>(found) - in.data) : in.length;
+}
+
 static bool refill(TextInput &in)
 {
     long n = read_descriptor(in.fd, in.data, sizeof in.data);
     if (n > 0) {
         in.position = 0;
         in.length = static_cast<std::size_t>(n);
+        in.next_cr = find_byte(in, '\r', 0);
+        in.next_eof = find_byte(in, 0x1A, 0);
         return true;
     }
     // An error ends the data too, so that no reader can loop on it.
@@ -28,23 +37,10 @@ static bool refill(TextInput &in)
     return false;
 }
 
-// Index of the first CR or 0x1A among the n bytes, or n: the bytes before it
-// go into the line as they are.
-static std::size_t plain_span(const unsigned char *p, std::size_t n)
-{
-    const void *cr = std::memchr(p, '\r', n);
-    if (cr)
-        n = static_cast<std::size_t>(static_cast<const unsigned char *>(cr) - p);
-    const void *eof = std::memchr(p, 0x1A, n);
-    if (eof)
-        n = static_cast<std::size_t>(static_cast<const unsigned char *>(eof) - p);
-    return n;
-}
-
 std::size_t read_text_line(TextInput &in, char *dest, std::size_t max_chars)
 {
     // The buffered bytes are taken a span at a time (up to the line feed, the
-    // room left, a CR or 0x1A), not byte by byte: reading is most of the
+    // room left, a CR or 0x1A), not byte by byte: reading is much of the
     // work of a long animation.
     std::size_t stored = 0;
     while (stored < max_chars) {
@@ -59,7 +55,8 @@ std::size_t read_text_line(TextInput &in, char *dest, std::size_t max_chars)
         const void *lf = std::memchr(p, '\n', n);
         if (lf)
             n = static_cast<std::size_t>(static_cast<const unsigned char *>(lf) - p) + 1;
-        std::size_t plain = plain_span(p, n);
+        std::size_t special = in.next_cr < in.next_eof ? in.next_cr : in.next_eof;
+        std::size_t plain = special - in.position < n ? special - in.position : n;
         std::memcpy(dest + stored, p, plain);
         stored += plain;
         in.position += plain;
@@ -68,12 +65,13 @@ std::size_t read_text_line(TextInput &in, char *dest, std::size_t max_chars)
                 break;
             continue;
         }
-        if (p[plain] == 0x1A) {
+        if (in.position == in.next_eof) {
             // The end of the data stays: the byte is left unread.
             in.at_end = true;
             break;
         }
         ++in.position;  // a CR is dropped
+        in.next_cr = find_byte(in, '\r', in.position);
     }
     return stored;
 }

@@ -10,6 +10,11 @@ struct TextInput {
     bool failed = false;  // a read error, as distinct from the end
     std::size_t position = 0;
     std::size_t length = 0;
+    // The first CR at or after position and the first 0x1A in the buffered
+    // bytes (length when there is none): found once per refill, so that a
+    // line needs only its line feed looked for.
+    std::size_t next_cr = 0;
+    std::size_t next_eof = 0;
     unsigned char data[1 << 16];
 };
 
