@@ -37,7 +37,7 @@ static bool refill(TextInput &in)
     return false;
 }
 
-std::size_t read_text_line(TextInput &in, char *dest, std::size_t max_chars)
+static std::size_t read_chars(TextInput &in, char *dest, std::size_t max_chars, bool through_line_feed)
 {
     // The buffered bytes are taken a span at a time (up to the line feed, the
     // room left, a CR or 0x1A), not byte by byte: reading is much of the
@@ -52,7 +52,7 @@ std::size_t read_text_line(TextInput &in, char *dest, std::size_t max_chars)
         std::size_t avail = in.length - in.position;
         std::size_t room = max_chars - stored;
         std::size_t n = avail < room ? avail : room;
-        const void *lf = std::memchr(p, '\n', n);
+        const void *lf = through_line_feed ? std::memchr(p, '\n', n) : nullptr;
         if (lf)
             n = static_cast<std::size_t>(static_cast<const unsigned char *>(lf) - p) + 1;
         std::size_t special = in.next_cr < in.next_eof ? in.next_cr : in.next_eof;
@@ -74,6 +74,16 @@ std::size_t read_text_line(TextInput &in, char *dest, std::size_t max_chars)
         in.next_cr = find_byte(in, '\r', in.position);
     }
     return stored;
+}
+
+std::size_t read_text_line(TextInput &in, char *dest, std::size_t max_chars)
+{
+    return read_chars(in, dest, max_chars, true);
+}
+
+std::size_t read_text(TextInput &in, char *dest, std::size_t max_chars)
+{
+    return read_chars(in, dest, max_chars, false);
 }
 
 void close_input(TextInput &in)

@@ -23,4 +23,7 @@ void attach_input(TextInput &in, int fd);
 // many were stored in dest (no NUL is added). Sets at_end when it meets the
 // end of the data, failed on a read error.
 std::size_t read_text_line(TextInput &in, char *dest, std::size_t max_chars);
+// The same across line feeds: reads max_chars characters unless the data
+// ends first.
+std::size_t read_text(TextInput &in, char *dest, std::size_t max_chars);
 void close_input(TextInput &in);

@@ -3,10 +3,65 @@
 #include "console/keyboard.h"
 #include "console/pause.h"
 #include "console/screen.h"
+#include "synth/bad_input.h"
 #include "synth/source_reader.h"
+
+#include <cstring>
 
 constexpr int enter = 13;
 constexpr long milliseconds_per_delay_step = 100;
+
+constexpr std::size_t piece_chars = line_read_chars;
+
+// Shows the complete pieces at the start of text, each as the line-by-line
+// playback shows the line buffer after reading it: a piece ends after a line
+// feed or at 126 characters, and is shown up to its first NUL. Returns how
+// many bytes those pieces hold; text starts with a piece.
+static std::size_t show_pieces(const char *text, std::size_t size)
+{
+    if (!std::memchr(text, '\0', size)) {
+        // Without a NUL, the pieces shown one after another are the text
+        // itself: only where the last complete one ends matters, and after
+        // the last line feed the pieces are 126 characters each.
+        const char *lf = static_cast<const char *>(memrchr(text, '\n', size));
+        std::size_t tail = lf ? static_cast<std::size_t>(lf - text) + 1 : 0;
+        std::size_t complete = tail + (size - tail) / piece_chars * piece_chars;
+        show_text(text, complete);
+        return complete;
+    }
+    std::size_t done = 0;
+    for (;;) {
+        std::size_t left = size - done;
+        std::size_t n = left < piece_chars ? left : piece_chars;
+        const char *lf = static_cast<const char *>(std::memchr(text + done, '\n', n));
+        if (lf)
+            n = static_cast<std::size_t>(lf - (text + done)) + 1;
+        else if (left < piece_chars)
+            return done;
+        show_text(text + done, strnlen(text + done, n));
+        done += n;
+    }
+}
+
+// Once no pause can come any more (no /K, no delay, the first key taken),
+// playback only copies text to the screen. It then goes a block at a time
+// instead of a piece at a time, with the same bytes shown: the piece the
+// data ends in is not shown, as the read that ends the data shows nothing.
+static void play_rest_without_pauses(Run &run)
+{
+    char block[1 << 14];
+    std::size_t carried = 0;  // the start of a piece that was not complete
+    for (;;) {
+        std::size_t size = carried + read_text(run.source, block + carried, sizeof block - carried);
+        std::size_t shown = show_pieces(block, size);
+        if (run.source.failed)
+            stop_on_read_error(run);
+        if (run.source.at_end)
+            return;
+        carried = size - shown;
+        std::memmove(block, block + shown, carried);
+    }
+}
 
 void play_recording(Run &run)
 {
@@ -28,5 +83,9 @@ void play_recording(Run &run)
         if (run.source.at_end)
             return;
         show_text(run.line.text);
+        if (paused_once && !run.options.step_mode && run.options.view_delay == 0) {
+            play_rest_without_pauses(run);
+            return;
+        }
     }
 }
