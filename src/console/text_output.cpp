@@ -27,6 +27,12 @@ void flush_output(TextOutput &out)
 
 static void put_raw(TextOutput &out, const char *bytes, std::size_t size)
 {
+    if (size <= sizeof out.data - out.length) {
+        // The usual case, a line that fits: one copy.
+        std::memcpy(out.data + out.length, bytes, size);
+        out.length += size;
+        return;
+    }
     while (size > 0) {
         if (out.length == sizeof out.data)
             flush_output(out);
@@ -47,7 +53,13 @@ void put_text(TextOutput &out, const char *text, std::size_t size)
         put_raw(out, text, plain);
         if (!lf)
             return;
-        put_raw(out, "\r\n", 2);
+        if (out.length + 2 <= sizeof out.data) {
+            out.data[out.length] = '\r';
+            out.data[out.length + 1] = '\n';
+            out.length += 2;
+        } else {
+            put_raw(out, "\r\n", 2);
+        }
         text += plain + 1;
         size -= plain + 1;
     }
