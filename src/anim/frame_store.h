@@ -24,6 +24,9 @@ struct FrameStore {
     // equal those of the same row in the other buffer is that row again.
     char source[2][frame_rows][source_row_size] = {};
     std::uint8_t source_width[2][frame_rows] = {};
+    // Rows of the current frame that were taken from the other buffer so:
+    // they cannot differ from the frame shown last.
+    bool same_as_shown[frame_rows] = {};
 };
 
 inline char *current_row(FrameStore &frames, int row)

@@ -56,7 +56,7 @@ void present_frame(Run &run)
         emit_text(frame_marker, sizeof frame_marker - 1);
         const int shown = 1 - frames.current_buffer;
         for (int i = 0; i <= n; ++i) {
-            if (row_changed(current_row(frames, i), frames.buffer[shown][i]))
+            if (!frames.same_as_shown[i] && row_changed(current_row(frames, i), frames.buffer[shown][i]))
                 write_row(run, i, n);
         }
     }

@@ -13,8 +13,8 @@ void fill_dot_cycle(RowSynth &synth)
 void refresh_seed_strip(RowSynth &synth)
 {
     // Strips run through the codes 64..73, 74..83 and 84..93, one per row.
-    for (int k = 0; k < seed_width; ++k)
-        synth.cells[k] = static_cast<char>(64 + synth.seed_group + k);
+    static const char strips[] = "@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]";
+    std::memcpy(synth.cells, strips + synth.seed_group, seed_width);
     synth.seed_group = static_cast<std::int16_t>(synth.seed_group + 10);
     if (synth.seed_group == 30)
         synth.seed_group = 0;
@@ -22,20 +22,24 @@ void refresh_seed_strip(RowSynth &synth)
 
 // The row of the other buffer when it was built from the same digits: a
 // digit-for-digit copy of a row that changes only now and then is most of a
-// long animation, and copying it is much cheaper than building it.
-static const char *same_row_built_before(const FrameStore &frames, int row, const char *line, int width)
+// long animation, and copying it is much cheaper than building it. Those
+// digits hold no line feed, so the line is the same when it has them and
+// then its line feed.
+static const char *same_row_built_before(const FrameStore &frames, int row, const char *line)
 {
     const int other = 1 - frames.current_buffer;
-    if (width == 0 || frames.source_width[other][row] != width ||
+    const int width = frames.source_width[other][row];
+    if (width == 0 || line[width] != '\n' ||
         std::memcmp(frames.source[other][row], line, static_cast<std::size_t>(width)) != 0)
         return nullptr;
     return frames.buffer[other][row];
 }
 
-static void keep_source(FrameStore &frames, int row, const char *line, int width)
+static void keep_source(FrameStore &frames, int row, const char *line, int width, bool same_as_shown)
 {
     frames.source_width[frames.current_buffer][row] = static_cast<std::uint8_t>(width);
     std::memcpy(frames.source[frames.current_buffer][row], line, static_cast<std::size_t>(width));
+    frames.same_as_shown[row] = same_as_shown;
 }
 
 // The first column from col on that does not hold c; the line feed ends
@@ -75,17 +79,17 @@ void compose_row(Run &run)
     const int row = frames.row_count + 1;
     char *target = current_row(frames, row);
     const char *line = run.line.text;
-    // The line buffer's sentinel bounds the width at 127.
-    const int width = static_cast<int>(static_cast<const char *>(std::memchr(line, '\n', line_size)) - line);
-    if (const char *same = same_row_built_before(frames, row, line, width)) {
+    if (const char *same = same_row_built_before(frames, row, line)) {
         // The bytes past the NUL stay as they are, as when the row is built.
+        const int width = frames.source_width[1 - frames.current_buffer][row];
         std::memcpy(target, same, static_cast<std::size_t>(width) + 1);
-        keep_source(frames, row, line, width);
+        keep_source(frames, row, line, width, true);
         return;
     }
     RowSynth &synth = run.synth;
     char *cells = synth.cells + seed_width;  // column 0 of the working row
-    // The row is built a run of equal digits at a time: within a run no
+    // The line buffer's sentinel stops the row by column 127. It is built
+    // a run of equal digits at a time: within a run no
     // cell is a drop, so each one is a copy from one period back. The
     // row state stays in locals meanwhile, since every cell is a char store
     // that the compiler must assume could change the record's fields.
@@ -115,7 +119,7 @@ void compose_row(Run &run)
     }
     std::memcpy(target, cells, static_cast<std::size_t>(col));
     target[col] = '\0';
-    keep_source(frames, row, line, width);
+    keep_source(frames, row, line, col, false);
     synth.column = static_cast<std::int16_t>(col);
     synth.dot_index = static_cast<std::int16_t>(dot_index);
     synth.previous_code = static_cast<std::int16_t>(previous_code);
