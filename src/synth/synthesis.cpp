@@ -64,6 +64,13 @@ static int run_end(const char *line, int col, char c)
 // double, each piece no longer than the cells already in place.
 static void repeat_period(char *cells, int col, int end, int period)
 {
+    // A short run goes cell by cell: copying it in pieces would cost more
+    // than it saves, each piece reading cells stored just before.
+    if (end - col <= 16) {
+        for (; col < end; ++col)
+            cells[col] = cells[col - period];
+        return;
+    }
     const char *repeated = cells + col - period;
     while (col < end) {
         int in_place = static_cast<int>(cells + col - repeated);
