@@ -51,8 +51,14 @@ static int run_end(const char *line, int col, char c)
     for (; col + 8 <= line_size; col += 8) {
         std::uint64_t eight;
         std::memcpy(&eight, line + col, 8);
-        if (eight != eight_c)
-            break;
+        if (std::uint64_t differs = eight ^ eight_c) {
+            // The first differing byte in memory order.
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+            return col + __builtin_ctzll(differs) / 8;
+#else
+            return col + __builtin_clzll(differs) / 8;
+#endif
+        }
     }
     while (line[col] == c)
         ++col;
