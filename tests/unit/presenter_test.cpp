@@ -1,6 +1,11 @@
 #include "run_fixture.h"
 
 #include "anim/animation.h"
+#include "synth/synthesis.h"
+
+#include <cstring>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -58,28 +63,58 @@ TEST_F(Animation, FramesAreCountedPastSixteenBits)
     EXPECT_EQ(keys_left(), "b");
 }
 
+// The row that digits give at a place in a frame, built by a run of its own
+// that has never seen any other row.
+std::string fresh_row(const std::string &digits, int row)
+{
+    auto fresh = std::make_unique<Run>();
+    fill_dot_cycle(fresh->synth);
+    refresh_seed_strip(fresh->synth);
+    std::string line = digits + "\n";
+    for (int r = 1; r <= row; ++r) {
+        std::memcpy(fresh->line.text, line.c_str(), line.size() + 1);
+        fresh->line.text[line_sentinel] = '\n';
+        compose_row(*fresh);
+        if (r < row)
+            finish_row(*fresh);
+    }
+    return current_row(fresh->frames, row);
+}
+
 TEST_F(Animation, ARowOfDigitsSeenBeforeIsTheRowBuiltFromThem)
 {
-    // Frames A, B, B, A: B differs from A in its second row only. Rows whose
-    // digits the other buffer's row was built from are taken from there;
-    // each buffer must still end up holding exactly its frame's rows.
-    const std::string a = "000000000000000000000000\n000000001111111100000000\n000000001122221100000000\n";
-    const std::string b = "000000000000000000000000\n000000000000000000000000\n000000001122221100000000\n";
-    source_holds(a + "\n" + b + "\n" + b + "\n" + a);
-    keys("");
-    animate_frames(run);
-    const char *frame_a[] = {" *        *", "@ABCDEFGHI@ABCDEFGHI@ABC", "JKLMNOPQSJKLMNOP0QSJKLMN",
-                             "TUVWXYZ[]TVWXY0Z1[]TVWXY"};
-    const char *frame_b[] = {" *        *", "@ABCDEFGHI@ABCDEFGHI@ABC", "JKLMNOPQRSJKLMNOPQRSJKLM",
-                             "TUVWXYZ[]TVWXY0Z1[]TVWXY"};
-    for (int row = 0; row < 4; ++row) {
-        EXPECT_STREQ(run.frames.buffer[1][row], frame_a[row]) << "row " << row;
-        EXPECT_STREQ(run.frames.buffer[0][row], frame_b[row]) << "row " << row;
+    // Rows whose digits the other buffer's row was built from are taken from
+    // there. Each case ends with two frames whose rows must be exactly what
+    // the digits give, in whichever buffer they stand: digits changing back
+    // and forth, a shorter frame between two builds of the same buffer, and
+    // rows that are prefixes of one another.
+    const std::vector<std::vector<std::string>> cases[] = {
+        {{"0000", "0110", "0120"}, {"0000", "0000", "0120"}, {"0000", "0000", "0120"}, {"0000", "0110", "0120"}},
+        {{"0000", "9000"}, {"0000", "9100"}, {"0000"}, {"0000", "9100"}},
+        {{"5555", "12"}, {"5555", "123"}, {"5555", "12"}, {"5555", "12"}},
+        {{"7", "7"}, {"7"}, {"7"}, {"7", "7", "7"}, {"7", "8", "7"}},
+    };
+    for (const auto &frames : cases) {
+        std::string map;
+        for (const auto &frame : frames) {
+            for (const std::string &row : frame)
+                map += row + "\n";
+            map += "\n";
+        }
+        source_holds(map);
+        keys("");
+        run.frames = FrameStore{};
+        run.synth.seed_group = 0;
+        refresh_seed_strip(run.synth);
+        EXPECT_EQ(status_of([&] { animate_frames(run); }), 0);
+        const int shown = frames.size();
+        for (int last = shown - 2; last < shown; ++last) {
+            int buffer = last % 2;
+            for (std::size_t row = 0; row < frames[last].size(); ++row)
+                EXPECT_EQ(run.frames.buffer[buffer][row + 1], fresh_row(frames[last][row], row + 1))
+                    << "frame " << last + 1 << ", row " << row + 1 << " of " << map;
+        }
     }
-    // The last frame rewrites the second row only.
-    std::string shown = screen();
-    std::string last = shown.substr(shown.rfind("\x1b[1;1H\r\n"));
-    EXPECT_EQ(last, std::string("\x1b[1;1H\r\n\x1b[3;1HJKLMNOPQSJKLMNOP0QSJKLMN\r\n"));
 }
 
 }  // namespace
