@@ -20,26 +20,16 @@ void refresh_seed_strip(RowSynth &synth)
         synth.seed_group = 0;
 }
 
-// The row of the other buffer when it was built from the same digits: a
+// Whether the other buffer's row was built from the digits of the line: a
 // digit-for-digit copy of a row that changes only now and then is most of a
-// long animation, and copying it is much cheaper than building it. Those
+// long animation, and copying it is much cheaper than building it. The kept
 // digits hold no line feed, so the line is the same when it has them and
 // then its line feed.
-static const char *same_row_built_before(const FrameStore &frames, int row, const char *line)
+static bool built_before_in_other_buffer(const FrameStore &frames, int row, const char *line)
 {
-    const int other = 1 - frames.current_buffer;
-    const int width = frames.source_width[other][row];
-    if (width == 0 || line[width] != '\n' ||
-        std::memcmp(frames.source[other][row], line, static_cast<std::size_t>(width)) != 0)
-        return nullptr;
-    return frames.buffer[other][row];
-}
-
-static void keep_source(FrameStore &frames, int row, const char *line, int width, bool same_as_shown)
-{
-    frames.source_width[frames.current_buffer][row] = static_cast<std::uint8_t>(width);
-    std::memcpy(frames.source[frames.current_buffer][row], line, static_cast<std::size_t>(width));
-    frames.same_as_shown[row] = same_as_shown;
+    const int width = frames.source_width[row];
+    return (frames.source_buffers[row] & (2 >> frames.current_buffer)) != 0 && width != 0 &&
+           line[width] == '\n' && std::memcmp(frames.source[row], line, static_cast<std::size_t>(width)) == 0;
 }
 
 // The first column from col on that does not hold c; the line feed ends
@@ -92,11 +82,12 @@ void compose_row(Run &run)
     const int row = frames.row_count + 1;
     char *target = current_row(frames, row);
     const char *line = run.line.text;
-    if (const char *same = same_row_built_before(frames, row, line)) {
+    if (built_before_in_other_buffer(frames, row, line)) {
         // The bytes past the NUL stay as they are, as when the row is built.
-        const int width = frames.source_width[1 - frames.current_buffer][row];
-        std::memcpy(target, same, static_cast<std::size_t>(width) + 1);
-        keep_source(frames, row, line, width, true);
+        const char *same = frames.buffer[1 - frames.current_buffer][row];
+        std::memcpy(target, same, static_cast<std::size_t>(frames.source_width[row]) + 1);
+        frames.source_buffers[row] = 3;
+        frames.same_as_shown[row] = true;
         return;
     }
     RowSynth &synth = run.synth;
@@ -132,7 +123,11 @@ void compose_row(Run &run)
     }
     std::memcpy(target, cells, static_cast<std::size_t>(col));
     target[col] = '\0';
-    keep_source(frames, row, line, col, false);
+    // Now only this buffer holds a row built from these digits.
+    frames.source_width[row] = static_cast<std::uint8_t>(col);
+    std::memcpy(frames.source[row], line, static_cast<std::size_t>(col));
+    frames.source_buffers[row] = static_cast<std::uint8_t>(1 << frames.current_buffer);
+    frames.same_as_shown[row] = false;
     synth.column = static_cast<std::int16_t>(col);
     synth.dot_index = static_cast<std::int16_t>(dot_index);
     synth.previous_code = static_cast<std::int16_t>(previous_code);
