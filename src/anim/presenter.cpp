@@ -16,31 +16,34 @@ const char *const row_positions[frame_rows] = {
 constexpr int enter = 13;
 constexpr int compared_columns = 127;
 
-// The bytes of "\x1b[%s%s\n" with the row's position and text, put together
-// here: formatting them was much of the cost of a frame.
-static void write_row(Run &run, int row, int image_rows)
+// The bytes of "\x1b[%s%s\n" with the row's position and its cells_size
+// cells, put together here: formatting them was much of the cost of a frame.
+static void write_row(Run &run, int row, int image_rows, std::size_t cells_size)
 {
     char text[2 + 8 + frame_row_size + 1];
-    const char *position = row_positions[row];
-    std::size_t position_size = std::strlen(position);
-    const char *cells = current_row(run.frames, row);
-    std::size_t cells_size = strnlen(cells, frame_row_size);
+    const std::size_t position_size = row < 9 ? 4 : 5;  // "1;1H" to "9;1H", then "10;1H" on
     text[0] = '\x1b';
     text[1] = '[';
-    std::memcpy(text + 2, position, position_size);
-    std::memcpy(text + 2 + position_size, cells, cells_size);
+    std::memcpy(text + 2, row_positions[row], position_size);
+    std::memcpy(text + 2 + position_size, current_row(run.frames, row), cells_size);
     std::size_t size = 2 + position_size + cells_size;
     text[size++] = '\n';
     emit_text(text, size);
     run.rows_below = static_cast<std::int16_t>(image_rows - 1 - row);
 }
 
-// Compares up to the NUL of the new row only: a new row that is a prefix of
-// the old one counts as unchanged and leaves the old tail on the screen.
-// The old buffer is read as it stands, stale bytes included.
-static bool row_changed(const char *now, const char *before)
+static std::size_t row_length(const char *row)
 {
-    std::size_t compared = strnlen(now, compared_columns);
+    return strnlen(row, frame_row_size);
+}
+
+// Compares up to the NUL of the new row only (of length now_length): a new
+// row that is a prefix of the old one counts as unchanged and leaves the old
+// tail on the screen. The old buffer is read as it stands, stale bytes
+// included.
+static bool row_changed(const char *now, std::size_t now_length, const char *before)
+{
+    std::size_t compared = now_length < compared_columns ? now_length : compared_columns;
     return std::memcmp(now, before, compared) != 0;
 }
 
@@ -50,14 +53,18 @@ void present_frame(Run &run)
     int n = frames.row_count;
     if (frames.frame_number == 0) {
         for (int i = 0; i <= n; ++i)
-            write_row(run, i, n);
+            write_row(run, i, n, row_length(current_row(frames, i)));
     } else {
         static const char frame_marker[] = "\x1b[1;1H\n";
         emit_text(frame_marker, sizeof frame_marker - 1);
         const int shown = 1 - frames.current_buffer;
         for (int i = 0; i <= n; ++i) {
-            if (!frames.same_as_shown[i] && row_changed(current_row(frames, i), frames.buffer[shown][i]))
-                write_row(run, i, n);
+            if (frames.same_as_shown[i])
+                continue;
+            const char *now = current_row(frames, i);
+            std::size_t length = row_length(now);
+            if (row_changed(now, length, frames.buffer[shown][i]))
+                write_row(run, i, n, length);
         }
     }
     if (run.options.step_mode || frames.frame_number == 0) {
