@@ -2,18 +2,20 @@
 """Times kiroman side by side with cat, aa3d and /bin/true and prints one
 table of ratios against the targets.
 
-    compare.py [--frames N] [--runs N] [--keep DIR] KIROMAN
+    compare.py [--frames N] [--runs N] [--keep DIR] [--static KIROMAN] KIROMAN
 
 Every run reads its keys from /dev/null (each pause passes at once) and
 writes its standard output to /dev/null, in a temporary directory that
-holds the depth maps and the recordings. Wall times of the long runs come
-from hyperfine (median of its runs, spread min..max); start-up times from
-interleaved runs started directly with posix_spawn (median, spread p25..p75);
-peak memory from /usr/bin/time (median of five runs); the processor time
-of a waiting playback from wait4.
+holds the depth maps and the recordings. Runs are started directly
+(posix_spawn, no shell) and timed from start to exit; the commands compared
+take turns, round after round, so that a shared machine that speeds up or
+slows down does so for all of them alike (a tool that runs one command's
+runs in a block, such as hyperfine, lets that skew a ratio). Each time is
+the median of its runs, with the spread: min..max for the long runs,
+p25..p75 for the start-up. Peak memory comes from /usr/bin/time (median of
+five runs), the processor time of a waiting playback from wait4.
 """
 import argparse
-import json
 import os
 import shutil
 import statistics
@@ -45,40 +47,34 @@ def run_quietly(work, argv, stdin=os.devnull):
     return done.stdout
 
 
-def hyperfine(work, commands, runs, warmup, shell=False, prepare=None):
-    """Times the commands (without a shell unless asked: hyperfine then gives
-    them /dev/null as input and output); returns {command: [seconds]}."""
-    out = os.path.join(work, 'hyperfine.json')
-    argv = ['hyperfine', '--style', 'none', '--warmup', str(warmup), '--min-runs', str(runs),
-            '--export-json', out]
-    if not shell:
-        argv.append('-N')
-    if prepare:
-        argv += ['--prepare', prepare]
-    done = subprocess.run(argv + commands, cwd=work, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
-    if done.returncode != 0:
-        fail('hyperfine failed:\n' + done.stderr.decode())
-    with open(out) as f:
-        return {r['command']: r['times'] for r in json.load(f)['results']}
-
-
-def startup(work, commands, rounds):
-    """Wall times of short runs started directly, the commands taking turns;
-    commands are (name, argv, stdin); returns {name: [seconds]}."""
-    times = {name: [] for name, _, _ in commands}
+def interleaved(work, commands, rounds, warmup=1):
+    """Wall times of the commands, which take turns round after round.
+    commands are (name, argv, stdin, before): before, when given, is called
+    ahead of each run and not timed. Returns {name: [seconds]}."""
+    times = {name: [] for name, _, _, _ in commands}
     here = os.getcwd()
     os.chdir(work)  # posix_spawn starts the child where this process stands
-    for _ in range(rounds):
-        for name, argv, stdin in commands:
-            actions = [(os.POSIX_SPAWN_OPEN, 0, os.path.join(work, stdin), os.O_RDONLY, 0),
-                       (os.POSIX_SPAWN_OPEN, 1, os.devnull, os.O_WRONLY, 0)]
-            start = time.perf_counter()
-            pid = os.posix_spawn(shutil.which(argv[0]), argv, os.environ, file_actions=actions)
-            _, status = os.waitpid(pid, 0)
-            times[name].append(time.perf_counter() - start)
-            if status != 0:
-                fail('%s ended with status %d' % (' '.join(argv), os.waitstatus_to_exitcode(status)))
-    os.chdir(here)
+    try:
+        for round_ in range(warmup + rounds):
+            # Each round starts with the next command, so that none always
+            # follows the same one.
+            turn = round_ % len(commands)
+            for name, argv, stdin, before in commands[turn:] + commands[:turn]:
+                if before:
+                    before()
+                actions = [(os.POSIX_SPAWN_OPEN, 0, stdin, os.O_RDONLY, 0),
+                           (os.POSIX_SPAWN_OPEN, 1, os.devnull, os.O_WRONLY, 0)]
+                path = shutil.which(argv[0])
+                start = time.perf_counter()
+                pid = os.posix_spawn(path, argv, os.environ, file_actions=actions)
+                _, status = os.waitpid(pid, 0)
+                elapsed = time.perf_counter() - start
+                if status != 0:
+                    fail('%s ended with status %d' % (' '.join(argv), os.waitstatus_to_exitcode(status)))
+                if round_ >= warmup:
+                    times[name].append(elapsed)
+    finally:
+        os.chdir(here)
     return times
 
 
@@ -140,11 +136,12 @@ class Table:
 def main():
     p = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     p.add_argument('--frames', type=int, default=20000, help='blocks of the large depth map')
-    p.add_argument('--runs', type=int, default=10, help='least runs of each long timed command')
+    p.add_argument('--runs', type=int, default=15, help='rounds of the long runs')
     p.add_argument('--keep', help='work in this directory and leave its files there')
+    p.add_argument('--static', help='a statically linked build, whose start-up is timed too')
     p.add_argument('kiroman')
     a = p.parse_args()
-    for tool in ('hyperfine', 'aa3d', 'cat'):
+    for tool in ('aa3d', 'cat'):
         if shutil.which(tool) is None:
             fail('%s is missing (bench/run.sh installs it)' % tool)
     if not os.access('/usr/bin/time', os.X_OK):
@@ -152,13 +149,13 @@ def main():
     work = a.keep or tempfile.mkdtemp(prefix='kiroman-bench-')
     os.makedirs(work, exist_ok=True)
     try:
-        measure(os.path.abspath(a.kiroman), work, a.frames, a.runs)
+        measure(os.path.abspath(a.kiroman), a.static and os.path.abspath(a.static), work, a.frames, a.runs)
     finally:
         if not a.keep:
             shutil.rmtree(work)
 
 
-def measure(k, work, frames, runs):
+def measure(k, static, work, frames, runs):
     generate(os.path.join(work, 'map.txt'), '--frames', str(frames))
     generate(os.path.join(work, 'rows.txt'), '--frames', str(frames), '--stacked')
     generate(os.path.join(work, 'small.txt'), '--frames', '10', '--rows', '8', '--cols', '40')
@@ -188,39 +185,42 @@ def measure(k, work, frames, runs):
     print('kiroman %s; depth map %d frames of 39 x 125 digits, %.1f MB; recording %.1f MB'
           % (k, frames, os.path.getsize(os.path.join(work, 'map.txt')) / 1e6, len(recorded) / 1e6))
 
-    default = '%s map.txt' % k
-    cat_map = 'cat map.txt'
-    t = hyperfine(work, [default, cat_map], runs, 2)
-    t.update(hyperfine(work, ['aa3d -s 10 -w 140 <rows.txt >/dev/null'], max(3, runs // 3), 1, shell=True))
-    aa3d_rows = t.pop('aa3d -s 10 -w 140 <rows.txt >/dev/null')
     # Every /S run starts without a recording, so that none asks before
     # overwriting; the removal is not timed.
-    save = hyperfine(work, ['%s /S map.txt' % k], runs, 2, prepare='rm -f map.rds')['%s /S map.txt' % k]
-    default_again = hyperfine(work, [default], runs, 2)[default]
-    view = '%s /V map.rds' % k
-    cat_rds = 'cat map.rds'
-    t.update(hyperfine(work, [view, cat_rds], runs, 2))
-    s = startup(work, [('kiroman', [k, '/P', 'example.txt'], os.devnull),
-                       ('aa3d', ['aa3d', '-s', '10', '-w', '140'], 'example.txt'),
-                       ('true', ['/bin/true'], os.devnull)], 500)
+    t = interleaved(work, [('default', [k, 'map.txt'], os.devnull, None),
+                           ('cat map', ['cat', 'map.txt'], os.devnull, None),
+                           ('aa3d', ['aa3d', '-s', '10', '-w', '140'], 'rows.txt', None),
+                           ('/S', [k, '/S', 'map.txt'], os.devnull, no_recording),
+                           ('/V', [k, '/V', 'map.rds'], os.devnull, None),
+                           ('cat rds', ['cat', 'map.rds'], os.devnull, None)], runs)
+    started = [('kiroman', [k, '/P', 'example.txt'], os.devnull, None),
+               ('aa3d', ['aa3d', '-s', '10', '-w', '140'], 'example.txt', None),
+               ('true', ['/bin/true'], os.devnull, None)]
+    if static:
+        started.append(('static', [static, '/P', 'example.txt'], os.devnull, None))
+    s = interleaved(work, started, 500, warmup=20)
     med = statistics.median
 
     table = Table()
-    r = med(t[default]) / med(t[cat_map])
-    table.add('default mode vs cat of the depth map', spread_ms(t[default]), 'cat ' + spread_ms(t[cat_map]),
+    r = med(t['default']) / med(t['cat map'])
+    table.add('default mode vs cat of the depth map', spread_ms(t['default']), 'cat ' + spread_ms(t['cat map']),
               '%.2fx' % r, '<= 4x', r <= 4)
-    r = med(aa3d_rows) / med(t[default])
-    table.add('default mode vs aa3d over the same rows', spread_ms(t[default]), 'aa3d ' + spread_ms(aa3d_rows),
+    r = med(t['aa3d']) / med(t['default'])
+    table.add('default mode vs aa3d over the same rows', spread_ms(t['default']), 'aa3d ' + spread_ms(t['aa3d']),
               '%.1fx faster' % r, '>= 20x faster', r >= 20)
-    r = med(save) / med(default_again)
-    table.add('/S vs default mode', spread_ms(save), 'default ' + spread_ms(default_again),
+    r = med(t['/S']) / med(t['default'])
+    table.add('/S vs default mode', spread_ms(t['/S']), 'default ' + spread_ms(t['default']),
               '%.2fx' % r, '<= 1.2x', r <= 1.2)
-    r = med(t[view]) / med(t[cat_rds])
-    table.add('/V vs cat of the recording', spread_ms(t[view]), 'cat ' + spread_ms(t[cat_rds]),
+    r = med(t['/V']) / med(t['cat rds'])
+    table.add('/V vs cat of the recording', spread_ms(t['/V']), 'cat ' + spread_ms(t['cat rds']),
               '%.2fx' % r, '<= 2x', r <= 2)
     r = med(s['kiroman']) / med(s['aa3d'])
     table.add('/P start-up vs aa3d, worked example', quartiles_us(s['kiroman']), 'aa3d ' + quartiles_us(s['aa3d']),
               '%.3fx' % r, '<= 1x', r <= 1)
+    if static:
+        r = med(s['static']) / med(s['aa3d'])
+        table.add('/P start-up of the static build vs aa3d', quartiles_us(s['static']),
+                  'aa3d ' + quartiles_us(s['aa3d']), '%.3fx' % r, '<= 1x', r <= 1)
     r = med(s['kiroman']) / med(s['true'])
     table.add('/P start-up vs /bin/true', quartiles_us(s['kiroman']), 'true ' + quartiles_us(s['true']),
               '%.3fx' % r, '(floor)', True)

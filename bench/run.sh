@@ -6,7 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(cmake g++ make python3 aa3d hyperfine time libbenchmark-dev)
+packages=(cmake g++ make python3 aa3d time libbenchmark-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
@@ -24,7 +24,10 @@ fi
 
 cmake -S . -B build-bench -DKIROMAN_TESTS=OFF -DKIROMAN_BENCH=ON >/dev/null
 cmake --build build-bench -j "$(nproc)" >/dev/null
-python3 bench/compare.py "$@" build-bench/kiroman
+# The same tool linked statically, for its start-up alone.
+cmake -S . -B build-bench-static -DKIROMAN_TESTS=OFF -DKIROMAN_STATIC=ON >/dev/null
+cmake --build build-bench-static -j "$(nproc)" >/dev/null
+python3 bench/compare.py --static build-bench-static/kiroman "$@" build-bench/kiroman
 if [ -x build-bench/kiroman_micro_bench ]; then
   echo
   build-bench/kiroman_micro_bench --benchmark_min_time=0.2
