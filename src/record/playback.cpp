@@ -23,8 +23,9 @@ static std::size_t show_pieces(const char *text, std::size_t size)
         // Without a NUL, the pieces shown one after another are the text
         // itself: only where the last complete one ends matters, and after
         // the last line feed the pieces are 126 characters each.
-        const char *lf = static_cast<const char *>(memrchr(text, '\n', size));
-        std::size_t tail = lf ? static_cast<std::size_t>(lf - text) + 1 : 0;
+        std::size_t tail = size;
+        while (tail > 0 && text[tail - 1] != '\n')
+            --tail;
         std::size_t complete = tail + (size - tail) / piece_chars * piece_chars;
         show_text(text, complete);
         return complete;
