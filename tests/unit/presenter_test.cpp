@@ -107,7 +107,7 @@ TEST_F(Animation, ARowOfDigitsSeenBeforeIsTheRowBuiltFromThem)
         run.synth.seed_group = 0;
         refresh_seed_strip(run.synth);
         EXPECT_EQ(status_of([&] { animate_frames(run); }), 0);
-        const int shown = frames.size();
+        const int shown = static_cast<int>(frames.size());
         for (int last = shown - 2; last < shown; ++last) {
             int buffer = last % 2;
             for (std::size_t row = 0; row < frames[last].size(); ++row)
