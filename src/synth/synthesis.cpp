@@ -20,6 +20,26 @@ void refresh_seed_strip(RowSynth &synth)
         synth.seed_group = 0;
 }
 
+char synthesize_cell(Run &run, unsigned char c, int col)
+{
+    if (c < '0' || c > '9')
+        stop_on_data_error(run, col);
+    RowSynth &synth = run.synth;
+    char cell;
+    if (c < synth.previous_code) {
+        // A drop in depth uncovers a cell: the next character of the cycle.
+        cell = synth.dot_cycle[synth.dot_index];
+        synth.dot_index = static_cast<std::int16_t>(synth.dot_index == 9 ? 0 : synth.dot_index + 1);
+    } else {
+        // One period back; left of column 0 that is the seed strip.
+        cell = synth.cells[seed_width + synth.column - (10 - (c - '0'))];
+    }
+    synth.previous_code = c;
+    synth.cells[seed_width + synth.column] = cell;
+    ++synth.column;
+    return cell;
+}
+
 // Whether the other buffer's row was built from the digits of the line: a
 // digit-for-digit copy of a row that changes only now and then is most of a
 // long animation, and copying it is much cheaper than building it. The kept
@@ -92,34 +112,17 @@ void compose_row(Run &run)
     }
     RowSynth &synth = run.synth;
     char *cells = synth.cells + seed_width;  // column 0 of the working row
-    // The line buffer's sentinel stops the row by column 127. It is built
-    // a run of equal digits at a time: within a run no
-    // cell is a drop, so each one is a copy from one period back. The
-    // row state stays in locals meanwhile, since every cell is a char store
-    // that the compiler must assume could change the record's fields.
+    // The line buffer's sentinel stops the row by column 127. It is built a
+    // run of equal digits at a time: the run's first cell may be a drop,
+    // but within the run none is, so the rest are copies from one period back.
     int col = synth.column;
-    int dot_index = synth.dot_index;
-    int previous_code = synth.previous_code;
     while (line[col] != '\n') {
         unsigned char c = static_cast<unsigned char>(line[col]);
-        unsigned digit = c - static_cast<unsigned>('0');
-        if (digit > 9) {
-            synth.column = static_cast<std::int16_t>(col);
-            synth.dot_index = static_cast<std::int16_t>(dot_index);
-            synth.previous_code = static_cast<std::int16_t>(previous_code);
-            stop_on_data_error(run, col);
-        }
-        if (c < previous_code) {
-            // A drop in depth uncovers a cell: the next character of the cycle.
-            cells[col++] = synth.dot_cycle[dot_index];
-            dot_index = dot_index == 9 ? 0 : dot_index + 1;
-        }
-        previous_code = c;
-        // One period back, the period being 10 minus the digit; left of
-        // column 0 that is the seed strip.
-        const int end = run_end(line, col, static_cast<char>(c));
-        repeat_period(cells, col, end, 10 - static_cast<int>(digit));
+        synthesize_cell(run, c, col);
+        const int end = run_end(line, ++col, static_cast<char>(c));
+        repeat_period(cells, col, end, 10 - (c - '0'));
         col = end;
+        synth.column = static_cast<std::int16_t>(col);
     }
     std::memcpy(target, cells, static_cast<std::size_t>(col));
     target[col] = '\0';
@@ -128,9 +131,6 @@ void compose_row(Run &run)
     std::memcpy(frames.source[row], line, static_cast<std::size_t>(col));
     frames.source_buffers[row] = static_cast<std::uint8_t>(1 << frames.current_buffer);
     frames.same_as_shown[row] = false;
-    synth.column = static_cast<std::int16_t>(col);
-    synth.dot_index = static_cast<std::int16_t>(dot_index);
-    synth.previous_code = static_cast<std::int16_t>(previous_code);
 }
 
 void finish_row(Run &run)

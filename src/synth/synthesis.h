@@ -8,6 +8,10 @@
 void fill_dot_cycle(RowSynth &synth);
 // Puts the strip of seed_group in place, then moves seed_group on.
 void refresh_seed_strip(RowSynth &synth);
+// Returns the stereogram character for source byte c at 0-based column col
+// (the working row's next cell) and moves the row state on. A byte that is
+// not a digit stops the run with the data-error message.
+char synthesize_cell(Run &run, unsigned char c, int col);
 // Builds image row row_count + 1 of the current buffer from the line read,
 // one cell per digit up to the line feed; a row of the same digits as the
 // same row of the other buffer is copied from there. A byte that is not a
