@@ -20,7 +20,6 @@ TextOutput *attached_recording()
 
 void emit(const char *format, ...)
 {
-    check_break();
     // The widest text drawn is a positioned row: 8 bytes of sequence and 127 of row.
     char text[512];
     va_list args;
@@ -35,6 +34,9 @@ void emit(const char *format, ...)
 
 void emit_text(const char *text, std::size_t size)
 {
+    // Taken before the recording is written, so that a break leaves the
+    // recording and the screen with the same rows.
+    check_break();
     if (recording_sink)
         put_text(*recording_sink, text, size);
     show_text(text, size);
