@@ -36,8 +36,7 @@ Run &fresh_run()
 {
     static Run run;
     run = Run{};
-    fill_dot_cycle(run.synth);
-    refresh_seed_strip(run.synth);
+    start_row_builder(run.synth);
     static int null_fd = open("/dev/null", O_RDWR);
     attach_screen(null_fd);
     attach_keyboard(null_fd);
@@ -86,7 +85,7 @@ void time_compose(benchmark::State &state, Run &run)
 {
     for (auto _ : state) {
         compose_row(run);
-        finish_row(run);
+        finish_row(run.frames, run.synth);
         if (run.frames.row_count == max_image_rows)
             run.frames.row_count = 0;
         benchmark::ClobberMemory();
@@ -111,7 +110,7 @@ void compose_row_seen_before(benchmark::State &state)
     set_line(run, row_digits);
     for (int i = 0; i < max_image_rows; ++i) {
         compose_row(run);
-        finish_row(run);
+        finish_row(run.frames, run.synth);
     }
     run.frames.current_buffer = 1;
     run.frames.row_count = 0;
@@ -128,7 +127,7 @@ void compare_unchanged_frame(benchmark::State &state)
         set_line(run, row_digits);
         for (int i = 0; i < max_image_rows; ++i) {
             compose_row(run);
-            finish_row(run);
+            finish_row(run.frames, run.synth);
         }
         present_frame(run);
     }

@@ -1,5 +1,8 @@
 #include "harness.h"
 
+#include "memory_console.h"
+
+#include "base/run.h"
 #include "console/emit.h"
 #include "console/files.h"
 #include "console/keyboard.h"
@@ -9,68 +12,16 @@
 #include "console/terminal.h"
 #include "run/run_tool.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
-#include <sys/mman.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
 
-struct RunEnded {
-    int status;
-};
-
 MemoryRun *current = nullptr;
 int screen_fd = -1;
 int recording_copy = -1;  // the harness's own descriptor of the recording
-
-int memory_file(const std::string &bytes)
-{
-    int fd = memfd_create("kiroman-fuzz", MFD_CLOEXEC);
-    require(fd >= 0, "memfd_create works");
-    const char *p = bytes.data();
-    std::size_t left = bytes.size();
-    while (left > 0) {
-        ssize_t n = write(fd, p, left);
-        require(n > 0, "an anonymous file takes its bytes");
-        p += n;
-        left -= static_cast<std::size_t>(n);
-    }
-    lseek(fd, 0, SEEK_SET);
-    return fd;
-}
-
-std::string file_contents(int fd)
-{
-    std::string bytes;
-    char chunk[8192];
-    ssize_t n;
-    for (off_t at = 0; (n = pread(fd, chunk, sizeof chunk, at)) > 0; at += n)
-        bytes.append(chunk, static_cast<std::size_t>(n));
-    return bytes;
-}
-
-// A datagram socket keeps the boundaries of what was sent: each read gets
-// one piece.
-int piecewise_file(const std::string &bytes, const std::vector<std::size_t> &pieces)
-{
-    int ends[2];
-    require(socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends) == 0, "socketpair works");
-    std::size_t at = 0;
-    for (std::size_t i = 0; i <= pieces.size() && at < bytes.size(); ++i) {
-        std::size_t n = i < pieces.size() ? pieces[i] : bytes.size() - at;
-        n = n < bytes.size() - at ? n : bytes.size() - at;
-        require(n > 0 && send(ends[1], bytes.data() + at, n, 0) == static_cast<ssize_t>(n),
-                "a piece of the source is sent whole");
-        at += n;
-    }
-    close(ends[1]);
-    return ends[0];
-}
 
 int open_trap(const char *)
 {
@@ -96,36 +47,19 @@ int create_trap(const char *)
 
 const FileTrap file_trap = {open_trap, exists_trap, create_trap};
 
-void exit_trap(int status)
-{
-    throw RunEnded{status};
-}
-
-void pause_trap(long milliseconds)
-{
-    current->pauses.push_back(milliseconds);
-}
-
 // The tool's statics: every one is set again before each run, so that no
 // run sees what an earlier one left.
-void reset_console(int keyboard_fd, MemoryRun::Screen kind)
+void reset_for_run(int keyboard_fd, MemoryRun::Screen kind)
 {
     if (screen_fd < 0)
         screen_fd = memory_file("");
     require(ftruncate(screen_fd, 0) == 0 && lseek(screen_fd, 0, SEEK_SET) == 0, "the screen can be emptied");
-    attach_screen(screen_fd);
-    attach_keyboard(keyboard_fd);
+    reset_console(screen_fd, keyboard_fd, &current->pauses);
     if (kind != MemoryRun::Screen::file) {
         bool utf8 = kind == MemoryRun::Screen::utf8_terminal;
         show_screen_as_terminal(utf8);
         decode_kana_keys(utf8);
     }
-    record_into(nullptr);
-    on_break(nullptr);
-    while (take_pending_break() != 0) {
-    }
-    set_exit_trap(exit_trap);
-    set_pause_trap(pause_trap);
     set_file_trap(&file_trap);
 }
 
@@ -145,7 +79,7 @@ void require_sound_state(const Run &run)
     const RowSynth &synth = run.synth;
     require(synth.seed_group == 0 || synth.seed_group == 10 || synth.seed_group == 20, "seed_group is 0, 10 or 20");
     require(synth.dot_index >= 0 && synth.dot_index < 10, "dot_index stays within the dot cycle");
-    require(synth.column >= 0 && synth.column < row_cells, "column stays within the row");
+    require(synth.column >= 0 && synth.column < line_size, "column stays within the row");
     require(run.rows_below >= -1 && run.rows_below < max_image_rows, "rows_below stays within a frame");
     // Before the first read the buffer holds zeros.
     char sentinel = run.line.text[line_sentinel];
@@ -155,14 +89,6 @@ void require_sound_state(const Run &run)
 }
 
 }  // namespace
-
-void require(bool holds, const char *property)
-{
-    if (holds)
-        return;
-    std::fprintf(stderr, "property broken: %s\n", property);
-    std::abort();
-}
 
 void run_in_memory(MemoryRun &r, const std::vector<std::string> &args)
 {
@@ -184,7 +110,7 @@ void run_in_memory(MemoryRun &r, const std::vector<std::string> &args)
 
     current = &r;
     int keyboard_fd = memory_file(r.keys);
-    reset_console(keyboard_fd, r.screen_kind);
+    reset_for_run(keyboard_fd, r.screen_kind);
     try {
         run_tool(run, static_cast<int>(argv.size() - 1), argv.data());
     } catch (const RunEnded &end) {

@@ -1,8 +1,11 @@
 // One run of the tool inside a fuzzer's process, exactly as main starts it,
 // with everything it reaches outside the process held in memory: the screen,
 // the keyboard, the file any name opens to, the recording. The end of the
-// run comes back here instead of ending the process.
+// run comes back here instead of ending the process. A broken property
+// stops the fuzzer with a finding (require, tests/support/memory_console.h).
 #pragma once
+
+#include "memory_console.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -56,6 +59,3 @@ void take_keys_and_screen(FuzzBytes &in, MemoryRun &r);
 
 // A count (mod 8, plus 1) and that many sizes (1..256), from the bytes.
 std::vector<std::size_t> take_pieces(FuzzBytes &in);
-
-// Stops the fuzzer with a finding when a property of the run does not hold.
-void require(bool holds, const char *property);

@@ -1,6 +1,7 @@
 #include "anim/animation.h"
 
 #include "anim/presenter.h"
+#include "base/line_reader.h"
 #include "synth/guide_row.h"
 #include "synth/source_reader.h"
 #include "synth/synthesis.h"
@@ -11,9 +12,9 @@ void animate_frames(Run &run)
     next_image_line(run);
     for (;;) {
         if (frames.row_count == 0)
-            build_guide_row(run);
+            build_guide_row(frames, run.line);
         compose_row(run);
-        finish_row(run);
+        finish_row(frames, run.synth);
         read_line(run);
         if (run.source.at_end) {
             present_frame(run);

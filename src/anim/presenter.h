@@ -2,10 +2,7 @@
 // as a frame marker and the rows that differ from the frame shown last.
 #pragma once
 
-#include "run/run.h"
-
-// Cursor positions of the frame rows: entry i is "i+1;1H".
-extern const char *const row_positions[frame_rows];
+#include "base/run.h"
 
 // Shows frame rows 0..row_count of the current buffer, pauses where asked,
 // then resets the row state and switches buffers.

@@ -1,6 +1,7 @@
 #include "console/keyboard.h"
 
 #include "console/key_decoder.h"
+#include "console/keys.h"
 #include "console/run_exit.h"
 #include "console/screen.h"
 #include "console/system.h"
@@ -37,13 +38,12 @@ int wait_key()
 {
     flush_screen();
     check_break();
-    const int enter = 13;
     if (keyboard_ended)
-        return enter;
+        return enter_key;
     int key = next_key(key_decoder, read_key_byte, nullptr);
     if (key < 0) {
         keyboard_ended = true;
-        return enter;
+        return enter_key;
     }
     return key;
 }

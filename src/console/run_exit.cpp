@@ -19,7 +19,7 @@ void on_break(BreakStep step)
     break_step = step;
 }
 
-void end_run(int status)
+void exit_run(int status)
 {
     settle_screen();
     restore_terminal();

@@ -1,14 +1,14 @@
-// The one way out of a run. Every end, an error, the end of the input, a
-// completed run or a break, comes through here.
+// The one way out of the process. Every end of a run, which base/run_end.h
+// decides, and every break come through here.
 #pragma once
 
 // Puts the screen and the terminal back and ends the process with the status.
-[[noreturn]] void end_run(int status);
+[[noreturn]] void exit_run(int status);
 
 // A break (an interrupt, hang-up or termination signal) only sets a flag;
 // the run takes it at the next drawing, pause or key wait: the step set with
-// on_break runs (the recording is ended), the screen and terminal are put
-// back, and the process ends by the signal's own default action.
+// on_break runs (the run's own end of a break), the screen and terminal are
+// put back, and the process ends by the signal's own default action.
 void check_break();
 using BreakStep = void (*)();
 void on_break(BreakStep step);

@@ -1,6 +1,6 @@
 #include "console/screen.h"
 
-#include "console/cp932_text.h"
+#include "console/cursor_filter.h"
 #include "console/cursor_sequences.h"
 #include "console/run_exit.h"
 #include "console/system.h"
@@ -48,26 +48,13 @@ void show_text(const char *text)
     show_text(text, std::strlen(text));
 }
 
-// The system's own texts, as distinct from names the user gave.
-static void show_system_text(const char *text, std::size_t size)
-{
-    if (!messages_in_utf8) {
-        show_bytes(text, size);
-        return;
-    }
-    char utf8[3 * 128];
-    while (size > 0) {
-        std::size_t part = whole_characters(text, size, 128);
-        show_bytes(utf8, cp932_to_utf8(text, part, utf8));
-        text += part;
-        size -= part;
-    }
-}
-
-void show_message(const char *format, ...)
+void show_message(Message message, ...)
 {
     va_list args;
-    va_start(args, format);
+    va_start(args, message);
+    // The system's own text in the terminal's encoding; the names and numbers
+    // put into it are shown as given.
+    const char *format = messages_in_utf8 ? message.utf8 : message.cp932;
     const char *literal = format;
     const char *p = format;
     while (*p) {
@@ -75,7 +62,7 @@ void show_message(const char *format, ...)
             ++p;
             continue;
         }
-        show_system_text(literal, static_cast<std::size_t>(p - literal));
+        show_bytes(literal, static_cast<std::size_t>(p - literal));
         if (p[1] == 's') {
             show_text(va_arg(args, const char *));
         } else {
@@ -86,7 +73,7 @@ void show_message(const char *format, ...)
         p += 2;
         literal = p;
     }
-    show_system_text(literal, static_cast<std::size_t>(p - literal));
+    show_bytes(literal, static_cast<std::size_t>(p - literal));
     va_end(args);
 }
 
@@ -100,7 +87,7 @@ void settle_screen()
     if (screen_is_terminal) {
         release_pending(cursor_filter, screen_output);
         if (cursor_filter.cursor_hidden)
-            filter_cursor_sequences(cursor_filter, "\x1b[>5l", 5, screen_output);
+            filter_cursor_sequences(cursor_filter, drawn_show_cursor, sizeof drawn_show_cursor - 1, screen_output);
     }
     flush_output(screen_output);
 }

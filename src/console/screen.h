@@ -6,6 +6,8 @@
 // texts are shown in UTF-8 unless the terminal's locale is Shift JIS.
 #pragma once
 
+#include "console/message.h"
+
 #include <cstddef>
 
 void attach_screen(int fd);
@@ -14,9 +16,9 @@ void show_screen_as_terminal(bool utf8_messages);
 // Plain output of bytes as they are (a row, a played-back line, a file name).
 void show_text(const char *text, std::size_t size);
 void show_text(const char *text);
-// A message or usage line: the format is the system's own CP932 text and
-// knows "%s" (a name, shown as given, never re-encoded) and "%d" (a number).
-void show_message(const char *format, ...);
+// A message or usage line: the system's own text, which knows "%s" (a name,
+// shown as given, never re-encoded) and "%d" (a number).
+void show_message(Message message, ...);
 void flush_screen();
 // At the end of a run: what waits in the filter goes out, a hidden cursor
 // is shown again, and everything is flushed.

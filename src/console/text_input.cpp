@@ -1,6 +1,7 @@
 #include "console/text_input.h"
 
 #include "console/system.h"
+#include "console/text_mode.h"
 
 #include <cstring>
 
@@ -27,7 +28,7 @@ static bool refill(TextInput &in)
         in.position = 0;
         in.length = static_cast<std::size_t>(n);
         in.next_cr = find_byte(in, '\r', 0);
-        in.next_eof = find_byte(in, 0x1A, 0);
+        in.next_eof = find_byte(in, end_of_text, 0);
         return true;
     }
     // An error ends the data too, so that no reader can loop on it.

@@ -1,14 +1,13 @@
 #include "record/playback.h"
 
-#include "console/keyboard.h"
-#include "console/pause.h"
+#include "base/drawn_bytes.h"
+#include "base/frame_pause.h"
+#include "base/line_reader.h"
+#include "base/run_end.h"
 #include "console/screen.h"
-#include "synth/bad_input.h"
-#include "synth/source_reader.h"
 
 #include <cstring>
 
-constexpr int enter = 13;
 constexpr long milliseconds_per_delay_step = 100;
 
 constexpr std::size_t piece_chars = line_read_chars;
@@ -56,7 +55,7 @@ static void play_rest_without_pauses(Run &run)
         std::size_t size = carried + read_text(run.source, block + carried, sizeof block - carried);
         std::size_t shown = show_pieces(block, size);
         if (run.source.failed)
-            stop_on_read_error(run);
+            end_run(run, RunEnd::read_error);
         if (run.source.at_end)
             return;
         carried = size - shown;
@@ -69,17 +68,14 @@ void play_recording(Run &run)
     bool paused_once = false;
     for (;;) {
         read_line(run);
-        // A frame marker is "\x1b[1;1H\n", with its line feed at byte 6. The
-        // buffer is never cleared, so a short line leaves byte 6 as an
-        // earlier, longer read left it: that is tested as it stands.
-        if (run.line.text[6] == '\n') {
-            if (run.options.step_mode || !paused_once) {
-                if (wait_key() == enter)
-                    run.options.step_mode = 0;
-                paused_once = true;
-            } else if (run.options.view_delay > 0) {
-                pause_for(run.options.view_delay * milliseconds_per_delay_step);
-            }
+        // A line that ends where the frame marker's line feed stands is taken
+        // for a marker. The buffer is never cleared, so a short line leaves
+        // that byte as an earlier, longer read left it: it is tested as it
+        // stands.
+        if (run.line.text[frame_marker_line_feed] == '\n') {
+            const bool key_wanted = run.options.step_mode || !paused_once;
+            pause_between_frames(run.options, key_wanted, run.options.view_delay * milliseconds_per_delay_step);
+            paused_once = paused_once || key_wanted;
         }
         if (run.source.at_end)
             return;

@@ -2,7 +2,7 @@
 // pause at every frame marker.
 #pragma once
 
-#include "run/run.h"
+#include "base/run.h"
 
 // Returns when the data ends.
 void play_recording(Run &run);

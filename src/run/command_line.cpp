@@ -1,18 +1,16 @@
 #include "run/command_line.h"
 
+#include "base/messages.h"
+#include "base/run_end.h"
 #include "console/files.h"
-#include "console/run_exit.h"
 #include "console/screen.h"
-#include "run/messages.h"
-#include "run/usage.h"
 
 #include <cstring>
 
-[[noreturn]] static void refuse(const char *message)
+[[noreturn]] static void refuse(Run &run, Message message)
 {
     show_message(message);
-    print_usage();
-    end_run(1);
+    end_run(run, RunEnd::refused_with_usage);
 }
 
 static unsigned char ascii_upper(char c)
@@ -21,12 +19,13 @@ static unsigned char ascii_upper(char c)
     return u >= 'a' && u <= 'z' ? static_cast<unsigned char>(u - 'a' + 'A') : u;
 }
 
-static void parse_option(RunOptions &options, const char *arg)
+static void parse_option(Run &run, const char *arg)
 {
+    RunOptions &options = run.options;
     unsigned char letter = ascii_upper(arg[1]);
     // Only /V takes a third character (its speed digit).
     if (arg[1] != '\0' && arg[2] != '\0' && letter != 'V')
-        refuse(msg_bad_option);
+        refuse(run, msg_bad_option);
     switch (letter) {
     case 'K':
         options.step_mode = 1;
@@ -44,41 +43,40 @@ static void parse_option(RunOptions &options, const char *arg)
             break;
         }
         if (arg[3] != '\0')
-            refuse(msg_bad_option);
+            refuse(run, msg_bad_option);
         // /V1 gives 9 (slowest) and /V9 gives 1; /V: gives 0.
         int delay = 58 - static_cast<unsigned char>(arg[2]);
         if (delay < 0 || delay > 9)
-            refuse(msg_bad_option);
+            refuse(run, msg_bad_option);
         options.view_delay = static_cast<std::int16_t>(delay);
         break;
     }
     default:
-        refuse(msg_bad_option);
+        refuse(run, msg_bad_option);
     }
 }
 
 void parse_command_line(Run &run, int argc, const char *const *argv)
 {
-    if (argc <= 1) {
-        print_usage();
-        end_run(1);
-    }
+    // The program's name alone: the usage text, and nothing else.
+    if (argc <= 1)
+        end_run(run, RunEnd::refused_with_usage);
     if (argc - 1 > 5)
-        refuse(msg_bad_option);
+        refuse(run, msg_bad_option);
     run.source_name[0] = '\0';
     for (int i = 1; i < argc; ++i) {
         const char *arg = argv[i];
         if (arg[0] == '/' || arg[0] == '-') {
-            parse_option(run.options, arg);
+            parse_option(run, arg);
             continue;
         }
         // A later name replaces an earlier one; an empty one empties it.
         if (std::strlen(arg) >= sizeof run.source_name)
-            refuse(msg_name_too_long);
+            refuse(run, msg_name_too_long);
         std::strcpy(run.source_name, arg);
     }
     if (run.source_name[0] == '\0')
-        refuse(msg_no_source_name);
+        refuse(run, msg_no_source_name);
 }
 
 void open_named_source(Run &run)
@@ -88,10 +86,9 @@ void open_named_source(Run &run)
         return;
     case SourceOpen::missing:
         show_message(msg_source_not_found, run.source_name);
-        print_usage();
-        end_run(1);
+        end_run(run, RunEnd::refused_with_usage);
     case SourceOpen::unreadable:
         show_message(msg_source_unreadable, run.source_name);
-        end_run(1);
+        end_run(run, RunEnd::refused);
     }
 }

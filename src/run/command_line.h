@@ -2,7 +2,7 @@
 // and one file name.
 #pragma once
 
-#include "run/run.h"
+#include "base/run.h"
 
 // Fills run.options and run.source_name; every error ends the run with
 // status 1 after its message and the usage text.

@@ -1,14 +1,13 @@
 #include "run/run_tool.h"
 
 #include "anim/animation.h"
-#include "console/run_exit.h"
+#include "base/messages.h"
+#include "base/run_end.h"
+#include "base/screen_setup.h"
 #include "console/screen.h"
 #include "record/playback.h"
 #include "record/recording.h"
 #include "run/command_line.h"
-#include "run/messages.h"
-#include "run/screen_setup.h"
-#include "run/usage.h"
 #include "synth/first_frame.h"
 #include "synth/synthesis.h"
 
@@ -18,7 +17,7 @@ static void animate(Run &run)
         open_recording(run);
     begin_screen();
     animate_frames(run);
-    restore_screen(run);
+    restore_screen(run.rows_below);
 }
 
 static void first_frame(Run &run)
@@ -33,11 +32,10 @@ static void play(Run &run)
     play_recording(run);
 }
 
-[[noreturn]] static void refuse_combination(Run &)
+[[noreturn]] static void refuse_combination(Run &run)
 {
     show_message(msg_bad_combination);
-    print_usage();
-    end_run(1);
+    end_run(run, RunEnd::refused_with_usage);
 }
 
 using RunModeAction = void (*)(Run &);
@@ -69,12 +67,10 @@ static int run_mode(const RunOptions &o)
 
 void run_tool(Run &run, int argc, const char *const *argv)
 {
+    prepare_run_end(run);
     parse_command_line(run, argc, argv);
     open_named_source(run);
-    fill_dot_cycle(run.synth);
-    refresh_seed_strip(run.synth);
+    start_row_builder(run.synth);
     run_modes[run_mode(run.options)](run);
-    close_recording(run);
-    close_input(run.source);
-    end_run(0);
+    end_run(run, RunEnd::completed);
 }

@@ -2,6 +2,6 @@
 // way out goes through end_run.
 #pragma once
 
-#include "run/run.h"
+#include "base/run.h"
 
 [[noreturn]] void run_tool(Run &run, int argc, const char *const *argv);

@@ -1,5 +1,6 @@
 #include "synth/first_frame.h"
 
+#include "base/line_reader.h"
 #include "console/emit.h"
 #include "synth/guide_row.h"
 #include "synth/source_reader.h"
@@ -11,12 +12,12 @@ void list_first_frame(Run &run)
     next_image_line(run);
     do {
         if (frames.row_count == 0) {
-            build_guide_row(run);
+            build_guide_row(frames, run.line);
             emit("%s\n", current_row(frames, 0));
         }
         compose_row(run);
         emit("%s\n", current_row(frames, frames.row_count + 1));
-        finish_row(run);
+        finish_row(frames, run.synth);
         read_line(run);
     } while (!run.source.at_end && !line_is_blank(run.line) && frames.row_count < max_image_rows);
 }

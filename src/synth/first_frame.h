@@ -2,6 +2,6 @@
 // rows as lines, with no escape sequences.
 #pragma once
 
-#include "run/run.h"
+#include "base/run.h"
 
 void list_first_frame(Run &run);

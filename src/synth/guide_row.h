@@ -2,8 +2,9 @@
 // block's first row, for the eyes to fuse.
 #pragma once
 
-#include "run/run.h"
+#include "base/frame_store.h"
+#include "base/line_buffer.h"
 
 // Builds row 0 of the current buffer from the width of the row in the line
 // buffer.
-void build_guide_row(Run &run);
+void build_guide_row(FrameStore &frames, const LineBuffer &line);

@@ -1,34 +1,15 @@
 #include "synth/source_reader.h"
 
-#include "console/run_exit.h"
-#include "record/recording.h"
-#include "run/screen_setup.h"
-#include "synth/bad_input.h"
-
-void read_line(Run &run)
-{
-    std::size_t stored = read_text_line(run.source, run.line.text, line_read_chars);
-    if (run.source.failed)
-        stop_on_read_error(run);
-    if (stored > 0)
-        run.line.text[stored] = '\0';
-    run.line.text[line_sentinel] = '\n';
-}
-
-// Running out of input while a line is sought is the normal end of a run.
-[[noreturn]] static void end_of_input(Run &run)
-{
-    restore_screen(run);
-    close_recording(run);
-    end_run(0);
-}
+#include "base/line_reader.h"
+#include "base/run_end.h"
 
 void next_image_line(Run &run)
 {
     do {
         read_line(run);
+        // Running out of input while a line is sought is the normal end.
         if (run.source.at_end)
-            end_of_input(run);
+            end_run(run, RunEnd::input_ended);
     } while (line_is_blank(run.line));
 }
 
@@ -40,6 +21,6 @@ void skip_rest_of_block(Run &run)
     while (!line_is_blank(run.line)) {
         read_line(run);
         if (run.source.at_end)
-            end_of_input(run);
+            end_run(run, RunEnd::input_ended);
     }
 }

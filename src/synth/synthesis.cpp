@@ -1,13 +1,14 @@
 #include "synth/synthesis.h"
 
-#include "synth/bad_input.h"
+#include "base/run_end.h"
 
 #include <cstring>
 
-void fill_dot_cycle(RowSynth &synth)
+void start_row_builder(RowSynth &synth)
 {
     for (int k = 0; k < 10; ++k)
         synth.dot_cycle[k] = static_cast<char>('0' + k);
+    refresh_seed_strip(synth);
 }
 
 void refresh_seed_strip(RowSynth &synth)
@@ -23,7 +24,7 @@ void refresh_seed_strip(RowSynth &synth)
 char synthesize_cell(Run &run, unsigned char c, int col)
 {
     if (c < '0' || c > '9')
-        stop_on_data_error(run, col);
+        end_run(run, RunEnd::data_error, col);
     RowSynth &synth = run.synth;
     char cell;
     if (c < synth.previous_code) {
@@ -133,11 +134,25 @@ void compose_row(Run &run)
     frames.same_as_shown[row] = false;
 }
 
-void finish_row(Run &run)
+// A row starts at column 0 with the dot cycle from its start, no previous
+// digit (so its first digit is never a drop) and the next strip in place.
+static void restart_row(RowSynth &synth)
 {
-    ++run.frames.row_count;
-    run.synth.column = 0;
-    run.synth.dot_index = 0;
-    refresh_seed_strip(run.synth);
-    run.synth.previous_code = 0;
+    synth.column = 0;
+    synth.dot_index = 0;
+    refresh_seed_strip(synth);
+    synth.previous_code = 0;
+}
+
+void finish_row(FrameStore &frames, RowSynth &synth)
+{
+    ++frames.row_count;
+    restart_row(synth);
+}
+
+void begin_frame_rows(FrameStore &frames, RowSynth &synth)
+{
+    frames.row_count = 0;
+    synth.seed_group = 0;
+    restart_row(synth);
 }

@@ -3,9 +3,10 @@
 // digit; a drop in depth takes a fresh character from the dot cycle.
 #pragma once
 
-#include "run/run.h"
+#include "base/run.h"
 
-void fill_dot_cycle(RowSynth &synth);
+// Once before anything is built: the dot cycle and the first seed strip.
+void start_row_builder(RowSynth &synth);
 // Puts the strip of seed_group in place, then moves seed_group on.
 void refresh_seed_strip(RowSynth &synth);
 // Returns the stereogram character for source byte c at 0-based column col
@@ -18,4 +19,8 @@ char synthesize_cell(Run &run, unsigned char c, int col);
 // digit stops the run with the data-error message naming its column. The
 // row state it leaves is for finish_row to reset.
 void compose_row(Run &run);
-void finish_row(Run &run);
+// After every composed row: the next row starts from the next seed strip.
+void finish_row(FrameStore &frames, RowSynth &synth);
+// Before the rows of every frame after the first: the first row's strip
+// again, and no rows yet.
+void begin_frame_rows(FrameStore &frames, RowSynth &synth);

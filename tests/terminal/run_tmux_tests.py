@@ -159,6 +159,21 @@ def test_keys_do_not_echo_and_step_one_frame_each(pane, binary):
     check(pane.lines()[1] == 'EFGHIEFGHI', 'the third frame: %r' % pane.lines()[1])
 
 
+def test_keys_typed_before_the_run_starts_pass_its_pauses(pane, binary):
+    with open(os.path.join(pane.work, 'four.txt'), 'wb') as f:
+        f.write(FOUR_BLOCKS)
+    # Typed while the shell still waits: the terminal holds the keys until
+    # the run switches the keyboard to one key at a time, which keeps them.
+    pane.start('sleep 1; ' + binary + ' /K four.txt')
+    time.sleep(0.2)
+    pane.type('xyz')
+    pane.wait_for(lambda s: s.split('\n')[2] == 'SSSSSSSSSS', 'the frames the keys typed ahead pass')
+    time.sleep(0.3)
+    check(pane.running(), 'the fourth frame waits for a key')
+    pane.type('w')
+    check(pane.finish() == 0, 'the animation ends with status 0')
+
+
 def test_the_terminal_is_put_back_however_the_run_ends(pane, binary):
     with open(os.path.join(pane.work, 'map.txt'), 'wb') as f:
         f.write(EXAMPLE)
@@ -253,7 +268,8 @@ def test_a_kana_y_at_the_overwrite_prompt_proceeds(pane, binary):
 
 
 TESTS = [test_usage_is_readable_japanese, test_frames_stand_at_their_lines_and_only_changes_are_drawn,
-         test_keys_do_not_echo_and_step_one_frame_each, test_the_terminal_is_put_back_however_the_run_ends,
+         test_keys_do_not_echo_and_step_one_frame_each, test_keys_typed_before_the_run_starts_pass_its_pauses,
+         test_the_terminal_is_put_back_however_the_run_ends,
          test_a_closed_pipe_on_the_screen_still_puts_the_keyboard_back,
          test_a_break_at_the_pause_keeps_the_recording, test_a_stop_hands_the_terminal_back_until_the_run_goes_on,
          test_a_kana_y_at_the_overwrite_prompt_proceeds]

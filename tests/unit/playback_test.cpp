@@ -2,6 +2,10 @@
 
 #include "record/playback.h"
 
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
+
 namespace {
 
 class Playback : public RunFixture {
@@ -33,39 +37,32 @@ const std::string three_frames =
     "\x1b[1;1H\r\n\x1b[2;1H@ABCDEFGHI\r\n"
     "\x1b[A\x1b[>5l\r\n\x1a";
 
-TEST_F(Playback, TheFirstMarkerWaitsForAKeyAndLaterOnesForTheDelay)
+TEST_F(Playback, PausesFollowTheSpeedAndTheStepping)
 {
-    keys("ab");
-    play(three_frames, 9, false);
-    EXPECT_EQ(keys_left(), "b");
-    EXPECT_EQ(pauses, std::vector<long>({900}));
-}
-
-TEST_F(Playback, DelayGrowsWithTheDigitAndIsNoneForZero)
-{
+    // Three frames, so two markers: the first always takes a key; later ones
+    // take one while stepping (until an Enter), otherwise the speed's delay.
     const struct {
         int delay;
+        bool step;
+        std::string keys, left;
         std::vector<long> pauses;
-    } cases[] = {{1, {100}}, {5, {500}}, {0, {}}};
+    } cases[] = {
+        {9, false, "ab", "b", {900}},
+        {1, false, "", "", {100}},
+        {5, false, "", "", {500}},
+        {0, false, "ab", "b", {}},      // /V alone: no wait after the first key
+        {9, true, "xyz", "z", {}},      // /V1 /K: a key at every marker
+        {3, true, "\rq", "q", {300}},  // an Enter ends the stepping
+        {0, true, "xyz", "z", {}},      // /V /K: a key at every marker too
+        {0, true, "\rq", "q", {}},
+    };
     for (const auto &c : cases) {
         pauses.clear();
-        keys("");
-        play(three_frames, c.delay, false);
-        EXPECT_EQ(pauses, c.pauses) << "delay " << c.delay;
+        keys(c.keys);
+        play(three_frames, c.delay, c.step);
+        EXPECT_EQ(keys_left(), c.left) << "delay " << c.delay << (c.step ? " /K" : "");
+        EXPECT_EQ(pauses, c.pauses) << "delay " << c.delay << (c.step ? " /K" : "");
     }
-}
-
-TEST_F(Playback, StepModeWaitsAtEveryMarkerUntilEnter)
-{
-    keys("xyz");
-    play(three_frames, 9, true);
-    EXPECT_EQ(keys_left(), "z");
-    EXPECT_TRUE(pauses.empty());
-
-    keys("\rq");
-    play(three_frames, 3, true);
-    EXPECT_EQ(keys_left(), "q");
-    EXPECT_EQ(pauses, std::vector<long>({300}));
 }
 
 TEST_F(Playback, ALineOfSixCharactersPausesLikeAMarker)
@@ -128,6 +125,43 @@ TEST_F(Playback, WithoutPausesTheScreenGetsWhatItGetsWithPauses)
             std::string paused = played(text, 1);
             ASSERT_EQ(played(text, 0), paused) << "seed " << seed << ", last line " << last_line;
         }
+    }
+}
+
+// A terminal's master side whose other side wrote the bytes and closed: it
+// gives them, then a read error.
+int failing_after(const std::string &bytes)
+{
+    int master = posix_openpt(O_RDWR | O_NOCTTY);
+    EXPECT_GE(master, 0);
+    EXPECT_EQ(grantpt(master), 0);
+    EXPECT_EQ(unlockpt(master), 0);
+    int slave = open(ptsname(master), O_RDWR | O_NOCTTY);
+    EXPECT_GE(slave, 0);
+    struct termios raw;
+    tcgetattr(slave, &raw);
+    cfmakeraw(&raw);
+    tcsetattr(slave, TCSANOW, &raw);
+    EXPECT_EQ(write(slave, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    close(slave);
+    return master;
+}
+
+TEST_F(Playback, AReadErrorStopsThePlaybackWithItsMessage)
+{
+    // With a delay every line is read on its own; without one the rest goes
+    // a block at a time after the first key.
+    for (int delay : {5, 0}) {
+        std::size_t before = screen().size();
+        close_input(run.source);
+        attach_input(run.source, failing_after("\x1b[1;1H\r\nrow\r\n\x1b[1;1H\r\nrow\r\n"));
+        std::strcpy(run.source_name, "p.rds");
+        run.options.view_delay = static_cast<std::int16_t>(delay);
+        keys("k");
+        EXPECT_EQ(status_of([&] { play_recording(run); }), 1) << "delay " << delay;
+        EXPECT_EQ(screen().substr(before), "\x1b[1;1H\r\nrow\r\n\x1b[1;1H\r\nrow\r\n\x1b[>5l\r\n" +
+                                              cp932("\r\np.rds が読み込めません．\r\n\r\n実行を中断しました．\r\n"))
+            << "delay " << delay;
     }
 }
 

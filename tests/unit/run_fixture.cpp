@@ -1,26 +1,12 @@
 #include "run_fixture.h"
 
-#include "console/emit.h"
+#include "base/run_end.h"
 #include "console/keyboard.h"
-#include "console/pause.h"
-#include "console/run_exit.h"
 #include "console/screen.h"
 #include "synth/synthesis.h"
 
 #include <iconv.h>
-#include <sys/mman.h>
 #include <unistd.h>
-
-static std::vector<long> *pause_log = nullptr;
-
-int memory_file(const std::string &bytes)
-{
-    int fd = memfd_create("kiroman-test", 0);
-    EXPECT_GE(fd, 0);
-    EXPECT_EQ(write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-    lseek(fd, 0, SEEK_SET);
-    return fd;
-}
 
 std::string converted(const std::string &text, const char *from, const char *to)
 {
@@ -46,24 +32,15 @@ std::string cp932(const std::string &utf8)
 void RunFixture::SetUp()
 {
     screen_fd = memory_file("");
-    attach_screen(screen_fd);
-    keys("");
-    record_into(nullptr);
-    set_exit_trap([](int status) { throw RunEnded{status}; });
-    pause_log = &pauses;
-    set_pause_trap([](long ms) { pause_log->push_back(ms); });
-    fill_dot_cycle(run.synth);
-    refresh_seed_strip(run.synth);
+    keyboard_fd = memory_file("");
+    reset_console(screen_fd, keyboard_fd, &pauses);
+    prepare_run_end(run);
+    start_row_builder(run.synth);
 }
 
 void RunFixture::TearDown()
 {
-    flush_screen();
-    set_exit_trap(nullptr);
-    set_pause_trap(nullptr);
-    record_into(nullptr);
-    attach_screen(STDOUT_FILENO);
-    attach_keyboard(STDIN_FILENO);
+    release_console();
     close(screen_fd);
     close(keyboard_fd);
     close_input(run.source);
@@ -77,20 +54,16 @@ void RunFixture::source_holds(const std::string &bytes)
 
 void RunFixture::keys(const std::string &bytes)
 {
-    if (keyboard_fd >= 0)
-        close(keyboard_fd);
+    close(keyboard_fd);
     keyboard_fd = memory_file(bytes);
     attach_keyboard(keyboard_fd);
 }
 
-std::string file_contents(int fd)
+void RunFixture::line_holds(const std::string &digits)
 {
-    std::string bytes;
-    char chunk[8192];
-    ssize_t n;
-    for (off_t at = 0; (n = pread(fd, chunk, sizeof chunk, at)) > 0; at += n)
-        bytes.append(chunk, static_cast<size_t>(n));
-    return bytes;
+    std::string line = digits + "\n";
+    std::memcpy(run.line.text, line.c_str(), line.size() + 1);
+    run.line.text[line_sentinel] = '\n';
 }
 
 std::string RunFixture::screen()

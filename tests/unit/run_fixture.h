@@ -1,9 +1,10 @@
-// A run set up in memory: the screen and the source are anonymous files, the
-// keyboard a pipe of given bytes, and the end of the run a RunEnded thrown
-// back to the test.
+// A run set up in memory (tests/support/memory_console.h): the screen and
+// the source are anonymous files, the keyboard one of given bytes, and the
+// end of the run a RunEnded thrown back to the test.
 #pragma once
 
-#include "run/run.h"
+#include "base/run.h"
+#include "memory_console.h"
 
 #include <gtest/gtest.h>
 
@@ -11,10 +12,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-struct RunEnded {
-    int status;
-};
 
 class RunFixture : public ::testing::Test {
 protected:
@@ -29,6 +26,9 @@ protected:
     std::string screen();
     // The keys nobody took.
     std::string keys_left();
+    // Puts the digits and their line feed into the line buffer, as a read
+    // of them leaves it.
+    void line_holds(const std::string &digits);
     // Runs f, which must end the run; returns the status.
     template <typename F> int status_of(F f)
     {
@@ -50,10 +50,6 @@ private:
     int keyboard_fd = -1;
 };
 
-// An anonymous file holding bytes, read from its start.
-int memory_file(const std::string &bytes);
-// Everything a file holds, whatever its position.
-std::string file_contents(int fd);
 // A text converted by the C library's full converter.
 std::string converted(const std::string &text, const char *from, const char *to);
 // The CP932 bytes of a UTF-8 text.

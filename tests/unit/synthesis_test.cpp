@@ -1,9 +1,9 @@
 #include "run_fixture.h"
 
-#include "synth/guide_row.h"
 #include "synth/synthesis.h"
 
 #include <cstring>
+#include <random>
 
 namespace {
 
@@ -12,12 +12,10 @@ protected:
     // Composes one image row from the digits and finishes it, as a frame does.
     std::string row_of(const std::string &digits)
     {
-        std::string line = digits + "\n";
-        std::memcpy(run.line.text, line.c_str(), line.size() + 1);
-        run.line.text[line_sentinel] = '\n';
+        line_holds(digits);
         compose_row(run);
         std::string row = current_row(run.frames, run.frames.row_count + 1);
-        finish_row(run);
+        finish_row(run.frames, run.synth);
         return row;
     }
 };
@@ -80,37 +78,48 @@ TEST_F(Synthesis, ANonDigitStopsTheRunNamingFrameRowAndColumn)
                                              "\r\n実行を中断しました．\r\n"));
 }
 
-struct GuideCase {
-    int width;
-    const char *row;
-};
-
-TEST_F(Synthesis, GuideRowStandsOverTheMiddleOfTheFirstRow)
+// The row the rules give, cell by cell: each cell one period back (the seed
+// strip of the row's place left of column 0), a drop taking the next dot.
+std::string plain_row(const std::string &digits, int row)
 {
-    const GuideCase cases[] = {
-        {0, "*        *"},
-        {19, "*        *"},
-        {21, "*        *"},
-        {22, "*        *"},
-        {24, " *        *"},
-        {125, "                                                   *        *"},
-        {127, "                                                    *        *"},
-    };
-    for (const GuideCase &c : cases) {
-        // Everything around the row holds a mark that must survive.
-        std::memset(run.frames.buffer, '#', sizeof run.frames.buffer);
-        std::memset(run.line.text, '0', sizeof run.line.text);
-        run.line.text[c.width] = '\n';
-        run.line.text[line_sentinel] = '\n';
-        build_guide_row(run);
-        const char *row = current_row(run.frames, 0);
-        EXPECT_STREQ(row, c.row) << "width " << c.width;
-        std::size_t end = std::strlen(c.row) + 1;
-        for (std::size_t i = end; i < frame_row_size; ++i)
-            ASSERT_EQ(row[i], '#') << "width " << c.width << ", byte " << i;
-        EXPECT_EQ(run.frames.buffer[1][0][0], '#');
-        EXPECT_EQ(current_row(run.frames, 1)[0], '#');
+    static const char strips[] = "@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]";
+    std::string cells(strips + static_cast<std::size_t>((row - 1) % 3) * 10, 10);
+    int previous = 0;
+    int dot = 0;
+    for (unsigned char c : digits) {
+        if (c < previous) {
+            cells += static_cast<char>('0' + dot);
+            dot = (dot + 1) % 10;
+        } else {
+            cells += cells[cells.size() - static_cast<std::size_t>(10 - (c - '0'))];
+        }
+        previous = c;
     }
+    return cells.substr(10);
+}
+
+TEST_F(Synthesis, RowsOfLongRunsAndOfNoiseAreBuiltAsCellByCell)
+{
+    // Runs of equal digits of every length up to a whole row, and rows where
+    // the digit changes at every column, each at every place of a frame.
+    std::mt19937 random(7);
+    for (int frame = 0; frame < 60; ++frame) {
+        const int longest = frame % 3 == 0 ? 1 : frame % 3 == 1 ? 4 : 125;
+        std::vector<std::string> rows;
+        for (int r = 0; r < 39; ++r) {
+            std::string digits;
+            const std::size_t width = 1 + random() % max_row_digits;
+            while (digits.size() < width)
+                digits += std::string(1 + random() % longest, static_cast<char>('0' + random() % 10));
+            digits.resize(width);
+            rows.push_back(digits);
+        }
+        for (std::size_t r = 0; r < rows.size(); ++r)
+            ASSERT_EQ(row_of(rows[r]), plain_row(rows[r], static_cast<int>(r) + 1)) << rows[r];
+        begin_frame_rows(run.frames, run.synth);
+    }
+    // A run that starts past column 64 and reaches the row's end.
+    EXPECT_EQ(row_of(std::string(70, '0') + std::string(55, '9')), plain_row(std::string(70, '0') + std::string(55, '9'), 1));
 }
 
 }  // namespace

@@ -1,16 +1,15 @@
 // The state of one run, held in one place for the whole run.
 #pragma once
 
-#include "anim/frame_store.h"
+#include "base/frame_store.h"
+#include "base/limits.h"
+#include "base/line_buffer.h"
+#include "base/row_synth.h"
+#include "base/run_options.h"
 #include "console/text_input.h"
 #include "console/text_output.h"
-#include "run/run_options.h"
-#include "synth/line_buffer.h"
-#include "synth/row_synth.h"
 
 #include <cstdint>
-
-constexpr int name_size = 128;
 
 struct Run {
     RunOptions options;

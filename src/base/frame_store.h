@@ -4,12 +4,9 @@
 // shown last reads them as they stand.
 #pragma once
 
-#include <cstdint>
+#include "base/limits.h"
 
-constexpr int frame_rows = 40;  // row 0 the guide row, rows 1..39 the image
-constexpr int max_image_rows = frame_rows - 1;
-constexpr int frame_row_size = 128;
-constexpr int source_row_size = 128;  // a line of the depth map, as the line buffer holds it
+#include <cstdint>
 
 struct FrameStore {
     char buffer[2][frame_rows][frame_row_size] = {};
@@ -24,7 +21,7 @@ struct FrameStore {
     // of a row depend only on its digits and its place in the frame, so a
     // row whose digits equal those of the same row in the other buffer is
     // that row again.
-    char source[frame_rows][source_row_size] = {};
+    char source[frame_rows][line_size] = {};
     std::uint8_t source_width[frame_rows] = {};
     std::uint8_t source_buffers[frame_rows] = {};
     // Rows of the current frame that were taken from the other buffer so:

@@ -1,13 +1,13 @@
+#include "console/cursor_filter.h"
+
 #include "console/cursor_sequences.h"
 
 #include <cstring>
 
-const char terminal_hide_cursor[] = "\x1b[?25l";
-const char terminal_show_cursor[] = "\x1b[?25h";
-
-// Showing the cursor, "\x1b[>5l", differs from hiding it in the last byte.
-static const char hide_cursor[] = "\x1b[>5h";
-static const std::size_t sequence_length = sizeof hide_cursor - 1;
+// Showing the cursor differs from hiding it in the last byte.
+static const char *const hide_cursor = drawn_hide_cursor;
+static const std::size_t sequence_length = sizeof drawn_hide_cursor - 1;
+static_assert(sizeof drawn_show_cursor == sizeof drawn_hide_cursor, "the two differ in the last byte");
 static const std::size_t shared_prefix = sequence_length - 1;  // "\x1b[>5"
 
 static void take_byte(CursorFilter &filter, char c, TextOutput &out)
@@ -16,8 +16,8 @@ static void take_byte(CursorFilter &filter, char c, TextOutput &out)
     if (filter.length <= shared_prefix) {
         if (std::memcmp(filter.pending, hide_cursor, filter.length) == 0)
             return;  // still a prefix of both sequences
-    } else if (c == 'h' || c == 'l') {
-        filter.cursor_hidden = c == 'h';
+    } else if (c == drawn_hide_cursor[shared_prefix] || c == drawn_show_cursor[shared_prefix]) {
+        filter.cursor_hidden = c == drawn_hide_cursor[shared_prefix];
         put_text(out, filter.cursor_hidden ? terminal_hide_cursor : terminal_show_cursor,
                  terminal_cursor_sequence_length);
         filter.length = 0;

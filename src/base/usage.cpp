@@ -1,13 +1,12 @@
-#include "run/usage.h"
+#include "base/usage.h"
 
+#include "base/messages.h"
 #include "console/screen.h"
-#include "run/messages.h"
-
-static const char version_text[] = "1.00";
 
 void print_usage()
 {
-    show_message(msg_usage_title, version_text);
+    // The version comes from the build (the project's version).
+    show_message(msg_usage_title, KIROMAN_VERSION);
     show_message(msg_usage_syntax);
     show_message(msg_usage_step);
     show_message(msg_usage_first);

@@ -3,9 +3,7 @@
 // behind the NUL (playback looks at them on purpose).
 #pragma once
 
-constexpr int line_size = 128;
-constexpr int line_read_chars = line_size - 2;  // 126 characters, then the NUL
-constexpr int line_sentinel = line_size - 1;    // always a line feed
+#include "base/limits.h"
 
 struct LineBuffer {
     char text[line_size] = {};

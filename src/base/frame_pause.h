@@ -1,0 +1,8 @@
+// The pause between two frames, the same in an animation and in playback.
+#pragma once
+
+#include "base/run_options.h"
+
+// A key when one is wanted: Enter then ends the stepping (/K) for the rest
+// of the run. Otherwise a sleep of the milliseconds given (none for 0).
+void pause_between_frames(RunOptions &options, bool key_wanted, long milliseconds);

@@ -1,0 +1,88 @@
+#include "base/run_end.h"
+
+#include "base/messages.h"
+#include "base/screen_setup.h"
+#include "base/usage.h"
+#include "console/emit.h"
+#include "console/run_exit.h"
+#include "console/screen.h"
+#include "console/text_mode.h"
+
+namespace {
+
+enum class Restore { never, unless_listing, always };
+
+struct Ending {
+    Restore restore;                      // the screen, before anything is said
+    void (*say)(const Run &, int column);  // the message of the end, if any
+    bool aborted;                         // then "the run was stopped"
+    bool usage;                           // then the usage text
+    int status;
+};
+
+void say_bad_data(const Run &run, int column)
+{
+    show_message(msg_bad_depth_data, run.frames.frame_number + 1, run.frames.row_count + 1, column + 1);
+}
+
+void say_unreadable(const Run &run, int)
+{
+    show_message(msg_source_unreadable, run.source_name);
+}
+
+// In the order of RunEnd.
+const Ending endings[] = {
+    {Restore::never, nullptr, false, false, 0},                    // completed
+    {Restore::always, nullptr, false, false, 0},                   // input_ended
+    {Restore::unless_listing, say_bad_data, true, false, 1},       // data_error
+    {Restore::unless_listing, say_unreadable, true, false, 1},     // read_error
+    {Restore::never, nullptr, true, false, 1},                     // declined
+    {Restore::never, nullptr, false, false, 1},                    // refused
+    {Restore::never, nullptr, false, true, 1},                     // refused_with_usage
+};
+
+// The recording ends with the text-mode end of the data. True when every
+// byte of it reached the file (or there is none).
+bool close_recording()
+{
+    TextOutput *recording = attached_recording();
+    if (!recording)
+        return true;
+    record_into(nullptr);
+    put_byte(*recording, end_of_text);
+    return close_output(*recording);
+}
+
+// A break keeps what was drawn so far, and the file ends with its mark.
+void close_recording_at_break()
+{
+    close_recording();
+}
+
+}  // namespace
+
+void prepare_run_end(Run &)
+{
+    on_break(close_recording_at_break);
+}
+
+void end_run(Run &run, RunEnd end, int column)
+{
+    const Ending &ending = endings[static_cast<int>(end)];
+    if (ending.restore == Restore::always ||
+        (ending.restore == Restore::unless_listing && !run.options.first_frame_only))
+        restore_screen(run.rows_below);
+    if (ending.say)
+        ending.say(run, column);
+    if (ending.aborted)
+        show_message(msg_run_aborted);
+    if (ending.usage)
+        print_usage();
+    int status = ending.status;
+    if (!close_recording()) {
+        show_message(msg_recording_write_failed, run.recording_name);
+        status = 1;
+    }
+    close_input(run.source);
+    exit_run(status);
+}

@@ -1,0 +1,24 @@
+// How a run ends. Whoever meets an end calls end_run with it; each end is one
+// row of the table in run_end.cpp: whether the screen is restored, what is
+// said, and the status. Every end closes the recording (a recording that
+// could not be written whole makes the status 1) and the source.
+#pragma once
+
+#include "base/run.h"
+
+enum class RunEnd {
+    completed,           // the run mode's work is done: 0
+    input_ended,         // the input ran out while a line was sought: 0
+    data_error,          // a character that is not a digit, at a column: 1
+    read_error,          // the source could not be read: 1
+    declined,            // the overwrite of the recording was declined: 1
+    refused,             // a name cannot be used; its message is said: 1
+    refused_with_usage,  // the command line cannot be used; its message is said: 1
+};
+
+// Called once at the start of a run: a break from then on ends it as the
+// run's own break does (the recording is ended with what was drawn).
+void prepare_run_end(Run &run);
+
+// column: for data_error, the 0-based column of the bad character.
+[[noreturn]] void end_run(Run &run, RunEnd end, int column = 0);

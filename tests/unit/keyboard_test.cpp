@@ -1,0 +1,20 @@
+#include "run_fixture.h"
+
+#include "console/keyboard.h"
+#include "console/terminal.h"
+
+#include <csignal>
+
+namespace {
+
+using Keyboard = RunFixture;
+
+TEST_F(Keyboard, ABreakAtAPauseEndsTheRunThere)
+{
+    keys("never read");
+    raise_break_for_test(SIGTERM);
+    EXPECT_EQ(status_of([&] { wait_key(); }), 128 + SIGTERM);
+    EXPECT_EQ(keys_left(), "never read");
+}
+
+}  // namespace

@@ -1,0 +1,66 @@
+#include "run_fixture.h"
+
+#include "base/line_reader.h"
+
+#include <unistd.h>
+
+namespace {
+
+using LineReader = RunFixture;
+
+TEST_F(LineReader, AReadLeavesEarlierBytesBehindItsNul)
+{
+    source_holds("1234567\n12\n");
+    read_line(run);
+    read_line(run);
+    EXPECT_STREQ(run.line.text, "12\n");
+    EXPECT_EQ(std::string(run.line.text + 4, 4), "567\n");
+    EXPECT_EQ(run.line.text[line_sentinel], '\n');
+    EXPECT_FALSE(run.source.at_end);
+}
+
+TEST_F(LineReader, TheEndKeepsTheTextAndSetsTheIndicator)
+{
+    source_holds("0123\n");
+    read_line(run);
+    read_line(run);
+    EXPECT_TRUE(run.source.at_end);
+    EXPECT_STREQ(run.line.text, "0123\n");
+}
+
+TEST_F(LineReader, TextModeDropsCrAndStopsAt1A)
+{
+    source_holds("1\r2\r\n\r\n34\x1a" "56\n");
+    read_line(run);
+    EXPECT_STREQ(run.line.text, "12\n");
+    read_line(run);
+    EXPECT_STREQ(run.line.text, "\n");
+    read_line(run);
+    EXPECT_TRUE(run.source.at_end) << "a line cut by 0x1A ends with the indicator set";
+    read_line(run);
+    EXPECT_TRUE(run.source.at_end);
+}
+
+TEST_F(LineReader, ALongLineIsReadIn126CharacterPieces)
+{
+    source_holds(std::string(130, '7') + "\n");
+    read_line(run);
+    EXPECT_EQ(std::string(run.line.text), std::string(126, '7'));
+    EXPECT_EQ(run.line.text[127], '\n');
+    read_line(run);
+    EXPECT_STREQ(run.line.text, "7777\n");
+}
+
+TEST_F(LineReader, AReadErrorStopsTheRunInsteadOfLooping)
+{
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    close(ends[0]);
+    attach_input(run.source, ends[1]);  // reading a pipe's write end fails
+    std::strcpy(run.source_name, "broken.txt");
+    run.options.first_frame_only = 1;
+    EXPECT_EQ(status_of([&] { read_line(run); }), 1);
+    EXPECT_EQ(screen(), cp932("\r\nbroken.txt が読み込めません．\r\n\r\n実行を中断しました．\r\n"));
+}
+
+}  // namespace

@@ -1,0 +1,55 @@
+#include "run_fixture.h"
+
+#include "base/run_end.h"
+#include "base/screen_setup.h"
+#include "console/emit.h"
+#include "console/run_exit.h"
+#include "console/screen.h"
+#include "console/terminal.h"
+#include "record/recording.h"
+
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+class Break : public RunFixture {
+protected:
+    void SetUp() override
+    {
+        RunFixture::SetUp();
+        char pattern[] = "/tmp/kiroman-break-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        directory = pattern;
+        std::strcpy(run.source_name, (directory + "/p.txt").c_str());
+    }
+    void TearDown() override
+    {
+        on_break(nullptr);
+        std::string rm = "rm -rf " + directory;
+        ASSERT_EQ(std::system(rm.c_str()), 0);
+        RunFixture::TearDown();
+    }
+    std::string directory;
+};
+
+TEST_F(Break, EndsTheRecordingAndShowsTheCursorAgain)
+{
+    show_screen_as_terminal(true);
+    run.options.save_recording = 1;
+    open_recording(run);
+    begin_screen();
+    emit("\x1b[%s%s\n", "1;1H", "*        *");
+    raise_break_for_test(SIGINT);
+    EXPECT_EQ(status_of([&] { emit("never drawn\n"); }), 128 + SIGINT);
+    EXPECT_EQ(attached_recording(), nullptr);
+    int fd = open((directory + "/p.rds").c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(file_contents(fd), "\x1b[2J\x1b[>5h\x1b[1;1H*        *\r\n\x1a");
+    close(fd);
+    EXPECT_EQ(screen(), "\x1b[2J\x1b[?25l\x1b[1;1H*        *\r\n\x1b[?25h");
+}
+
+}  // namespace

@@ -1,0 +1,27 @@
+#include "run_fixture.h"
+
+#include "base/messages.h"
+#include "base/screen_setup.h"
+#include "console/screen.h"
+#include "synth/synthesis.h"
+
+namespace {
+
+using TerminalScreen = RunFixture;
+
+TEST_F(TerminalScreen, AnErrorShowsItsMessageInUtf8AndTheCursorAgain)
+{
+    show_screen_as_terminal(true);
+    std::strcpy(run.source_name, "\x95\x5c.txt");
+    begin_screen();
+    std::strcpy(run.line.text, "0000x\n");
+    run.line.text[line_sentinel] = '\n';
+    EXPECT_EQ(status_of([&] { compose_row(run); }), 1);
+    show_message(msg_source_not_found, run.source_name);
+    EXPECT_EQ(screen(), "\x1b[2J\x1b[?25l\x1b[?25h\r\n"
+                        "\r\n 1 面，1 行，5 個目の原図データが間違っています．\r\n\r\n実行を中断しました．\r\n"
+                        "\r\n\x95\x5c.txt が見つかりません．\r\n")
+        << "a name is shown as given, never re-encoded";
+}
+
+}  // namespace
