@@ -8,6 +8,11 @@
 // screen is shown the system's bytes in the terminal's terms. Breaks are
 // caught from here on.
 void open_terminal();
+// For a command whose standard output carries its data: the screen, where
+// its messages go, is the descriptor (standard error), shown the system's
+// texts in the terminal's terms when it is a terminal. Nothing else of the
+// terminal is changed and no break is caught.
+void open_message_screen(int fd);
 // Puts back every mode and code page changed; safe to call more than once.
 void restore_terminal();
 // Waits until the descriptor has input (or its end), or a break comes. A

@@ -88,6 +88,13 @@ void open_terminal()
     }
 }
 
+void open_message_screen(int fd)
+{
+    attach_screen(fd);
+    if (isatty(fd))
+        show_screen_as_terminal(!locale_is_shift_jis());
+}
+
 void restore_terminal()
 {
     if (!keyboard_mode_changed)

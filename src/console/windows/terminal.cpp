@@ -74,14 +74,11 @@ static BOOL WINAPI on_console_event(DWORD event)
     }
 }
 
-void open_terminal()
+// A console screen reads the escape sequences and the system's texts once
+// the modes and code page are set; a file or a pipe gets the bytes as they are.
+static void set_up_screen(int fd)
 {
-    _setmode(standard_input, _O_BINARY);
-    _setmode(standard_output, _O_BINARY);
-    the_break_event();
-    SetConsoleCtrlHandler(on_console_event, TRUE);
-
-    HANDLE screen = handle_of(standard_output);
+    HANDLE screen = handle_of(fd);
     if (GetConsoleMode(screen, &screen_mode_before)) {
         screen_console = screen;
         // The escape sequences are the console's own once this is on.
@@ -97,6 +94,16 @@ void open_terminal()
         }
         show_screen_as_terminal(utf8_messages);
     }
+}
+
+void open_terminal()
+{
+    _setmode(standard_input, _O_BINARY);
+    _setmode(standard_output, _O_BINARY);
+    the_break_event();
+    SetConsoleCtrlHandler(on_console_event, TRUE);
+
+    set_up_screen(standard_output);
 
     HANDLE keyboard = handle_of(standard_input);
     if (GetConsoleMode(keyboard, &keyboard_mode_before)) {
@@ -110,6 +117,13 @@ void open_terminal()
         keyboard_code_page_before = GetConsoleCP();
         keyboard_code_page_changed = SetConsoleCP(japanese_code_page) != 0;
     }
+}
+
+void open_message_screen(int fd)
+{
+    _setmode(fd, _O_BINARY);
+    attach_screen(fd);
+    set_up_screen(fd);
 }
 
 void restore_terminal()
