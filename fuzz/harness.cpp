@@ -12,6 +12,7 @@
 #include "console/terminal.h"
 #include "run/run_tool.h"
 
+#include <cctype>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -37,7 +38,12 @@ bool exists_trap(const char *)
     return current->recording_exists;
 }
 
-int create_trap(const char *)
+bool is_source_trap(const char *)
+{
+    return false;
+}
+
+int create_trap(const char *, bool)
 {
     require(recording_copy < 0, "a run creates one recording");
     int fd = memory_file("");
@@ -45,7 +51,7 @@ int create_trap(const char *)
     return fd;
 }
 
-const FileTrap file_trap = {open_trap, exists_trap, create_trap};
+const FileTrap file_trap = {open_trap, exists_trap, is_source_trap, create_trap};
 
 // The tool's statics: every one is set again before each run, so that no
 // run sees what an earlier one left.
@@ -88,6 +94,42 @@ void require_sound_state(const Run &run)
     require(std::memchr(run.recording_name, '\0', name_size) != nullptr, "the recording name is a string");
 }
 
+// What a terminal was sent holds text, the line ends, tabs and backspaces,
+// and only the sequences a picture is drawn with; never a C1 control in
+// UTF-8. Written apart from the filter that makes it so.
+void require_only_picture_sequences(const std::string &shown, bool utf8)
+{
+    static const std::string cursor[] = {"\x1b[?25l", "\x1b[?25h"};
+    std::size_t i = 0;
+    while (i < shown.size()) {
+        unsigned char b = static_cast<unsigned char>(shown[i]);
+        if (b == 0x1b) {
+            if (shown.compare(i, 6, cursor[0]) == 0 || shown.compare(i, 6, cursor[1]) == 0) {
+                i += 6;
+                continue;
+            }
+            require(i + 1 < shown.size() && shown[i + 1] == '[', "an escape on a terminal is a control sequence");
+            std::size_t end = i + 2;
+            while (end < shown.size() && (std::isdigit(static_cast<unsigned char>(shown[end])) || shown[end] == ';'))
+                ++end;
+            require(end < shown.size(), "a control sequence on a terminal is finished");
+            char final_byte = shown[end];
+            bool erase = final_byte == 'J' || final_byte == 'K';
+            require(std::strchr("ABCDEFGHfdJK", final_byte) != nullptr, "a control sequence moves, places or erases");
+            require(!erase || end - (i + 2) == 0 || (end - (i + 2) == 1 && shown[i + 2] <= '2'),
+                    "an erase on a terminal spares the scrollback");
+            i = end + 1;
+            continue;
+        }
+        require(b >= 0x20 || b == '\n' || b == '\r' || b == '\t' || b == '\b', "no other control reaches a terminal");
+        require(b != 0x7f, "no DEL reaches a terminal");
+        require(!utf8 || b != 0xc2 || i + 1 >= shown.size() || static_cast<unsigned char>(shown[i + 1]) < 0x80 ||
+                    static_cast<unsigned char>(shown[i + 1]) > 0x9f,
+                "no C1 control reaches a UTF-8 terminal");
+        ++i;
+    }
+}
+
 }  // namespace
 
 void run_in_memory(MemoryRun &r, const std::vector<std::string> &args)
@@ -123,6 +165,8 @@ void run_in_memory(MemoryRun &r, const std::vector<std::string> &args)
     close_input(run.source);
     close(keyboard_fd);
     r.screen = file_contents(screen_fd);
+    if (r.screen_kind != MemoryRun::Screen::file)
+        require_only_picture_sequences(r.screen, r.screen_kind == MemoryRun::Screen::utf8_terminal);
     r.recorded = recording_copy >= 0;
     if (r.recorded) {
         r.recording = file_contents(recording_copy);

@@ -64,6 +64,6 @@ void present_frame(Run &run)
     // The first frame always waits for a key; later ones only while stepping.
     pause_between_frames(run.options, run.options.step_mode || first_frame, 0);
     begin_frame_rows(frames, run.synth);
-    ++frames.frame_number;
+    count_frame(frames);
     frames.current_buffer = static_cast<std::int16_t>(1 - frames.current_buffer);
 }

@@ -12,8 +12,9 @@ struct FrameStore {
     char buffer[2][frame_rows][frame_row_size] = {};
     std::int16_t current_buffer = 0;
     std::int16_t row_count = 0;  // image rows built into the current frame
-    // Counted wider than the rest so that a long animation never wraps back
-    // to "first frame" (which would pause and redraw everything).
+    // Counted wider than the rest, and held at its last value rather than
+    // overflowing (count_frame), so that a long animation never wraps back to
+    // "first frame", which would pause and redraw everything.
     std::int32_t frame_number = 0;
     // The digits each image row was last built from, in either buffer
     // (without the line feed), how many (0: none yet), and which buffers
@@ -28,6 +29,14 @@ struct FrameStore {
     // they cannot differ from the frame shown last.
     bool same_as_shown[frame_rows] = {};
 };
+
+// One more frame shown. The count stops one short of the largest value, so
+// that the frame named in a message (one more) still fits.
+inline void count_frame(FrameStore &frames)
+{
+    if (frames.frame_number < INT32_MAX - 1)
+        ++frames.frame_number;
+}
 
 inline char *current_row(FrameStore &frames, int row)
 {

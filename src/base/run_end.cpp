@@ -39,7 +39,10 @@ const Ending endings[] = {
     {Restore::never, nullptr, true, false, 1},                     // declined
     {Restore::never, nullptr, false, false, 1},                    // refused
     {Restore::never, nullptr, false, true, 1},                     // refused_with_usage
+    {Restore::never, nullptr, false, false, 1},                    // screen_failed
 };
+
+Run *the_run = nullptr;
 
 // The recording ends with the text-mode end of the data. True when every
 // byte of it reached the file (or there is none).
@@ -59,15 +62,24 @@ void close_recording_at_break()
     close_recording();
 }
 
+void end_at_screen_failure()
+{
+    end_run(*the_run, RunEnd::screen_failed);
+}
+
 }  // namespace
 
-void prepare_run_end(Run &)
+void prepare_run_end(Run &run)
 {
+    the_run = &run;
     on_break(close_recording_at_break);
+    on_screen_failure(end_at_screen_failure);
 }
 
 void end_run(Run &run, RunEnd end, int column)
 {
+    // From here this end says what became of the screen.
+    on_screen_failure(nullptr);
     const Ending &ending = endings[static_cast<int>(end)];
     if (ending.restore == Restore::always ||
         (ending.restore == Restore::unless_listing && !run.options.first_frame_only))
@@ -84,5 +96,12 @@ void end_run(Run &run, RunEnd end, int column)
         status = 1;
     }
     close_input(run.source);
+    flush_screen();
+    // A closed pipe met by the last writes ends the run by its signal.
+    check_break();
+    if (screen_failed()) {
+        show_error_message(msg_recording_write_failed, msg_standard_output);
+        status = 1;
+    }
     exit_run(status);
 }

@@ -1,7 +1,9 @@
 // How a run ends. Whoever meets an end calls end_run with it; each end is one
 // row of the table in run_end.cpp: whether the screen is restored, what is
 // said, and the status. Every end closes the recording (a recording that
-// could not be written whole makes the status 1) and the source.
+// could not be written whole makes the status 1) and the source, and every
+// end makes the status 1 when the screen could not be written, which it then
+// says on the error stream.
 #pragma once
 
 #include "base/run.h"
@@ -14,10 +16,12 @@ enum class RunEnd {
     declined,            // the overwrite of the recording was declined: 1
     refused,             // a name cannot be used; its message is said: 1
     refused_with_usage,  // the command line cannot be used; its message is said: 1
+    screen_failed,       // the screen cannot be written: 1
 };
 
 // Called once at the start of a run: a break from then on ends it as the
-// run's own break does (the recording is ended with what was drawn).
+// run's own break does (the recording is ended with what was drawn), and a
+// screen that fails ends it as screen_failed.
 void prepare_run_end(Run &run);
 
 // column: for data_error, the 0-based column of the bad character.

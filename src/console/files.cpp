@@ -1,5 +1,6 @@
 #include "console/files.h"
 
+#include "console/run_exit.h"
 #include "console/system.h"
 
 static const FileTrap *file_trap = nullptr;
@@ -11,7 +12,13 @@ void set_file_trap(const FileTrap *trap)
 
 SourceOpen open_source(TextInput &source, const char *name)
 {
-    int fd = file_trap ? file_trap->open_for_reading(name) : open_for_reading(name);
+    int fd;
+    // A stop (Ctrl-Z) while the open waited is served, and the open tried
+    // again; a break ends the run.
+    while ((fd = file_trap ? file_trap->open_for_reading(name) : open_for_reading(name)) == open_interrupted)
+        check_break();
+    if (fd == name_denied)
+        return SourceOpen::unreadable;
     if (fd < 0)
         return SourceOpen::missing;
     if (is_directory(fd)) {
@@ -27,11 +34,20 @@ bool name_exists(const char *name)
     return file_trap ? file_trap->exists(name) : name_stands(name);
 }
 
-bool create_recording(TextOutput &recording, const char *name)
+bool names_source(const TextInput &source, const char *name)
 {
-    int fd = file_trap ? file_trap->create(name) : create_file(name);
+    return file_trap ? file_trap->is_source(name) : same_file(source.fd, name);
+}
+
+RecordingCreation create_recording(TextOutput &recording, const char *name, bool exclusive)
+{
+    int fd;
+    while ((fd = file_trap ? file_trap->create(name, exclusive) : create_file(name, exclusive)) == open_interrupted)
+        check_break();
+    if (fd == name_taken)
+        return RecordingCreation::taken;
     if (fd < 0)
-        return false;
+        return RecordingCreation::failed;
     attach_output(recording, fd);
-    return true;
+    return RecordingCreation::created;
 }

@@ -8,6 +8,13 @@
 
 static ExitTrap exit_trap = nullptr;
 static BreakStep break_step = nullptr;
+static BreakStep screen_failure_step = nullptr;
+static bool ending = false;
+
+bool run_is_ending()
+{
+    return ending;
+}
 
 void set_exit_trap(ExitTrap trap)
 {
@@ -19,20 +26,40 @@ void on_break(BreakStep step)
     break_step = step;
 }
 
+void on_screen_failure(BreakStep step)
+{
+    screen_failure_step = step;
+}
+
 void exit_run(int status)
 {
+    ending = true;
     settle_screen();
     restore_terminal();
-    if (exit_trap)
-        exit_trap(status);
+    // A break that came with the last writes is not lost: the run ends by it.
+    // (A harness runs on after the trap, with its breaks as they were.)
+    int signal_number = exit_trap ? take_pending_break() : take_last_break();
+    if (exit_trap) {
+        ending = false;  // the harness runs the next run in this process
+        exit_trap(signal_number ? 128 + signal_number : status);
+    }
+    if (signal_number)
+        end_by_break(signal_number);
     std::exit(status);
 }
 
 void check_break()
 {
     int signal_number = take_pending_break();
-    if (signal_number == 0)
+    if (signal_number == 0) {
+        if (screen_failure_step && screen_failed()) {
+            BreakStep step = screen_failure_step;
+            screen_failure_step = nullptr;
+            step();
+        }
         return;
+    }
+    ending = true;
     if (break_step) {
         BreakStep step = break_step;
         break_step = nullptr;
@@ -40,7 +67,9 @@ void check_break()
     }
     settle_screen();
     restore_terminal();
-    if (exit_trap)
+    if (exit_trap) {
+        ending = false;
         exit_trap(128 + signal_number);
+    }
     end_by_break(signal_number);
 }

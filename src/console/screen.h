@@ -1,9 +1,12 @@
 // The screen: standard output in text mode, buffered so that a frame leaves
-// in few writes. Results of writes to the screen are ignored.
+// in few writes. A write that fails leaves the screen failed (screen_failed),
+// which ends the run.
 //
-// To a file or a pipe every byte goes exactly as the system writes it. To a
-// terminal the cursor sequences are translated, and the system's CP932
-// texts are shown in UTF-8 unless the terminal's locale is Shift JIS.
+// To a file or a pipe every byte goes exactly as the system writes it. A
+// terminal is given only what console/terminal_filter.h lets through, with
+// the cursor sequences translated; the system's texts are shown in UTF-8
+// unless the terminal's locale is Shift JIS, and control characters of a
+// name as "?".
 #pragma once
 
 #include "console/message.h"
@@ -20,8 +23,16 @@ void show_text(const char *text);
 // shown as given, never re-encoded) and "%d" (a number).
 void show_message(Message message, ...);
 void flush_screen();
-// At the end of a run: what waits in the filter goes out, a hidden cursor
-// is shown again, and everything is flushed.
+// Whether a write to the screen failed (a full disk, a closed pipe, a closed
+// descriptor): nothing more reaches it.
+bool screen_failed();
+// Where the screen itself failed, the error stream is the only place left
+// for the message: the format with the name (both the system's own texts),
+// in the error stream's terms.
+void show_errors_as_terminal(bool utf8_messages);
+void show_error_message(Message message, Message name);
+// At the end of a run: a sequence left unfinished is dropped, a hidden
+// cursor is shown again, and everything is flushed.
 void settle_screen();
 // Around a stop: a hidden cursor is shown while the shell has the terminal
 // and hidden again when the run goes on.

@@ -10,23 +10,48 @@
 
 constexpr int standard_input = 0;
 constexpr int standard_output = 1;
+constexpr int standard_error = 2;
 
-// Bytes read (0 at the end), or -1 on an error. A read interrupted by a
-// signal before any data came is tried again.
+// Makes sure the three standard descriptors are open, so that no file the
+// run opens takes the place of one: a closed one is opened on the null
+// device for reading only, so that reading it ends at once and writing to it
+// fails, as it would have.
+void claim_standard_descriptors();
+
+// A read or a write that a signal interrupted before any byte moved: the
+// caller takes the break (or serves the stop) and tries again.
+constexpr long descriptor_interrupted = -2;
+
+// Bytes read (0 at the end), -1 on an error, or descriptor_interrupted.
 long read_descriptor(int fd, void *buffer, std::size_t size);
-// Bytes written (at least 1), or -1 on an error; retried like a read.
+// Bytes written (at least 1), -1 on an error, or descriptor_interrupted.
 long write_descriptor(int fd, const void *bytes, std::size_t size);
 // Whether the close went well.
 bool close_descriptor(int fd);
+// Whether a read or a write of the descriptor can wait for another process
+// for as long as it likes (a pipe, a FIFO, a socket, a terminal); a file or
+// a device like the null device never makes it wait.
+bool descriptor_may_wait(int fd);
 
-// Opens the named file for reading exactly as named; a directory opens too,
-// so that it can be told from a missing name. -1 if nothing opens.
+// What an open gives instead of a descriptor.
+constexpr int name_missing = -1;      // nothing to open under the name
+constexpr int name_denied = -2;       // it is there, but may not be read
+constexpr int open_interrupted = -3;  // a signal came while the open waited
+constexpr int name_taken = -4;        // an exclusive creation found a file
+
+// Opens the named file for reading exactly as named, without waiting for a
+// FIFO's writer (its first read waits instead); a directory opens too, so
+// that it can be told from a missing name.
 int open_for_reading(const char *name);
 bool is_directory(int fd);
 // Whether anything at all stands under the name, readable or not.
 bool name_stands(const char *name);
-// Creates or truncates the file for reading and writing; -1 if it cannot.
-int create_file(const char *name);
+// Whether the name, its links followed, is the file open on the descriptor.
+bool same_file(int fd, const char *name);
+// Creates the file for reading and writing: exclusively (name_taken when
+// something stands there), or truncating what is there. name_missing when it
+// cannot be created.
+int create_file(const char *name, bool exclusive);
 
 // A clock that only goes forward, in milliseconds.
 long milliseconds_now();

@@ -3,6 +3,8 @@
 // and Ctrl-Break). Every change made here is undone by restore_terminal.
 #pragma once
 
+#include <cstddef>
+
 // Looks at standard input and output: a terminal keyboard is switched to
 // one key at a time without echo (break keys still break), a terminal
 // screen is shown the system's bytes in the terminal's terms. Breaks are
@@ -18,10 +20,21 @@ void restore_terminal();
 // Waits until the descriptor has input (or its end), or a break comes. A
 // break that comes just before the wait cannot be missed.
 void await_input_or_break(int fd);
+// A read or a write of a descriptor that may wait (descriptor_may_wait):
+// the wait is one a break (or a stop) ends, so that none is missed while the
+// other process keeps it waiting. They return as read_descriptor and
+// write_descriptor do; descriptor_interrupted when a break or a stop came
+// first. A write takes at most wait_limit milliseconds to begin (-1: no
+// limit) and fails after that.
+long read_or_break(int fd, void *buffer, std::size_t size);
+long write_or_break(int fd, const void *bytes, std::size_t size, long wait_limit);
 // Sleeps up to the milliseconds, or until a break comes.
 void await_time_or_break(long milliseconds);
 // The signal of a break that came since the last call, or 0. A stop
 // (Ctrl-Z) that came meanwhile is served first, where the system has one.
 int take_pending_break();
+// As take_pending_break, at the very end: breaks are held back from here
+// on, so that one either came before (and is returned) or after the end.
+int take_last_break();
 // For a harness: as if the signal had come.
 void raise_break_for_test(int signal_number);

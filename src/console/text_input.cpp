@@ -1,6 +1,8 @@
 #include "console/text_input.h"
 
+#include "console/run_exit.h"
 #include "console/system.h"
+#include "console/terminal.h"
 #include "console/text_mode.h"
 
 #include <cstring>
@@ -8,6 +10,7 @@
 void attach_input(TextInput &in, int fd)
 {
     in.fd = fd;
+    in.may_wait = descriptor_may_wait(fd);
     in.at_end = false;
     in.failed = false;
     in.position = 0;
@@ -23,7 +26,10 @@ static std::size_t find_byte(const TextInput &in, unsigned char b, std::size_t f
 
 static bool refill(TextInput &in)
 {
-    long n = read_descriptor(in.fd, in.data, sizeof in.data);
+    long n;
+    while ((n = in.may_wait ? read_or_break(in.fd, in.data, sizeof in.data)
+                            : read_descriptor(in.fd, in.data, sizeof in.data)) == descriptor_interrupted)
+        check_break();
     if (n > 0) {
         in.position = 0;
         in.length = static_cast<std::size_t>(n);
@@ -85,6 +91,20 @@ std::size_t read_text_line(TextInput &in, char *dest, std::size_t max_chars)
 std::size_t read_text(TextInput &in, char *dest, std::size_t max_chars)
 {
     return read_chars(in, dest, max_chars, false);
+}
+
+void skip_line_ends(TextInput &in)
+{
+    while (!in.at_end) {
+        if (in.position == in.length && !refill(in))
+            return;
+        while (in.position < in.length && (in.data[in.position] == '\n' || in.data[in.position] == '\r'))
+            ++in.position;
+        if (in.position < in.length) {
+            in.next_cr = find_byte(in, '\r', in.position);
+            return;
+        }
+    }
 }
 
 void close_input(TextInput &in)

@@ -6,6 +6,7 @@
 
 struct TextInput {
     int fd = -1;
+    bool may_wait = false;  // a pipe or a terminal: a read waits where a break ends it
     bool at_end = false;  // the end-of-input indicator: a read found no more data
     bool failed = false;  // a read error, as distinct from the end
     std::size_t position = 0;
@@ -26,4 +27,8 @@ std::size_t read_text_line(TextInput &in, char *dest, std::size_t max_chars);
 // The same across line feeds: reads max_chars characters unless the data
 // ends first.
 std::size_t read_text(TextInput &in, char *dest, std::size_t max_chars);
+// Passes over line feeds and CR bytes up to the next other byte or the end of
+// the data: what reading one blank line after another would do, without the
+// lines.
+void skip_line_ends(TextInput &in);
 void close_input(TextInput &in);

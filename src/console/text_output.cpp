@@ -1,26 +1,49 @@
 #include "console/text_output.h"
 
+#include "console/run_exit.h"
 #include "console/system.h"
+#include "console/terminal.h"
 
 #include <cstring>
 
 void attach_output(TextOutput &out, int fd)
 {
     out.fd = fd;
+    out.may_wait = descriptor_may_wait(fd);
     out.failed = false;
     out.length = 0;
+}
+
+// Once the run is ending, a reader that does not take the bytes within this
+// time gets no more of them: the end does not wait on it.
+constexpr long ending_wait_limit = 200;
+
+static long write_some(TextOutput &out, const char *bytes, std::size_t size)
+{
+    if (!out.may_wait)
+        return write_descriptor(out.fd, bytes, size);
+    return write_or_break(out.fd, bytes, size, run_is_ending() ? ending_wait_limit : -1);
 }
 
 void flush_output(TextOutput &out)
 {
     std::size_t done = 0;
-    while (done < out.length) {
-        long n = write_descriptor(out.fd, out.data + done, out.length - done);
-        if (n < 0) {
-            out.failed = true;
-            break;
+    // After a failed write the rest has nowhere to go.
+    while (done < out.length && !out.failed) {
+        long n = write_some(out, out.data + done, out.length - done);
+        if (n == descriptor_interrupted) {
+            // Once ending, a further break changes nothing, but a stop is
+            // still served.
+            if (run_is_ending())
+                take_pending_break();
+            else
+                check_break();
+            continue;
         }
-        done += static_cast<std::size_t>(n);
+        if (n < 0)
+            out.failed = true;
+        else
+            done += static_cast<std::size_t>(n);
     }
     out.length = 0;
 }

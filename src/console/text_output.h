@@ -6,7 +6,8 @@
 
 struct TextOutput {
     int fd = -1;
-    bool failed = false;  // a write went wrong; only the recording cares
+    bool may_wait = false;  // a pipe or a terminal: a write waits where a break ends it
+    bool failed = false;    // a write went wrong: the rest is not written
     std::size_t length = 0;
     char data[1 << 16];
 };

@@ -21,6 +21,21 @@ static bool overwrite_agreed()
     }
 }
 
+static void refuse_the_source(Run &run)
+{
+    if (!names_source(run.source, run.recording_name))
+        return;
+    show_message(msg_recording_clash);
+    end_run(run, RunEnd::refused);
+}
+
+static void ask_before_overwriting(Run &run)
+{
+    show_message(msg_recording_exists, run.recording_name);
+    if (!overwrite_agreed())
+        end_run(run, RunEnd::declined);
+}
+
 void open_recording(Run &run)
 {
     switch (derive_recording_name(run.source_name, run.recording_name, sizeof run.recording_name)) {
@@ -34,12 +49,21 @@ void open_recording(Run &run)
         show_message(msg_name_too_long);
         end_run(run, RunEnd::refused);
     }
-    if (name_exists(run.recording_name)) {
-        show_message(msg_recording_exists, run.recording_name);
-        if (!overwrite_agreed())
-            end_run(run, RunEnd::declined);
+    // A link to the source, or the source under another name: writing the
+    // recording would destroy the depth map it is read from.
+    refuse_the_source(run);
+    const bool exclusive = !name_exists(run.recording_name);
+    if (!exclusive)
+        ask_before_overwriting(run);
+    RecordingCreation creation = create_recording(run.recording, run.recording_name, exclusive);
+    if (creation == RecordingCreation::taken) {
+        // Another run (or anyone) made the file between the look and the
+        // creation: it is asked about as any file that was there.
+        refuse_the_source(run);
+        ask_before_overwriting(run);
+        creation = create_recording(run.recording, run.recording_name, false);
     }
-    if (!create_recording(run.recording, run.recording_name)) {
+    if (creation != RecordingCreation::created) {
         show_message(msg_recording_uncreatable, run.recording_name);
         end_run(run, RunEnd::refused);
     }

@@ -5,12 +5,17 @@
 
 void next_image_line(Run &run)
 {
-    do {
+    for (;;) {
         read_line(run);
         // Running out of input while a line is sought is the normal end.
         if (run.source.at_end)
             end_run(run, RunEnd::input_ended);
-    } while (line_is_blank(run.line));
+        if (!line_is_blank(run.line))
+            return;
+        // The blank lines that follow are passed over a buffer at a time: a
+        // blank line leaves the line buffer as the first one left it.
+        skip_line_ends(run.source);
+    }
 }
 
 void skip_rest_of_block(Run &run)

@@ -6,6 +6,7 @@ Each case is a dict:
   args          the command-line arguments after the program name
   files         {name: bytes} written into an empty working directory first
   dirs, links   directories to make, {name: target} symbolic links to make
+  hardlinks     {name: target} hard links to make to files made before
   keys          bytes on standard input (the keyboard); it ends after them
   stdout        the exact bytes expected on standard output
   status        the expected exit status
@@ -239,6 +240,14 @@ CLASH = text('\n出力ファイル名と原図ファイル名が重複してし�
 for source in ('PIC.RDS', 'pic.rds', 'PIC.RDSX', 'DIR.RDS\\PIC', 'p.rDs'):
     case('a source named %s looks like a recording' % source, ['/S', source],
          CLASH + text('%s の拡張子(.rds)を変更して下さい．\n' % source), 1, files={source: EXAMPLE})
+
+# The recording's name may lead to the source itself: nothing is asked, and
+# the depth map is left as it is.
+for kind in ('links', 'hardlinks'):
+    for args in (['/S', 'self.txt'], ['/P', '/S', 'self.txt']):
+        case('a recording that would be its own source (%s, %s)' % (kind, ' '.join(args)), args, CLASH, 1,
+             files={'self.txt': EXAMPLE}, keys=b'y', expect_files={'self.txt': EXAMPLE},
+             **{kind: {'self.rds': 'self.txt'}})
 
 case('a derived name of 128 bytes is too long', ['/S', 'n' * 124], TOO_LONG, 1,
      files={'n' * 124: EXAMPLE}, expect_files={'n' * 124 + '.rds': None})

@@ -149,6 +149,8 @@ def run_case(command, case, system):
             os.makedirs(system.path(work, name), exist_ok=True)
         for name, target in case.get('links', {}).items():
             os.symlink(target, system.path(work, name))
+        for name, target in case.get('hardlinks', {}).items():
+            os.link(system.path(work, target), system.path(work, name))
         reason = system.cannot_hold(case, work)
         if reason:
             return None, reason

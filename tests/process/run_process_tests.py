@@ -36,6 +36,47 @@ def contents(path):
         return f.read()
 
 
+def text(s):
+    """The system's text as it reaches a file or a pipe: CP932, CR LF."""
+    return s.replace('\n', '\r\n').encode('cp932')
+
+
+def write_file(work, name, data):
+    with open(os.path.join(work, name), 'wb') as f:
+        f.write(data)
+
+
+def process_state(pid):
+    with open('/proc/%d/stat' % pid) as f:
+        return f.read().rsplit(')', 1)[1].split()[0]
+
+
+def ended_by(run, signal_number, what):
+    try:
+        status = run.wait(LIMIT)
+    except subprocess.TimeoutExpired:
+        run.kill()
+        run.wait()
+        raise AssertionError('%s: the run did not end' % what)
+    check(status == -signal_number, '%s: the run ends by signal %d (status %s)' % (what, signal_number, status))
+
+
+def start(binary, work, args, **streams):
+    return subprocess.Popen([binary] + args, cwd=work, **streams)
+
+
+SCREEN_FAILED = text('\n標準出力 への書き込みに失敗しました．\n')
+
+
+def big_map(frames):
+    """Frames that each change every row: the screen gets all of them."""
+    rows = []
+    for f in range(frames):
+        digit = b'%d' % (f % 10)
+        rows.append(b''.join(digit * 125 + b'\n' for _ in range(39)))
+    return b'\n'.join(rows)
+
+
 def test_a_signal_ignored_by_the_parent_stays_ignored(binary, work):
     with open(os.path.join(work, 'map.txt'), 'wb') as f:
         f.write(EXAMPLE + b'\n' + EXAMPLE)
@@ -57,7 +98,197 @@ def test_a_signal_ignored_by_the_parent_stays_ignored(binary, work):
             run.kill()
 
 
-TESTS = [test_a_signal_ignored_by_the_parent_stays_ignored]
+def test_a_break_ends_a_read_that_waits_for_a_fifo(binary, work):
+    os.mkfifo(os.path.join(work, 'map'))
+    for signal_number in (signal.SIGINT, signal.SIGTERM):
+        # A writer holds the FIFO open and never writes; then none at all.
+        for writer_there in (True, False):
+            writer = os.open(os.path.join(work, 'map'), os.O_RDWR) if writer_there else None
+            run = start(binary, work, ['map'], stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL)
+            time.sleep(0.3)
+            check(run.poll() is None, 'the run waits for the FIFO')
+            run.send_signal(signal_number)
+            ended_by(run, signal_number, 'a FIFO %s a writer' % ('with' if writer_there else 'without'))
+            if writer is not None:
+                os.close(writer)
+
+
+def test_a_stop_while_the_source_waits_goes_on_where_it_was(binary, work):
+    fifo = os.path.join(work, 'map')
+    os.mkfifo(fifo)
+    run = start(binary, work, ['/P', 'map'], stdin=subprocess.DEVNULL, stdout=subprocess.PIPE)
+    try:
+        time.sleep(0.3)
+        run.send_signal(signal.SIGTSTP)
+        wait_until(lambda: process_state(run.pid) == 'T', 'the stop')
+        run.send_signal(signal.SIGCONT)
+        wait_until(lambda: process_state(run.pid) != 'T', 'going on')
+        # Without waiting for a reader that may be gone.
+        deadline = time.monotonic() + LIMIT
+        while True:
+            try:
+                writer = os.open(fifo, os.O_WRONLY | os.O_NONBLOCK)
+                break
+            except OSError:
+                check(time.monotonic() < deadline and run.poll() is None, 'the run still reads the FIFO')
+                time.sleep(0.02)
+        os.set_blocking(writer, True)
+        os.write(writer, EXAMPLE)
+        os.close(writer)
+        out, _ = run.communicate(timeout=LIMIT)
+    finally:
+        if run.poll() is None:
+            run.kill()
+    check(run.returncode == 0, 'the run ends with status 0 (%s)' % run.returncode)
+    check(out.startswith(b' *        *\r\n@ABCDEFGHI@ABCDEFGHI@ABC\r\n'), 'the map is listed: %r' % out[:40])
+
+
+def test_a_break_ends_a_write_that_waits_for_a_reader(binary, work):
+    # A pipe takes 64 KiB. Forty frames of 5 KiB make a flush in the middle
+    # wait; thirteen fill the pipe only with the last flush.
+    for frames, what in ((40, 'a write in the middle'), (13, 'the last flush')):
+        write_file(work, 'map.txt', big_map(frames))
+        reader, writer = os.pipe()
+        run = start(binary, work, ['map.txt'], stdin=subprocess.DEVNULL, stdout=writer)
+        os.close(writer)
+        try:
+            time.sleep(0.5)
+            check(run.poll() is None, '%s: the run waits for the reader' % what)
+            run.send_signal(signal.SIGTERM)
+            ended_by(run, signal.SIGTERM, what)
+        finally:
+            os.close(reader)
+
+
+def test_a_break_ends_a_recording_that_waits_for_a_reader(binary, work):
+    write_file(work, 'map.txt', big_map(40))
+    os.mkfifo(os.path.join(work, 'map.rds'))
+    for signal_number in (signal.SIGTERM, signal.SIGINT):
+        run = start(binary, work, ['/S', 'map.txt'], stdin=subprocess.PIPE, stdout=subprocess.DEVNULL)
+        run.stdin.write(b'yk')  # the FIFO is there: overwrite it; then the first pause
+        run.stdin.close()
+        time.sleep(0.5)
+        check(run.poll() is None, 'the run waits for the recording\'s reader')
+        run.send_signal(signal_number)
+        ended_by(run, signal_number, 'a FIFO as the recording')
+
+
+def test_closed_standard_streams_are_taken_by_neither_file(binary, work):
+    write_file(work, 'map.txt', EXAMPLE + b'\n' + EXAMPLE.replace(b'1', b'3'))
+    expected = start(binary, work, ['/K', 'map.txt'], stdin=subprocess.DEVNULL, stdout=subprocess.PIPE).communicate()[0]
+    # Without a keyboard: every key is Enter, and the map is not read as keys.
+    run = start(binary, work, ['/K', 'map.txt'], stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                preexec_fn=lambda: os.close(0))
+    out, _ = run.communicate(timeout=LIMIT)
+    check(run.returncode == 0 and out == expected, 'without a keyboard the run draws as with an empty one')
+    # Without a keyboard and a screen: the recording holds the drawing alone,
+    # and the screen's failure is said on the error stream.
+    run = start(binary, work, ['/S', 'map.txt'], stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                stderr=subprocess.PIPE, preexec_fn=lambda: (os.close(0), os.close(1)))
+    _, err = run.communicate(timeout=LIMIT)
+    check(run.returncode == 1, 'a closed screen ends with status 1 (%s)' % run.returncode)
+    check(err == SCREEN_FAILED, 'the error stream says the screen failed: %r' % err)
+    # The run ends where the screen failed: the recording holds the drawing
+    # up to there, and nothing of what the screen was sent.
+    recording = contents(os.path.join(work, 'map.rds'))
+    check(len(recording) > 20 and recording[-1:] == b'\x1a' and expected.startswith(recording[:-1]),
+          'the recording holds the start of the drawing alone: %r' % recording)
+
+
+def test_a_screen_that_cannot_be_written_ends_with_status_1(binary, work):
+    write_file(work, 'map.txt', EXAMPLE)
+    cases = [('/dev/full', lambda: subprocess.Popen([binary, '/P', 'map.txt'], cwd=work, stdin=subprocess.DEVNULL,
+                                                    stdout=open('/dev/full', 'wb'), stderr=subprocess.PIPE)),
+             ('a closed screen', lambda: subprocess.Popen([binary, '/P', 'map.txt'], cwd=work,
+                                                          stdin=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                                                          preexec_fn=lambda: os.close(1)))]
+    for what, begin in cases:
+        run = begin()
+        _, err = run.communicate(timeout=LIMIT)
+        check(run.returncode == 1, '%s: status 1 (%s)' % (what, run.returncode))
+        check(err == SCREEN_FAILED, '%s: the error stream says so: %r' % (what, err))
+    # A pipe closed by its reader: by the signal, unless it is ignored.
+    write_file(work, 'map.txt', big_map(20))
+    for ignored in (False, True):
+        reader, writer = os.pipe()
+        os.close(reader)
+        run = subprocess.Popen([binary, 'map.txt'], cwd=work, stdin=subprocess.DEVNULL, stdout=writer,
+                               stderr=subprocess.PIPE,
+                               preexec_fn=(lambda: signal.signal(signal.SIGPIPE, signal.SIG_IGN)) if ignored
+                               else (lambda: signal.signal(signal.SIGPIPE, signal.SIG_DFL)))
+        os.close(writer)
+        _, err = run.communicate(timeout=LIMIT)
+        if ignored:
+            check(run.returncode == 1 and err == SCREEN_FAILED, 'a closed pipe with SIGPIPE ignored: status 1, said')
+        else:
+            check(run.returncode == -signal.SIGPIPE, 'a closed pipe ends by SIGPIPE (%s)' % run.returncode)
+
+
+def test_a_full_disk_is_reported(binary, work):
+    disk = os.path.join(work, 'disk')
+    os.mkdir(disk)
+    if os.geteuid() != 0 or subprocess.run(['mount', '-t', 'tmpfs', '-o', 'size=16k', 'tmpfs', disk],
+                                           stderr=subprocess.DEVNULL).returncode != 0:
+        print('NOT RUN test_a_full_disk_is_reported: a small tmpfs cannot be mounted here')
+        return
+    try:
+        write_file(disk, 'map.txt', big_map(3))
+        run = start(binary, disk, ['/S', 'map.txt'], stdin=subprocess.DEVNULL, stdout=subprocess.PIPE)
+        out, _ = run.communicate(timeout=LIMIT)
+        check(run.returncode == 1, 'a recording on a full disk ends with status 1 (%s)' % run.returncode)
+        check(out.endswith(text('\nmap.rds への書き込みに失敗しました．\n')), 'the recording\'s failure is said')
+        with open(os.path.join(disk, 'screen'), 'wb') as screen:
+            run = subprocess.Popen([binary, os.path.join('..', 'map.txt')], cwd=disk, stdin=subprocess.DEVNULL,
+                                   stdout=screen, stderr=subprocess.PIPE)
+        write_file(work, 'map.txt', big_map(3))
+        _, err = run.communicate(timeout=LIMIT)
+        check(run.returncode == 1 and err == SCREEN_FAILED, 'a screen on a full disk: status 1, said (%s)' % run.returncode)
+    finally:
+        subprocess.run(['umount', disk])
+
+
+def test_every_signal_that_would_end_the_run_is_a_break(binary, work):
+    write_file(work, 'map.txt', EXAMPLE + b'\n' + EXAMPLE)
+    for signal_number in (signal.SIGUSR1, signal.SIGUSR2, signal.SIGALRM, signal.SIGXCPU, signal.SIGVTALRM,
+                          signal.SIGRTMIN + 3):
+        screen = os.path.join(work, 'screen')
+        with open(screen, 'wb') as out:
+            run = start(binary, work, ['/S', 'map.txt'], stdin=subprocess.PIPE, stdout=out)
+        wait_until(lambda: b'@ABCDEFGHI' in contents(screen), 'the first frame')
+        run.send_signal(signal_number)
+        ended_by(run, signal_number, 'signal %d' % signal_number)
+        check(contents(os.path.join(work, 'map.rds')).endswith(b'@ABCDEFGHI@ABCDEFGHI@ABC\r\n\x1a'),
+              'signal %d: the recording holds the frame and its end' % signal_number)
+        os.remove(os.path.join(work, 'map.rds'))
+
+
+def as_nobody():
+    if os.geteuid() == 0:
+        os.setgid(65534)
+        os.setuid(65534)
+
+
+def test_a_source_that_may_not_be_read_is_unreadable(binary, work):
+    os.chmod(work, 0o755)
+    write_file(work, 'secret.txt', EXAMPLE)
+    os.chmod(os.path.join(work, 'secret.txt'), 0)
+    run = start(binary, work, ['/P', 'secret.txt'], stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                preexec_fn=as_nobody)
+    out, _ = run.communicate(timeout=LIMIT)
+    check(run.returncode == 1, 'status 1 (%s)' % run.returncode)
+    check(out == text('\nsecret.txt が読み込めません．\n'), 'the unreadable message, no usage: %r' % out)
+
+
+TESTS = [test_a_signal_ignored_by_the_parent_stays_ignored,
+         test_a_break_ends_a_read_that_waits_for_a_fifo,
+         test_a_stop_while_the_source_waits_goes_on_where_it_was,
+         test_a_break_ends_a_write_that_waits_for_a_reader,
+         test_a_break_ends_a_recording_that_waits_for_a_reader,
+         test_closed_standard_streams_are_taken_by_neither_file,
+         test_a_screen_that_cannot_be_written_ends_with_status_1,
+         test_a_full_disk_is_reported,
+         test_every_signal_that_would_end_the_run_is_a_break,
+         test_a_source_that_may_not_be_read_is_unreadable]
 
 
 def main():

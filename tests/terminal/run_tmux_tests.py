@@ -7,6 +7,7 @@ checks what a user sees.
 """
 import os
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -85,6 +86,20 @@ class Pane:
         self.wait_for(lambda s: s.rstrip().endswith('$'), 'the prompt after the break')
         self.type(self.echo_status(), enter=True)
         return self.finish()
+
+    def title(self):
+        return self.tmux('display-message', '-p', '#{pane_title}').strip()
+
+    def buffers(self):
+        return self.tmux('list-buffers').strip()
+
+    def run_pid(self):
+        """The process the shell runs in the foreground."""
+        shell = self.tmux('display-message', '-p', '#{pane_pid}').strip()
+        with open('/proc/%s/task/%s/children' % (shell, shell)) as f:
+            children = f.read().split()
+        check(len(children) == 1, 'one command runs: %r' % children)
+        return int(children[0])
 
     def running(self):
         return self.marker not in self.screen()
@@ -267,12 +282,90 @@ def test_a_kana_y_at_the_overwrite_prompt_proceeds(pane, binary):
     check('実行を中断しました．' in pane.screen(), 'the run says it stopped')
 
 
+def test_a_hostile_recording_reaches_no_further_than_the_picture(pane, binary):
+    # Applications may set tmux's paste buffers (the clipboard) here, as a
+    # user's terminal may let them.
+    pane.tmux('set-option', '-g', 'set-clipboard', 'on')
+    title = pane.title()
+    hostile = (b'\x1b[2J\x1b[>5h\x1b[1;1H *        *\r\n'
+               b'\x1b]2;OWNED\x07\x1b]52;c;cm0gLXJmIH4K\x07\x1b[6n\x1b[c\x1b[>c'
+               b'\x1b[2;1H@ABCDEFGHI@ABCDEFGHI@ABC\r\n'
+               b'\x1b[1;1H\r\n\x1b[2;1HIIIIIIIIIIIIIIIIIIIIIIII\x1b]0;OWNED\x1b\\\r\n\x1b[A\x1b[>5l\r\n\x1a')
+    with open(os.path.join(pane.work, 'hostile.rds'), 'wb') as f:
+        f.write(hostile)
+    pane.start(binary + ' /V hostile.rds')
+    pane.wait_for(lambda s: '@ABCDEFGHI@ABC' in s, 'the first frame')
+    time.sleep(0.3)
+    pane.type('k')
+    check(pane.finish() == 0, 'the playback ends with status 0')
+    check(pane.lines()[1] == 'IIIIIIIIIIIIIIIIIIIIIIII', 'the picture is drawn: %r' % pane.lines()[:3])
+    check(pane.title() == title, 'the title is unchanged: %r' % pane.title())
+    check(pane.buffers() == '', 'no paste buffer was set: %r' % pane.buffers())
+    # Whatever a query's answer would have typed waits at the prompt now.
+    time.sleep(0.3)
+    last = [line for line in pane.lines() if line.strip()][-1]
+    check(last.rstrip() == '$', 'nothing was typed at the shell: %r' % last)
+
+
+def test_a_name_cannot_send_the_terminal_a_sequence(pane, binary):
+    title = pane.title()
+    pane.start(binary + " /P $'x\\e]2;OWNED\\a.txt'")
+    check(pane.finish() == 1, 'a missing file ends with status 1')
+    check('x?]2;OWNED?.txt が見つかりません．' in pane.screen(), 'the name shows with "?": %s' % pane.screen())
+    check(pane.title() == title, 'the title is unchanged: %r' % pane.title())
+
+
+def test_another_signal_puts_the_terminal_back_too(pane, binary):
+    with open(os.path.join(pane.work, 'map.txt'), 'wb') as f:
+        f.write(EXAMPLE + b'\n' + EXAMPLE)
+    before = pane.terminal_mode()
+    pane.start('(%s map.txt; echo $? > status; stty -g > stty.inside)' % binary)
+    pane.wait_for(lambda s: '@ABC' in s, 'the first frame')
+    subshell = pane.run_pid()
+    with open('/proc/%d/task/%d/children' % (subshell, subshell)) as f:
+        os.kill(int(f.read().split()[0]), signal.SIGUSR1)
+    pane.finish()
+    with open(os.path.join(pane.work, 'status')) as f:
+        check(int(f.read()) == 128 + signal.SIGUSR1, 'the run ends by SIGUSR1')
+    check(pane.cursor_visible(), 'the cursor is visible after SIGUSR1')
+    with open(os.path.join(pane.work, 'stty.inside')) as f:
+        check(f.read().strip() == before, 'the terminal mode is back after SIGUSR1')
+
+
+def test_breaks_end_a_run_that_reads_the_keyboard_as_its_map(pane, binary):
+    keyboard = os.path.relpath('/dev/stdin', pane.work)
+    before = pane.terminal_mode()
+    for keys, status in (('C-c', 130), ('C-\\', 131)):
+        # The subshell catches the break itself, so that it goes on to say
+        # what became of the run.
+        pane.start("(trap 'true' INT QUIT; %s %s; echo $? > status; stty -g > stty.inside)" % (binary, keyboard))
+        time.sleep(0.5)
+        pane.key(keys)
+        pane.finish()
+        with open(os.path.join(pane.work, 'status')) as f:
+            check(int(f.read()) == status, '%s ends the run with %d' % (keys, status))
+        with open(os.path.join(pane.work, 'stty.inside')) as f:
+            check(f.read().strip() == before, 'the terminal mode is back after %s' % keys)
+    # A stop hands the terminal back while the read waits; the run goes on.
+    pane.type('clear; %s %s' % (binary, keyboard), enter=True)
+    time.sleep(0.5)
+    pane.key('C-z')
+    pane.wait_for(lambda s: 'Stopped' in s, 'the stop')
+    check(pane.terminal_mode() == before, 'the shell has its terminal mode while the run is stopped')
+    pane.type('fg', enter=True)
+    time.sleep(0.3)
+    pane.key('C-c')
+    check(pane.finish_after_break() == 130, 'after going on, Ctrl-C ends the run')
+
+
 TESTS = [test_usage_is_readable_japanese, test_frames_stand_at_their_lines_and_only_changes_are_drawn,
          test_keys_do_not_echo_and_step_one_frame_each, test_keys_typed_before_the_run_starts_pass_its_pauses,
          test_the_terminal_is_put_back_however_the_run_ends,
          test_a_closed_pipe_on_the_screen_still_puts_the_keyboard_back,
          test_a_break_at_the_pause_keeps_the_recording, test_a_stop_hands_the_terminal_back_until_the_run_goes_on,
-         test_a_kana_y_at_the_overwrite_prompt_proceeds]
+         test_a_kana_y_at_the_overwrite_prompt_proceeds, test_a_hostile_recording_reaches_no_further_than_the_picture,
+         test_a_name_cannot_send_the_terminal_a_sequence, test_another_signal_puts_the_terminal_back_too,
+         test_breaks_end_a_run_that_reads_the_keyboard_as_its_map]
 
 
 def main():

@@ -57,6 +57,17 @@ TEST_F(Animation, FramesAreCountedPastSixteenBits)
     EXPECT_EQ(keys_left(), "b");
 }
 
+TEST_F(Animation, TheFrameCountStopsShortOfOverflowing)
+{
+    // Past the largest count no frame is taken for the first: none pauses.
+    source_holds("0\n\n1\n\n2\n\n3\n");
+    run.frames.frame_number = INT32_MAX - 3;
+    keys("ab");
+    animate_frames(run);
+    EXPECT_EQ(run.frames.frame_number, INT32_MAX - 1);
+    EXPECT_EQ(keys_left(), "ab");
+}
+
 // The row that digits give at a place in a frame, built by a run of its own
 // that has never seen any other row.
 std::string fresh_row(const std::string &digits, int row)

@@ -6,25 +6,34 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+void claim_standard_descriptors()
+{
+    for (int fd = standard_input; fd <= standard_error; ++fd) {
+        if (fcntl(fd, F_GETFD) != -1 || errno != EBADF)
+            continue;
+        // The lowest free descriptor is the one closed.
+        int null = open("/dev/null", O_RDONLY);
+        if (null >= 0 && null != fd) {
+            dup2(null, fd);
+            close(null);
+        }
+    }
+}
+
 long read_descriptor(int fd, void *buffer, std::size_t size)
 {
-    for (;;) {
-        ssize_t n = read(fd, buffer, size);
-        if (n >= 0 || errno != EINTR)
-            return n < 0 ? -1 : static_cast<long>(n);
-    }
+    ssize_t n = read(fd, buffer, size);
+    if (n < 0)
+        return errno == EINTR ? descriptor_interrupted : -1;
+    return static_cast<long>(n);
 }
 
 long write_descriptor(int fd, const void *bytes, std::size_t size)
 {
-    for (;;) {
-        ssize_t n = write(fd, bytes, size);
-        if (n > 0)
-            return static_cast<long>(n);
-        if (n < 0 && errno == EINTR)
-            continue;
-        return -1;
-    }
+    ssize_t n = write(fd, bytes, size);
+    if (n > 0)
+        return static_cast<long>(n);
+    return n < 0 && errno == EINTR ? descriptor_interrupted : -1;
 }
 
 bool close_descriptor(int fd)
@@ -32,9 +41,26 @@ bool close_descriptor(int fd)
     return close(fd) == 0;
 }
 
+bool descriptor_may_wait(int fd)
+{
+    struct stat info;
+    if (fstat(fd, &info) != 0)
+        return false;
+    return S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode) || isatty(fd);
+}
+
 int open_for_reading(const char *name)
 {
-    return open(name, O_RDONLY | O_CLOEXEC);
+    // Without O_NONBLOCK the open of a FIFO would wait for a writer where no
+    // break can end the wait; the first read waits instead, where one can.
+    int fd = open(name, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd >= 0) {
+        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+        return fd;
+    }
+    if (errno == EINTR)
+        return open_interrupted;
+    return errno == EACCES || errno == EPERM ? name_denied : name_missing;
 }
 
 bool is_directory(int fd)
@@ -51,9 +77,24 @@ bool name_stands(const char *name)
     return lstat(name, &info) == 0;
 }
 
-int create_file(const char *name)
+bool same_file(int fd, const char *name)
 {
-    return open(name, O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    struct stat open_file;
+    struct stat named;
+    return fstat(fd, &open_file) == 0 && stat(name, &named) == 0 && open_file.st_dev == named.st_dev &&
+           open_file.st_ino == named.st_ino;
+}
+
+int create_file(const char *name, bool exclusive)
+{
+    // Read and write: a FIFO then opens at once, whether a reader is there
+    // or not, and its writes wait where a break can end them.
+    int fd = open(name, O_RDWR | O_CREAT | O_CLOEXEC | (exclusive ? O_EXCL : O_TRUNC), 0666);
+    if (fd >= 0)
+        return fd;
+    if (errno == EINTR)
+        return open_interrupted;
+    return exclusive && errno == EEXIST ? name_taken : name_missing;
 }
 
 long milliseconds_now()

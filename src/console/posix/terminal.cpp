@@ -1,5 +1,6 @@
 #include "console/terminal.h"
 
+#include "console/cursor_sequences.h"
 #include "console/keyboard.h"
 #include "console/screen.h"
 #include "console/system.h"
@@ -8,6 +9,7 @@
 #include <clocale>
 #include <csignal>
 #include <cstring>
+#include <climits>
 #include <langinfo.h>
 #include <poll.h>
 #include <termios.h>
@@ -15,12 +17,27 @@
 
 static volatile std::sig_atomic_t pending_break = 0;
 static struct termios keyboard_mode_before;
-static bool keyboard_mode_changed = false;
+static volatile std::sig_atomic_t keyboard_mode_changed = 0;
 static bool keyboard_was_terminal = false;
+static bool screen_was_terminal = false;
 
-// A closed pipe on the screen ends the run as a break does, so the keyboard
-// is put back; a stop (Ctrl-Z) hands the terminal back until the run goes on.
-static const int break_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGTSTP};
+// Every signal whose default would end the process is a break: the run ends
+// with the terminal put back, the recording ended, and then by the signal.
+// A closed pipe on the screen is one too. A stop (Ctrl-Z) is caught with
+// them, to hand the terminal back until the run goes on. The real-time
+// signals, which also end a process by default, are added when the set is
+// made.
+static const int break_signals[] = {SIGINT,    SIGTERM, SIGHUP,  SIGQUIT, SIGPIPE, SIGUSR1, SIGUSR2,
+                                    SIGALRM,   SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGIO,   SIGPWR,
+#ifdef SIGSTKFLT
+                                    SIGSTKFLT,
+#endif
+                                    SIGTSTP};
+// Faults cannot be taken later as a break: the faulting step would come
+// again. The terminal is put back at once and the fault takes its course.
+static const int fault_signals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS};
+
+static sigset_t break_set;
 
 static void note_break(int signal_number)
 {
@@ -29,18 +46,45 @@ static void note_break(int signal_number)
     errno = saved_errno;
 }
 
-static void catch_signal(int signal_number)
+static void put_back_at_fault(int signal_number)
+{
+    // Only calls that may be made in a signal handler.
+    if (screen_was_terminal)
+        (void)!write(STDOUT_FILENO, terminal_show_cursor, terminal_cursor_sequence_length);
+    if (keyboard_mode_changed)
+        tcsetattr(STDIN_FILENO, TCSANOW, &keyboard_mode_before);
+    signal(signal_number, SIG_DFL);
+    raise(signal_number);
+}
+
+static void catch_signal(int signal_number, void (*handler)(int))
 {
     struct sigaction action;
     // A signal ignored by whoever started the run stays ignored.
     if (sigaction(signal_number, nullptr, &action) == 0 && action.sa_handler == SIG_IGN)
         return;
     std::memset(&action, 0, sizeof action);
-    action.sa_handler = note_break;
+    action.sa_handler = handler;
     sigemptyset(&action.sa_mask);
-    // No SA_RESTART: a key wait or a pause returns at once to take it.
+    // No SA_RESTART: a wait, a read, a write or an open returns at once to
+    // take it.
     action.sa_flags = 0;
     sigaction(signal_number, &action, nullptr);
+}
+
+static void catch_breaks()
+{
+    sigemptyset(&break_set);
+    for (int signal_number : break_signals)
+        sigaddset(&break_set, signal_number);
+    for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX; ++signal_number)
+        sigaddset(&break_set, signal_number);
+    for (int signal_number = 1; signal_number < NSIG; ++signal_number) {
+        if (sigismember(&break_set, signal_number) == 1)
+            catch_signal(signal_number, note_break);
+    }
+    for (int signal_number : fault_signals)
+        catch_signal(signal_number, put_back_at_fault);
 }
 
 static void enter_key_mode()
@@ -54,7 +98,7 @@ static void enter_key_mode()
     raw.c_cc[VTIME] = 0;
     // TCSANOW, not TCSAFLUSH: keys typed ahead stay for later pauses.
     if (tcsetattr(STDIN_FILENO, TCSANOW, &raw) == 0)
-        keyboard_mode_changed = true;
+        keyboard_mode_changed = 1;
 }
 
 static bool locale_is_shift_jis()
@@ -71,16 +115,21 @@ static bool locale_is_shift_jis()
 
 void open_terminal()
 {
-    for (int signal_number : break_signals)
-        catch_signal(signal_number);
+    claim_standard_descriptors();
+    catch_breaks();
+    attach_screen(standard_output);
     const bool screen_is_terminal = isatty(STDOUT_FILENO);
+    const bool errors_to_terminal = isatty(STDERR_FILENO);
     const bool keyboard_is_terminal = isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &keyboard_mode_before) == 0;
+    screen_was_terminal = screen_is_terminal;
     // Only a terminal needs the locale. Loading it (the alias file, the
     // character tables, the converter cache) would take a run into a file or
     // a pipe a tenth of its start-up and 0.4 MiB of memory.
-    const bool shift_jis = (screen_is_terminal || keyboard_is_terminal) && locale_is_shift_jis();
+    const bool shift_jis = (screen_is_terminal || keyboard_is_terminal || errors_to_terminal) && locale_is_shift_jis();
     if (screen_is_terminal)
         show_screen_as_terminal(!shift_jis);
+    if (errors_to_terminal)
+        show_errors_as_terminal(!shift_jis);
     if (keyboard_is_terminal) {
         keyboard_was_terminal = true;
         enter_key_mode();
@@ -90,6 +139,7 @@ void open_terminal()
 
 void open_message_screen(int fd)
 {
+    claim_standard_descriptors();
     attach_screen(fd);
     if (isatty(fd))
         show_screen_as_terminal(!locale_is_shift_jis());
@@ -99,21 +149,23 @@ void restore_terminal()
 {
     if (!keyboard_mode_changed)
         return;
-    keyboard_mode_changed = false;
+    keyboard_mode_changed = 0;
     tcsetattr(STDIN_FILENO, TCSANOW, &keyboard_mode_before);
 }
 
-// Runs the wait with the break signals let through only inside ppoll.
+// Waits with the break signals let through only inside ppoll, so that one
+// that comes just before the wait is not missed. True when the wait ended
+// with what it waited for, and no break has come.
+static bool await(struct pollfd *fds, nfds_t count, const struct timespec *timeout, sigset_t &before)
+{
+    sigprocmask(SIG_BLOCK, &break_set, &before);
+    return pending_break == 0 && ppoll(fds, count, timeout, &before) > 0 && pending_break == 0;
+}
+
 static void await(struct pollfd *fds, nfds_t count, const struct timespec *timeout)
 {
-    sigset_t blocked;
     sigset_t before;
-    sigemptyset(&blocked);
-    for (int signal_number : break_signals)
-        sigaddset(&blocked, signal_number);
-    sigprocmask(SIG_BLOCK, &blocked, &before);
-    if (pending_break == 0)
-        ppoll(fds, count, timeout, &before);
+    await(fds, count, timeout, before);
     sigprocmask(SIG_SETMASK, &before, nullptr);
 }
 
@@ -129,6 +181,37 @@ void await_time_or_break(long milliseconds)
     await(nullptr, 0, &timeout);
 }
 
+// The read or the write happens while the break signals are still held
+// back: the wait said it would not wait, and a break that comes meanwhile is
+// taken right after.
+long read_or_break(int fd, void *buffer, std::size_t size)
+{
+    sigset_t before;
+    struct pollfd input = {fd, POLLIN, 0};
+    long n = descriptor_interrupted;
+    if (await(&input, 1, nullptr, before))
+        n = read_descriptor(fd, buffer, size);
+    sigprocmask(SIG_SETMASK, &before, nullptr);
+    return n;
+}
+
+long write_or_break(int fd, const void *bytes, std::size_t size, long wait_limit)
+{
+    sigset_t before;
+    struct pollfd output = {fd, POLLOUT, 0};
+    struct timespec limit = {wait_limit / 1000, (wait_limit % 1000) * 1000000L};
+    long n = descriptor_interrupted;
+    if (await(&output, 1, wait_limit < 0 ? nullptr : &limit, before)) {
+        // No more than a pipe takes at once once it is writable, so that the
+        // write itself never waits.
+        n = write_descriptor(fd, bytes, size < PIPE_BUF ? size : PIPE_BUF);
+    } else if (wait_limit >= 0 && pending_break == 0) {
+        n = -1;  // it would not take the bytes in time
+    }
+    sigprocmask(SIG_SETMASK, &before, nullptr);
+    return n;
+}
+
 // Hands the terminal back and stops the process (after Ctrl-Z); when it is
 // continued, the keyboard's mode is set again.
 static void stop_until_continued()
@@ -137,7 +220,7 @@ static void stop_until_continued()
     std::signal(SIGTSTP, SIG_DFL);
     std::raise(SIGTSTP);
     // Going on again (after SIGCONT).
-    catch_signal(SIGTSTP);
+    catch_signal(SIGTSTP, note_break);
     if (keyboard_was_terminal)
         enter_key_mode();
 }
@@ -153,6 +236,15 @@ int take_pending_break()
     stop_until_continued();
     return_to_screen();
     return take_pending_break();
+}
+
+int take_last_break()
+{
+    sigprocmask(SIG_BLOCK, &break_set, nullptr);
+    int signal_number = pending_break;
+    pending_break = 0;
+    // A stop has nothing left to stop.
+    return signal_number == SIGTSTP ? 0 : signal_number;
 }
 
 void raise_break_for_test(int signal_number)
@@ -174,6 +266,10 @@ int read_keyboard_byte(int fd)
 void end_by_break(int signal_number)
 {
     std::signal(signal_number, SIG_DFL);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, signal_number);
+    sigprocmask(SIG_UNBLOCK, &only, nullptr);
     std::raise(signal_number);
     // Only if the signal did not end the process after all.
     // cppcheck-suppress unreachableCode

@@ -7,6 +7,19 @@
 // Every descriptor is in binary mode: the streams above do their own
 // text-mode conversion, and it must happen once.
 
+void claim_standard_descriptors()
+{
+    for (int fd = standard_input; fd <= standard_error; ++fd) {
+        if (_get_osfhandle(fd) != -1 && _get_osfhandle(fd) != -2)
+            continue;
+        int null = _open("NUL", _O_RDONLY | _O_BINARY);
+        if (null >= 0 && null != fd) {
+            _dup2(null, fd);
+            _close(null);
+        }
+    }
+}
+
 long read_descriptor(int fd, void *buffer, std::size_t size)
 {
     return _read(fd, buffer, static_cast<unsigned int>(size));
@@ -16,6 +29,12 @@ long write_descriptor(int fd, const void *bytes, std::size_t size)
 {
     int n = _write(fd, bytes, static_cast<unsigned int>(size));
     return n > 0 ? n : -1;
+}
+
+bool descriptor_may_wait(int fd)
+{
+    DWORD type = GetFileType(reinterpret_cast<HANDLE>(_get_osfhandle(fd)));
+    return type == FILE_TYPE_PIPE || type == FILE_TYPE_CHAR;
 }
 
 bool close_descriptor(int fd)
@@ -40,9 +59,11 @@ static int descriptor_of(HANDLE handle, int flags)
 int open_for_reading(const char *name)
 {
     // FILE_FLAG_BACKUP_SEMANTICS opens a directory as well.
-    return descriptor_of(CreateFileA(name, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                     nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr),
-                         _O_RDONLY);
+    HANDLE handle = CreateFileA(name, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return GetLastError() == ERROR_ACCESS_DENIED ? name_denied : name_missing;
+    return descriptor_of(handle, _O_RDONLY);
 }
 
 bool is_directory(int fd)
@@ -65,11 +86,30 @@ bool name_stands(const char *name)
     return error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND && error != ERROR_INVALID_NAME;
 }
 
-int create_file(const char *name)
+bool same_file(int fd, const char *name)
 {
-    return descriptor_of(CreateFileA(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
-                                     FILE_ATTRIBUTE_NORMAL, nullptr),
-                         0);
+    BY_HANDLE_FILE_INFORMATION open_file;
+    BY_HANDLE_FILE_INFORMATION named;
+    if (!GetFileInformationByHandle(reinterpret_cast<HANDLE>(_get_osfhandle(fd)), &open_file))
+        return false;
+    HANDLE handle = CreateFileA(name, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return false;
+    bool same = GetFileInformationByHandle(handle, &named) &&
+                open_file.dwVolumeSerialNumber == named.dwVolumeSerialNumber &&
+                open_file.nFileIndexHigh == named.nFileIndexHigh && open_file.nFileIndexLow == named.nFileIndexLow;
+    CloseHandle(handle);
+    return same;
+}
+
+int create_file(const char *name, bool exclusive)
+{
+    HANDLE handle = CreateFileA(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                exclusive ? CREATE_NEW : CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return exclusive && GetLastError() == ERROR_FILE_EXISTS ? name_taken : name_missing;
+    return descriptor_of(handle, 0);
 }
 
 long milliseconds_now()

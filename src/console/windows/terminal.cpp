@@ -15,6 +15,9 @@ constexpr UINT japanese_code_page = 932;
 
 static volatile LONG pending_break = 0;
 static HANDLE break_event = nullptr;  // set with the flag, so that a wait ends at once
+// The run's own thread, whose read or write a break cancels: the console's
+// events come on a thread of their own.
+static HANDLE run_thread = nullptr;
 
 static HANDLE screen_console = nullptr;
 static DWORD screen_mode_before = 0;
@@ -49,6 +52,9 @@ static void note_break(int break_number)
 {
     InterlockedExchange(&pending_break, break_number);
     SetEvent(the_break_event());
+    // A read or a write that waits on another process ends now.
+    if (run_thread)
+        CancelSynchronousIo(run_thread);
 }
 
 // Runs on a thread of its own, so it only notes the break: the run takes it
@@ -98,8 +104,12 @@ static void set_up_screen(int fd)
 
 void open_terminal()
 {
+    claim_standard_descriptors();
     _setmode(standard_input, _O_BINARY);
     _setmode(standard_output, _O_BINARY);
+    attach_screen(standard_output);
+    DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &run_thread, 0, FALSE,
+                    DUPLICATE_SAME_ACCESS);
     the_break_event();
     SetConsoleCtrlHandler(on_console_event, TRUE);
 
@@ -121,6 +131,7 @@ void open_terminal()
 
 void open_message_screen(int fd)
 {
+    claim_standard_descriptors();
     _setmode(fd, _O_BINARY);
     attach_screen(fd);
     set_up_screen(fd);
@@ -199,6 +210,24 @@ void await_input_or_break(int fd)
     // A file has its next byte, or its end, at once.
 }
 
+long read_or_break(int fd, void *buffer, std::size_t size)
+{
+    await_input_or_break(fd);
+    if (pending_break != 0)
+        return descriptor_interrupted;
+    long n = read_descriptor(fd, buffer, size);
+    return n < 0 && pending_break != 0 ? descriptor_interrupted : n;
+}
+
+long write_or_break(int fd, const void *bytes, std::size_t size, long)
+{
+    // A write that waits is cancelled by the break (note_break).
+    if (pending_break != 0)
+        return descriptor_interrupted;
+    long n = write_descriptor(fd, bytes, size);
+    return n < 0 && pending_break != 0 ? descriptor_interrupted : n;
+}
+
 void await_time_or_break(long milliseconds)
 {
     if (pending_break == 0)
@@ -216,6 +245,11 @@ int read_keyboard_byte(int fd)
 int take_pending_break()
 {
     ResetEvent(the_break_event());
+    return static_cast<int>(InterlockedExchange(&pending_break, 0));
+}
+
+int take_last_break()
+{
     return static_cast<int>(InterlockedExchange(&pending_break, 0));
 }
 

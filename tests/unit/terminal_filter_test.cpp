@@ -1,0 +1,86 @@
+#include "console/terminal_filter.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+void collect(void *context, const char *bytes, std::size_t size)
+{
+    static_cast<std::string *>(context)->append(bytes, size);
+}
+
+std::string filtered(const std::vector<std::string> &pieces, bool utf8 = true)
+{
+    TerminalFilter filter;
+    filter.utf8 = utf8;
+    std::string out;
+    for (const std::string &piece : pieces)
+        filter_for_terminal(filter, piece.data(), piece.size(), collect, &out);
+    drop_unfinished(filter);
+    return out;
+}
+
+// Every way of cutting the text in three gives what the whole gives.
+void expect_the_same_wherever_cut(const std::string &in, const std::string &out)
+{
+    for (std::size_t cut = 0; cut <= in.size(); ++cut) {
+        for (std::size_t second = cut; second <= in.size(); ++second)
+            ASSERT_EQ(filtered({in.substr(0, cut), in.substr(cut, second - cut), in.substr(second)}), out)
+                << testing::PrintToString(in) << " cut at " << cut << " and " << second;
+    }
+}
+
+TEST(TerminalFilter, TranslatesTheCursorSequencesWhereverThePiecesSplitThem)
+{
+    const std::string drawn = "\x1b[2J\x1b[>5h\x1b[1;1H*\n\x1b[A\x1b[>5l\n";
+    const std::string shown = "\x1b[2J\x1b[?25l\x1b[1;1H*\n\x1b[A\x1b[?25h\n";
+    EXPECT_EQ(filtered({drawn}), shown);
+    expect_the_same_wherever_cut(drawn, shown);
+}
+
+TEST(TerminalFilter, PassesThePictureSequencesAndDropsEveryOtherWhole)
+{
+    const struct {
+        const char *what;
+        std::string in, out;
+    } cases[] = {
+        {"cursor moves, places and erase", "\x1b[3B\x1b[C\x1b[12D\x1b[E\x1b[F\x1b[5G\x1b[7;9f\x1b[d\x1b[J\x1b[1K\x1b[2J",
+         "\x1b[3B\x1b[C\x1b[12D\x1b[E\x1b[F\x1b[5G\x1b[7;9f\x1b[d\x1b[J\x1b[1K\x1b[2J"},
+        {"text, tabs, backspaces and line ends", "a\tb\bc\r\nd", "a\tb\bc\r\nd"},
+        {"a title, ended by BEL", "a\x1b]2;TITLE\x07" "b", "ab"},
+        {"a title, ended by ST", "a\x1b]0;TITLE\x1b\\b", "ab"},
+        {"the clipboard", "a\x1b]52;c;cm0gLXJmIH4=\x07" "b", "ab"},
+        {"a device string", "a\x1bPq#0;2;0;0;0\x1b\\b", "ab"},
+        {"application and private strings", "a\x1b_x\x1b\\\x1b^y\x1b\\\x1bXz\x1b\\b", "ab"},
+        {"queries the terminal answers with keys", "a\x1b[6n\x1b[c\x1b[>c\x1b[5nb", "ab"},
+        {"colours, modes, the terminal's own cursor", "a\x1b[31m\x1b[?1049h\x1b[?25l\x1b[4hb", "ab"},
+        {"two-byte escapes: reset, save, index", "a\x1b" "c\x1b" "7\x1bMb", "ab"},
+        {"character sets", "a\x1b(0\x1b)B\x0e\x0f" "b", "ab"},
+        {"erasing the scrollback", "a\x1b[3Jb", "ab"},
+        {"the other controls", std::string("a\x07\x00\x0b\x0c\x7f", 6) + "b", "ab"},
+        {"C1 controls in UTF-8", "a\xc2\x9b" "6n\xc2\x9d" "2;T\xc2\x9c" "b\xc2\xa0", "a6n2;Tb\xc2\xa0"},
+        {"a sequence cut by a line feed", "a\x1b[1\nb", "a\nb"},
+        {"cancelled sequences", "a\x1b[1\x18" "b\x1b]2;x\x18" "c", "abc"},
+        {"a sequence too long to be one of the picture's", "a\x1b[" + std::string(40, '1') + "Ab", "ab"},
+        {"an escape begins anew inside another", "a\x1b[1\x1b[2Jb", "a\x1b[2Jb"},
+        {"an unfinished sequence at the end", "a\x1b]2;never ended", "a"},
+        {"an unfinished drawn sequence at the end", "a\x1b[>5", "a"},
+        {"kanji in UTF-8", "\xe5\x8e\x9f\xe5\x9b\xb3", "\xe5\x8e\x9f\xe5\x9b\xb3"},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(filtered({c.in}), c.out) << c.what;
+        expect_the_same_wherever_cut(c.in, c.out);
+    }
+}
+
+TEST(TerminalFilter, LeavesShiftJisTextAsItIs)
+{
+    // A Shift JIS terminal reads 0xC2 and its trail bytes as text.
+    const std::string text = "\x95\x5c\xc2\x9b\x82\xa0";
+    EXPECT_EQ(filtered({text}, false), text);
+}
+
+}  // namespace
