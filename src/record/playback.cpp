@@ -1,16 +1,18 @@
 #include "record/playback.h"
 
-#include "base/drawn_bytes.h"
 #include "base/frame_pause.h"
-#include "base/line_reader.h"
 #include "base/run_end.h"
 #include "console/screen.h"
+#include "record/recording_pieces.h"
 
 #include <cstring>
 
 constexpr long milliseconds_per_delay_step = 100;
 
 constexpr std::size_t piece_chars = line_read_chars;
+
+// Whether a key pause has been taken: the first marker always waits for one.
+static bool paused_once = false;
 
 // Shows the complete pieces at the start of text, each as the line-by-line
 // playback shows the line buffer after reading it: a piece ends after a line
@@ -63,26 +65,36 @@ static void play_rest_without_pauses(Run &run)
     }
 }
 
+// A pause where playback finds a frame marker: the first waits for a key;
+// later ones wait for one while stepping (/K), otherwise for the speed's
+// delay.
+static bool pause_at_marker(void *context)
+{
+    Run &run = *static_cast<Run *>(context);
+    const bool key_wanted = run.options.step_mode || !paused_once;
+    pause_between_frames(run.options, key_wanted, run.options.view_delay * milliseconds_per_delay_step);
+    paused_once = paused_once || key_wanted;
+    return true;
+}
+
+static bool show_piece(void *context, const char *text, std::size_t size)
+{
+    const Run &run = *static_cast<const Run *>(context);
+    show_text(text, size);
+    // Once no pause can come any more, the rest goes a block at a time.
+    return !(paused_once && !run.options.step_mode && run.options.view_delay == 0);
+}
+
 void play_recording(Run &run)
 {
-    bool paused_once = false;
-    for (;;) {
-        read_line(run);
-        // A line that ends where the frame marker's line feed stands is taken
-        // for a marker. The buffer is never cleared, so a short line leaves
-        // that byte as an earlier, longer read left it: it is tested as it
-        // stands.
-        if (run.line.text[frame_marker_line_feed] == '\n') {
-            const bool key_wanted = run.options.step_mode || !paused_once;
-            pause_between_frames(run.options, key_wanted, run.options.view_delay * milliseconds_per_delay_step);
-            paused_once = paused_once || key_wanted;
-        }
-        if (run.source.at_end)
-            return;
-        show_text(run.line.text);
-        if (paused_once && !run.options.step_mode && run.options.view_delay == 0) {
-            play_rest_without_pauses(run);
-            return;
-        }
+    paused_once = false;
+    switch (walk_recording(run.source, run.line, {pause_at_marker, show_piece}, &run)) {
+    case PlaybackEnd::data_ended:
+        return;
+    case PlaybackEnd::read_failed:
+        end_run(run, RunEnd::read_error);
+    case PlaybackEnd::handed_over:
+        play_rest_without_pauses(run);
+        return;
     }
 }

@@ -1,0 +1,20 @@
+#include "record/recording_pieces.h"
+
+#include "base/drawn_bytes.h"
+#include "base/line_reader.h"
+
+#include <cstring>
+
+PlaybackEnd walk_recording(TextInput &source, LineBuffer &line, const PlaybackSteps &steps, void *context)
+{
+    for (;;) {
+        if (!read_line_into(source, line))
+            return PlaybackEnd::read_failed;
+        if (line.text[frame_marker_line_feed] == '\n' && !steps.pause(context))
+            return PlaybackEnd::handed_over;
+        if (source.at_end)
+            return PlaybackEnd::data_ended;
+        if (!steps.show(context, line.text, std::strlen(line.text)))
+            return PlaybackEnd::handed_over;
+    }
+}
