@@ -4,7 +4,7 @@
 #pragma once
 
 #include "base/limits.h"
-#include "console/cursor_sequences.h"
+#include "console/terminal_sequences.h"
 
 #include <cstddef>
 

@@ -1,6 +1,6 @@
 #include "console/screen.h"
 
-#include "console/cursor_sequences.h"
+#include "console/terminal_sequences.h"
 #include "console/run_exit.h"
 #include "console/system.h"
 #include "console/terminal_filter.h"

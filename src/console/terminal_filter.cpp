@@ -1,6 +1,6 @@
 #include "console/terminal_filter.h"
 
-#include "console/cursor_sequences.h"
+#include "console/terminal_sequences.h"
 
 #include <cstring>
 

@@ -1,6 +1,6 @@
 #include "console/terminal.h"
 
-#include "console/cursor_sequences.h"
+#include "console/terminal_sequences.h"
 #include "console/keyboard.h"
 #include "console/screen.h"
 #include "console/system.h"
