@@ -64,7 +64,7 @@ void reset_for_run(int keyboard_fd, MemoryRun::Screen kind)
     if (kind != MemoryRun::Screen::file) {
         bool utf8 = kind == MemoryRun::Screen::utf8_terminal;
         show_screen_as_terminal(utf8);
-        decode_kana_keys(utf8);
+        decode_keys_as(utf8 ? KeyBytes::utf8_terminal : KeyBytes::shift_jis_terminal);
     }
     set_file_trap(&file_trap);
 }
@@ -99,15 +99,22 @@ void require_sound_state(const Run &run)
 // UTF-8. Written apart from the filter that makes it so.
 void require_only_picture_sequences(const std::string &shown, bool utf8)
 {
-    static const std::string cursor[] = {"\x1b[?25l", "\x1b[?25h"};
+    // The cursor's hide and show, autowrap off and on.
+    static const std::string terminal_own[] = {"\x1b[?25l", "\x1b[?25h", "\x1b[?7l", "\x1b[?7h"};
     std::size_t i = 0;
     while (i < shown.size()) {
         unsigned char b = static_cast<unsigned char>(shown[i]);
         if (b == 0x1b) {
-            if (shown.compare(i, 6, cursor[0]) == 0 || shown.compare(i, 6, cursor[1]) == 0) {
-                i += 6;
-                continue;
+            bool own = false;
+            for (const std::string &sequence : terminal_own) {
+                if (shown.compare(i, sequence.size(), sequence) == 0) {
+                    i += sequence.size();
+                    own = true;
+                    break;
+                }
             }
+            if (own)
+                continue;
             require(i + 1 < shown.size() && shown[i + 1] == '[', "an escape on a terminal is a control sequence");
             std::size_t end = i + 2;
             while (end < shown.size() && (std::isdigit(static_cast<unsigned char>(shown[end])) || shown[end] == ';'))

@@ -2,7 +2,10 @@
 
 #include "base/drawn_bytes.h"
 #include "base/frame_pause.h"
+#include "base/messages.h"
 #include "console/emit.h"
+#include "console/keyboard.h"
+#include "console/screen.h"
 #include "synth/synthesis.h"
 
 #include <cstring>
@@ -41,15 +44,38 @@ static bool row_changed(const char *now, std::size_t now_length, const char *bef
     return std::memcmp(now, before, compared) != 0;
 }
 
+// A frame of n image rows needs its widest row's columns and n + 2 lines:
+// the guide row, the rows, and the line below them. Before the first that
+// the terminal cannot hold, the user is told so and may make room; the
+// frame is then drawn cut to the terminal. On the screen only.
+static void make_room(Run &run, int n)
+{
+    std::size_t widest = 0;
+    for (int i = 0; i <= n; ++i) {
+        std::size_t length = row_length(current_row(run.frames, i));
+        widest = length > widest ? length : widest;
+    }
+    const int columns = static_cast<int>(widest);
+    const int lines = n + 2;
+    if (run.told_screen_too_small || screen_fits(columns, lines))
+        return;
+    run.told_screen_too_small = true;
+    show_message(msg_screen_too_small, columns, lines);
+    wait_for_key_or_room(columns, lines);
+    show_text(clear_screen, sizeof clear_screen - 1);
+}
+
 void present_frame(Run &run)
 {
     FrameStore &frames = run.frames;
     int n = frames.row_count;
     const bool first_frame = frames.frame_number == 0;
+    make_room(run, n);
     if (first_frame) {
         for (int i = 0; i <= n; ++i)
             write_row(run, i, n, row_length(current_row(frames, i)));
     } else {
+        keep_frame_pace(run.options);
         emit_text(frame_marker, sizeof frame_marker - 1);
         const int shown = 1 - frames.current_buffer;
         for (int i = 0; i <= n; ++i) {
@@ -61,6 +87,7 @@ void present_frame(Run &run)
                 write_row(run, i, n, length);
         }
     }
+    frame_drawn();
     // The first frame always waits for a key; later ones only while stepping.
     pause_between_frames(run.options, run.options.step_mode || first_frame, 0);
     begin_frame_rows(frames, run.synth);

@@ -3,6 +3,19 @@
 
 #include "base/run_options.h"
 
+// One step of the speed digit of playback: /V9 waits one, /V1 nine.
+constexpr long milliseconds_per_delay_step = 100;
+// A terminal shows every frame of an animation after the first for at least
+// the pace of /V9, so that the animation can be seen at all; a file or a
+// pipe gets the frames as fast as they are made.
+constexpr long terminal_frame_pace = milliseconds_per_delay_step;
+
 // A key when one is wanted: Enter then ends the stepping (/K) for the rest
 // of the run. Otherwise a sleep of the milliseconds given (none for 0).
 void pause_between_frames(RunOptions &options, bool key_wanted, long milliseconds);
+// Before a later frame of an animation is drawn: on a terminal, unless the
+// frames are stepped by key, the frame before stands for the pace.
+void keep_frame_pace(const RunOptions &options);
+// After a frame is drawn: on a terminal it goes out at once, however slowly
+// the next one comes.
+void frame_drawn();

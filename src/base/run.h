@@ -23,4 +23,6 @@ struct Run {
     // After frame row i of a frame of n image rows is written: n - 1 - i,
     // so -1 after the last row. restore_screen starts from it.
     std::int16_t rows_below = 0;
+    // A frame larger than the terminal was said to be so (once a run).
+    bool told_screen_too_small = false;
 };

@@ -1,6 +1,13 @@
 #include "console/key_decoder.h"
 
-static int take_queued(KeyDecoder &decoder)
+#include "console/keys.h"
+
+namespace {
+
+// No key a terminal sends is longer; a longer sequence is taken whole anyway.
+constexpr int longest_sequence = 32;
+
+int take_queued(KeyDecoder &decoder)
 {
     int key = decoder.queued[0];
     decoder.queued[0] = decoder.queued[1];
@@ -8,32 +15,97 @@ static int take_queued(KeyDecoder &decoder)
     return key;
 }
 
-int next_key(KeyDecoder &decoder, ReadByte read_byte, void *source)
+void queue(KeyDecoder &decoder, int byte)
+{
+    if (byte >= 0 && decoder.queued_count < 2)
+        decoder.queued[decoder.queued_count++] = static_cast<unsigned char>(byte);
+}
+
+// After ESC: CSI (ESC [ ... final), SS3 (ESC O x), or ESC and one byte (a
+// key with Alt). ESC alone, when nothing follows, is the Escape key.
+int escape_key(KeyDecoder &decoder, ReadByte read_following_byte, void *source)
+{
+    int second = read_following_byte(source);
+    if (second < 0)
+        return '\x1b';
+    if (second == 'O') {
+        read_following_byte(source);
+        return other_key;
+    }
+    if (second != '[')
+        return other_key;
+    for (int n = 0; n < longest_sequence; ++n) {
+        int b = read_following_byte(source);
+        if (b < 0 || (b >= 0x40 && b <= 0x7E))
+            return other_key;
+        if (b < 0x20 || b > 0x3F) {
+            // Not a sequence's byte after all: it is a key of its own.
+            queue(decoder, b);
+            return other_key;
+        }
+    }
+    return other_key;
+}
+
+// The rest of a UTF-8 character after its first byte; the kana mode's keys
+// (U+FF61..U+FF9F: EF BD A1..BF, EF BE 80..9F) become their byte.
+int utf8_key(KeyDecoder &decoder, int first, ReadByte read_following_byte, void *source)
+{
+    const int following = first >= 0xF0 ? 3 : first >= 0xE0 ? 2 : 1;
+    int bytes[3] = {};
+    for (int i = 0; i < following; ++i) {
+        bytes[i] = read_following_byte(source);
+        if (bytes[i] < 0x80 || bytes[i] > 0xBF) {
+            queue(decoder, bytes[i]);
+            return other_key;
+        }
+    }
+    if (first == 0xEF && bytes[0] == 0xBD && bytes[1] >= 0xA1)
+        return bytes[1];  // 0xA1..0xBF
+    if (first == 0xEF && bytes[0] == 0xBE && bytes[1] <= 0x9F)
+        return bytes[1] + 0x40;  // 0xC0..0xDF
+    return other_key;
+}
+
+bool is_shift_jis_lead(int b)
+{
+    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
+
+}  // namespace
+
+int next_key(KeyDecoder &decoder, ReadByte read_byte, ReadByte read_following_byte, void *source)
 {
     if (decoder.queued_count > 0)
         return take_queued(decoder);
     int first = read_byte(source);
-    if (first != 0xEF || !decoder.kana_from_utf8)
+    if (first < 0)
         return first;
-    // U+FF61..U+FF7F are EF BD A1..BF, U+FF80..U+FF9F are EF BE 80..9F.
-    int second = read_byte(source);
-    if (second != 0xBD && second != 0xBE) {
-        if (second >= 0) {
-            decoder.queued[0] = static_cast<unsigned char>(second);
-            decoder.queued_count = 1;
+    switch (decoder.bytes) {
+    case KeyBytes::single:
+        return first;
+    case KeyBytes::utf8_terminal:
+        if (first == '\x1b')
+            return escape_key(decoder, read_following_byte, source);
+        if (first >= 0xC2 && first <= 0xF4)
+            return utf8_key(decoder, first, read_following_byte, source);
+        return first;
+    case KeyBytes::shift_jis_terminal:
+        if (first == '\x1b')
+            return escape_key(decoder, read_following_byte, source);
+        if (is_shift_jis_lead(first)) {
+            read_following_byte(source);
+            return other_key;
         }
         return first;
-    }
-    int third = read_byte(source);
-    if (second == 0xBD && third >= 0xA1 && third <= 0xBF)
-        return third;  // 0xA1..0xBF
-    if (second == 0xBE && third >= 0x80 && third <= 0x9F)
-        return third + 0x40;  // 0xC0..0xDF
-    decoder.queued[0] = static_cast<unsigned char>(second);
-    decoder.queued_count = 1;
-    if (third >= 0) {
-        decoder.queued[1] = static_cast<unsigned char>(third);
-        decoder.queued_count = 2;
+    case KeyBytes::console:
+        // An arrow or function key comes as 0 or 0xE0 and its code; 0xE0
+        // also leads a two-byte character, which is one key as well.
+        if (first == 0 || is_shift_jis_lead(first)) {
+            read_following_byte(source);
+            return other_key;
+        }
+        return first;
     }
     return first;
 }

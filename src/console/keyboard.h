@@ -2,10 +2,18 @@
 #pragma once
 
 void attach_keyboard(int fd);
-// A UTF-8 terminal's half-width katakana keys come as their single byte.
-void decode_kana_keys(bool on);
-// Waits until a key is there and returns its byte, 0..255 (console/keys.h).
+#include "console/key_decoder.h"
+
+// How the keyboard's bytes make keys; set once it is known to be a terminal.
+void decode_keys_as(KeyBytes bytes);
+// Waits until a key is there and returns it: its byte, 0..255, or other_key
+// (console/keys.h).
 // The screen is flushed first, so that what the user waits on is shown.
 // Once the keyboard's input has ended, every call answers Enter at once: a
 // finished input never leaves the run hanging.
 int wait_key();
+// Whether keys come from a terminal's keyboard (not a file or a pipe).
+bool keyboard_is_a_terminal();
+// For a picture larger than the screen: waits, when the keyboard is a
+// terminal's, for a key (taken) or for the terminal to become large enough.
+void wait_for_key_or_room(int columns, int lines);

@@ -24,5 +24,6 @@ void pause_for(long milliseconds)
     for (long left = milliseconds; left > 0; left = deadline - milliseconds_now()) {
         await_time_or_break(left);
         check_break();
+        refresh_screen();
     }
 }

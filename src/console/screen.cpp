@@ -3,17 +3,21 @@
 #include "console/terminal_sequences.h"
 #include "console/run_exit.h"
 #include "console/system.h"
+#include "console/terminal.h"
 #include "console/terminal_filter.h"
+#include "console/terminal_view.h"
 #include "console/text_output.h"
 
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
-static TextOutput screen_output = {standard_output, false, false, 0, {}};
+static TextOutput screen_output;
 static bool screen_is_terminal = false;
 static bool messages_in_utf8 = false;
 static TerminalFilter terminal_filter;
+static TerminalView terminal_view;
+static bool autowrap_off = false;
 
 void attach_screen(int fd)
 {
@@ -21,6 +25,18 @@ void attach_screen(int fd)
     screen_is_terminal = false;
     messages_in_utf8 = false;
     terminal_filter = TerminalFilter();
+    terminal_view = TerminalView();
+    autowrap_off = false;
+}
+
+static void measure_terminal()
+{
+    int columns = 0;
+    int lines = 0;
+    if (terminal_size(screen_output.fd, columns, lines)) {
+        terminal_view.columns = columns;
+        terminal_view.lines = lines;
+    }
 }
 
 void show_screen_as_terminal(bool utf8_messages)
@@ -28,6 +44,19 @@ void show_screen_as_terminal(bool utf8_messages)
     screen_is_terminal = true;
     messages_in_utf8 = utf8_messages;
     terminal_filter.utf8 = utf8_messages;
+    terminal_view.utf8 = utf8_messages;
+    measure_terminal();
+}
+
+bool screen_is_a_terminal()
+{
+    return screen_is_terminal;
+}
+
+bool screen_fits(int columns, int lines)
+{
+    return !screen_is_terminal || terminal_view.columns == 0 ||
+           (columns <= terminal_view.columns && lines <= terminal_view.lines);
 }
 
 static void put_on_screen(void *, const char *bytes, std::size_t size)
@@ -35,17 +64,35 @@ static void put_on_screen(void *, const char *bytes, std::size_t size)
     put_text(screen_output, bytes, size);
 }
 
+static void put_in_view(void *, const char *bytes, std::size_t size)
+{
+    show_in_view(terminal_view, bytes, size, put_on_screen, nullptr);
+}
+
 static void show_bytes(const char *text, std::size_t size)
 {
     if (screen_is_terminal)
-        filter_for_terminal(terminal_filter, text, size, put_on_screen, nullptr);
+        filter_for_terminal(terminal_filter, text, size, put_in_view, nullptr);
     else
         put_text(screen_output, text, size);
+}
+
+// A terminal's autowrap is off while anything is drawn, so that a row wider
+// than the terminal is cut rather than wrapped, and on for the messages,
+// which may wrap, and at every way out.
+static void set_autowrap(bool on)
+{
+    if (!screen_is_terminal || autowrap_off != on)
+        return;
+    autowrap_off = !on;
+    const char *sequence = on ? terminal_autowrap_on : terminal_autowrap_off;
+    put_text(screen_output, sequence, std::strlen(sequence));
 }
 
 void show_text(const char *text, std::size_t size)
 {
     check_break();
+    set_autowrap(false);
     show_bytes(text, size);
 }
 
@@ -58,19 +105,21 @@ void show_text(const char *text)
 // a name cannot send the terminal a sequence.
 static void show_name(const char *name)
 {
+    check_break();
     if (!screen_is_terminal) {
-        show_text(name);
+        show_bytes(name, std::strlen(name));
         return;
     }
     for (const char *p = name; *p; ++p) {
         unsigned char b = static_cast<unsigned char>(*p);
         char shown = b < 0x20 || b == 0x7F ? '?' : *p;
-        show_text(&shown, 1);
+        show_bytes(&shown, 1);
     }
 }
 
 void show_message(Message message, ...)
 {
+    set_autowrap(true);
     va_list args;
     va_start(args, message);
     // The system's own text in the terminal's encoding; the names and numbers
@@ -89,7 +138,7 @@ void show_message(Message message, ...)
         } else {
             char number[16];
             int size = std::snprintf(number, sizeof number, "%d", va_arg(args, int));
-            show_text(number, static_cast<std::size_t>(size));
+            show_bytes(number, static_cast<std::size_t>(size));
         }
         p += 2;
         literal = p;
@@ -136,22 +185,44 @@ void settle_screen()
 {
     if (screen_is_terminal) {
         drop_unfinished(terminal_filter);
+        leave_view_below_picture(terminal_view, true, put_on_screen, nullptr);
         if (terminal_filter.cursor_hidden)
             show_bytes(drawn_show_cursor, sizeof drawn_show_cursor - 1);
+        set_autowrap(true);
     }
     flush_output(screen_output);
 }
 
 void leave_screen_for_stop()
 {
-    if (screen_is_terminal && terminal_filter.cursor_hidden)
+    // In the middle of a flush the screen's bytes are not touched; the
+    // terminal is put right when the run goes on (refresh_screen).
+    if (!screen_is_terminal || screen_output.flushing)
+        return;
+    leave_view_below_picture(terminal_view, false, put_on_screen, nullptr);
+    if (terminal_filter.cursor_hidden)
         put_text(screen_output, terminal_show_cursor, terminal_cursor_sequence_length);
+    if (autowrap_off)
+        put_text(screen_output, terminal_autowrap_on, std::strlen(terminal_autowrap_on));
     flush_output(screen_output);
 }
 
 void return_to_screen()
 {
-    if (screen_is_terminal && terminal_filter.cursor_hidden)
+    if (!screen_output.flushing)
+        refresh_screen();
+}
+
+void refresh_screen()
+{
+    if (!screen_is_terminal || !take_refresh_request())
+        return;
+    // The terminal may be of another size, and a shell may have drawn on it.
+    measure_terminal();
+    if (autowrap_off)
+        put_text(screen_output, terminal_autowrap_off, std::strlen(terminal_autowrap_off));
+    redraw_view(terminal_view, put_on_screen, nullptr);
+    if (terminal_filter.cursor_hidden)
         put_text(screen_output, terminal_hide_cursor, terminal_cursor_sequence_length);
     flush_output(screen_output);
 }

@@ -16,6 +16,10 @@
 void attach_screen(int fd);
 // How the screen is shown; set once the screen is known to be a terminal.
 void show_screen_as_terminal(bool utf8_messages);
+bool screen_is_a_terminal();
+// Whether a picture of the columns and lines fits the screen (anything fits
+// a file or a pipe).
+bool screen_fits(int columns, int lines);
 // Plain output of bytes as they are (a row, a played-back line, a file name).
 void show_text(const char *text, std::size_t size);
 void show_text(const char *text);
@@ -34,7 +38,12 @@ void show_error_message(Message message, Message name);
 // At the end of a run: a sequence left unfinished is dropped, a hidden
 // cursor is shown again, and everything is flushed.
 void settle_screen();
-// Around a stop: a hidden cursor is shown while the shell has the terminal
-// and hidden again when the run goes on.
+// Around a stop: while the shell has the terminal, its cursor stands below
+// the picture and is shown, and autowrap is on.
 void leave_screen_for_stop();
+// At a wait (a key, a pause): after a resize or a stop, the terminal is
+// measured again and the picture drawn again whole, on the screen only.
+void refresh_screen();
+// Right after a stop: the same, unless a flush was under way, when it waits
+// for the next wait.
 void return_to_screen();

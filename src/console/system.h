@@ -53,6 +53,10 @@ bool same_file(int fd, const char *name);
 // cannot be created.
 int create_file(const char *name, bool exclusive);
 
+// The size of the terminal on the descriptor, in columns and lines; false
+// when it is no terminal or does not tell.
+bool terminal_size(int fd, int &columns, int &lines);
+
 // A clock that only goes forward, in milliseconds.
 long milliseconds_now();
 

@@ -17,9 +17,10 @@ void open_terminal();
 void open_message_screen(int fd);
 // Puts back every mode and code page changed; safe to call more than once.
 void restore_terminal();
-// Waits until the descriptor has input (or its end), or a break comes. A
-// break that comes just before the wait cannot be missed.
-void await_input_or_break(int fd);
+// Waits until the descriptor has input (or its end), a break comes, or the
+// milliseconds have gone (-1: no limit). A break that comes just before the
+// wait cannot be missed. True when there is input (or its end).
+bool await_input_or_break(int fd, long wait_limit);
 // A read or a write of a descriptor that may wait (descriptor_may_wait):
 // the wait is one a break (or a stop) ends, so that none is missed while the
 // other process keeps it waiting. They return as read_descriptor and
@@ -33,6 +34,9 @@ void await_time_or_break(long milliseconds);
 // The signal of a break that came since the last call, or 0. A stop
 // (Ctrl-Z) that came meanwhile is served first, where the system has one.
 int take_pending_break();
+// Whether the terminal was resized, or the run stopped and went on, since
+// the last call.
+bool take_refresh_request();
 // As take_pending_break, at the very end: breaks are held back from here
 // on, so that one either came before (and is returned) or after the end.
 int take_last_break();

@@ -156,7 +156,13 @@ bool Feed::take(char c) const
         f.state = State::text;
         if (b >= 0x80 && b <= 0x9F)
             return false;  // a C1 control: dropped with its lead byte
-        put("\xc2", 1);
+        if (b >= 0xA0 && b <= 0xBF) {
+            const char character[2] = {'\xc2', c};
+            put(character, 2);
+            return false;
+        }
+        // A lead byte without its second byte is no UTF-8: dropped, so that
+        // it cannot meet a later byte as a C1 control.
         return true;
     case State::text:
         break;

@@ -12,6 +12,7 @@ void attach_input(TextInput &in, int fd)
     in.fd = fd;
     in.may_wait = descriptor_may_wait(fd);
     in.at_end = false;
+    in.data_ended = false;
     in.failed = false;
     in.position = 0;
     in.length = 0;
@@ -41,6 +42,7 @@ static bool refill(TextInput &in)
     if (n < 0)
         in.failed = true;
     in.at_end = true;
+    in.data_ended = true;
     return false;
 }
 
@@ -51,8 +53,12 @@ static std::size_t read_chars(TextInput &in, char *dest, std::size_t max_chars, 
     // work of a long animation.
     std::size_t stored = 0;
     while (stored < max_chars) {
-        if (in.at_end)
+        // A terminal's end of the data is no lasting state: once met, it
+        // stays met.
+        if (in.data_ended) {
+            in.at_end = true;
             break;
+        }
         if (in.position == in.length && !refill(in))
             break;
         const unsigned char *p = in.data + in.position;
@@ -75,6 +81,7 @@ static std::size_t read_chars(TextInput &in, char *dest, std::size_t max_chars, 
         if (in.position == in.next_eof) {
             // The end of the data stays: the byte is left unread.
             in.at_end = true;
+            in.data_ended = true;
             break;
         }
         ++in.position;  // a CR is dropped
@@ -95,7 +102,7 @@ std::size_t read_text(TextInput &in, char *dest, std::size_t max_chars)
 
 void skip_line_ends(TextInput &in)
 {
-    while (!in.at_end) {
+    while (!in.data_ended) {
         if (in.position == in.length && !refill(in))
             return;
         while (in.position < in.length && (in.data[in.position] == '\n' || in.data[in.position] == '\r'))

@@ -8,6 +8,7 @@ struct TextInput {
     int fd = -1;
     bool may_wait = false;  // a pipe or a terminal: a read waits where a break ends it
     bool at_end = false;  // the end-of-input indicator: a read found no more data
+    bool data_ended = false;  // the end was met: later reads find it at once
     bool failed = false;  // a read error, as distinct from the end
     std::size_t position = 0;
     std::size_t length = 0;

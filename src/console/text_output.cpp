@@ -28,6 +28,7 @@ static long write_some(TextOutput &out, const char *bytes, std::size_t size)
 void flush_output(TextOutput &out)
 {
     std::size_t done = 0;
+    out.flushing = true;
     // After a failed write the rest has nowhere to go.
     while (done < out.length && !out.failed) {
         long n = write_some(out, out.data + done, out.length - done);
@@ -46,6 +47,7 @@ void flush_output(TextOutput &out)
             done += static_cast<std::size_t>(n);
     }
     out.length = 0;
+    out.flushing = false;
 }
 
 static void put_raw(TextOutput &out, const char *bytes, std::size_t size)

@@ -8,6 +8,7 @@ struct TextOutput {
     int fd = -1;
     bool may_wait = false;  // a pipe or a terminal: a write waits where a break ends it
     bool failed = false;    // a write went wrong: the rest is not written
+    bool flushing = false;  // a flush is under way (a stop may come in the middle)
     std::size_t length = 0;
     char data[1 << 16];
 };

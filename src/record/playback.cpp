@@ -7,8 +7,6 @@
 
 #include <cstring>
 
-constexpr long milliseconds_per_delay_step = 100;
-
 constexpr std::size_t piece_chars = line_read_chars;
 
 // Whether a key pause has been taken: the first marker always waits for one.
@@ -48,7 +46,7 @@ static std::size_t show_pieces(const char *text, std::size_t size)
 // Once no pause can come any more (no /K, no delay, the first key taken),
 // playback only copies text to the screen. It then goes a block at a time
 // instead of a piece at a time, with the same bytes shown: the piece the
-// data ends in is not shown, as the read that ends the data shows nothing.
+// data ends in is shown as it stands, up to its first NUL.
 static void play_rest_without_pauses(Run &run)
 {
     char block[1 << 14];
@@ -58,8 +56,10 @@ static void play_rest_without_pauses(Run &run)
         std::size_t shown = show_pieces(block, size);
         if (run.source.failed)
             end_run(run, RunEnd::read_error);
-        if (run.source.at_end)
+        if (run.source.at_end) {
+            show_text(block + shown, strnlen(block + shown, size - shown));
             return;
+        }
         carried = size - shown;
         std::memmove(block, block + shown, carried);
     }

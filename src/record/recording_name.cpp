@@ -11,12 +11,15 @@ RecordingName derive_recording_name(const char *source_name, char *name, std::si
 {
     std::size_t base = 0;   // just after the last backslash
     const char *dot = nullptr;
+    const char *slash = nullptr;
     std::size_t length = 0;
     for (; source_name[length] != '\0'; ++length) {
         if (source_name[length] == '\\')
             base = length + 1;
         if (source_name[length] == '.')
             dot = source_name + length;
+        if (source_name[length] == '/')
+            slash = source_name + length;
     }
     // The last "." counts wherever it stands, in a directory part too. Only
     // three characters are compared, so ".rdsx" is refused as well.
@@ -25,11 +28,14 @@ RecordingName derive_recording_name(const char *source_name, char *name, std::si
     const char *stem = source_name + base;
     std::size_t stem_length;
     const char *extension;
-    if (dot && dot >= stem) {
+    // A "." before the last "/" or the last backslash is in a directory's
+    // name ("./pic", "maps.d/pic"): the name has no extension.
+    if (dot && dot >= stem && (!slash || dot > slash)) {
         stem_length = static_cast<std::size_t>(dot - stem) + 1;  // the "." kept
         extension = "rds";
     } else {
-        // No ".", or one only in the directory part: the whole last part.
+        // No ".", or one only in a directory's name: the whole name from
+        // the last backslash on.
         stem_length = length - base;
         extension = ".rds";
     }

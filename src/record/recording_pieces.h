@@ -4,7 +4,8 @@
 // to its first NUL; a pause comes before every piece whose line feed stands
 // where the frame marker's does, in the buffer as it stands: the buffer is
 // never cleared, so a short piece leaves that byte as an earlier, longer one
-// left it. The read that finds the end of the data shows nothing.
+// left it. A last piece without a line feed is shown as it stands; the read
+// that finds the end of the data after a line feed shows nothing.
 #pragma once
 
 #include "base/line_buffer.h"

@@ -3,7 +3,8 @@ standard output, the exit status and the files left behind out.
 
 Each case is a dict:
   name          unique; the runner can pick cases by a part of it
-  args          the command-line arguments after the program name
+  args          the command-line arguments after the program name; {work}
+                stands for the working directory's absolute path, also in stdout
   files         {name: bytes} written into an empty working directory first
   dirs, links   directories to make, {name: target} symbolic links to make
   hardlinks     {name: target} hard links to make to files made before
@@ -101,6 +102,11 @@ case('the second of two names is the source', ['first.txt', '/P', 'second.txt'],
      files={'first.txt': b'x\n', 'second.txt': b'9' * 22 + b'\n'})
 case('a backslash is part of the name', ['/P', 'data\\pic.dat'], lines(*EXAMPLE_FRAME), 0,
      files={'data\\pic.dat': EXAMPLE})
+# An absolute path holds a further "/": a name, not an option.
+case('an absolute path is a file name', ['/P', '{work}/maps/p.txt'], lines(*EXAMPLE_FRAME), 0,
+     files={'maps/p.txt': EXAMPLE})
+case('a missing file named by an absolute path', ['/P', '{work}/none.txt'], not_found('{work}/none.txt'), 1)
+case('a name with a "/" only at its start is an option', ['/P', '/p.txt'], BAD_OPTION, 1, files={'p.txt': EXAMPLE})
 
 for args in (['/P', '/K', 'p.txt'], ['/v', '-p', 'p.txt'], ['/V', '/S', 'p.txt'], ['/V', '/P', '/S', '/K', 'p.txt']):
     case('combination %s' % ' '.join(args), args, COMBINATION, 1, files={'p.txt': EXAMPLE})
@@ -117,8 +123,13 @@ case('CR bytes are dropped wherever they stand', ['/P', 'p.txt'], lines(*EXAMPLE
      files={'p.txt': EXAMPLE.replace(b'1', b'1\r')})
 case('0x1A ends the data', ['/P', 'p.txt'], lines(*EXAMPLE_FRAME[:3]), 0,
      files={'p.txt': EXAMPLE[:50] + b'\x1a' + EXAMPLE[50:]})
-case('a last row without a line feed is dropped', ['/P', 'p.txt'], lines(*EXAMPLE_FRAME[:4]), 0,
-     files={'p.txt': EXAMPLE[:-1 - 24] + b'000000000000000000000000'})
+# Many editors save a file without its last line feed.
+case('a last row without a line feed is read as a row', ['/P', 'p.txt'], lines(*EXAMPLE_FRAME), 0,
+     files={'p.txt': EXAMPLE[:-1]})
+case('a last row of 126 digits without a line feed still fails at column 127', ['/P', 'p.txt'],
+     lines(b' ' * 52 + b'*        *') + data_error(1, 1, 127), 1, files={'p.txt': b'0' * 126})
+case('a row cut by 0x1A is read as a row', ['/P', 'p.txt'], lines(*EXAMPLE_FRAME[:3], b'TUVW'), 0,
+     files={'p.txt': EXAMPLE[:54] + b'\x1a' + EXAMPLE[54:]})
 case('blank lines only', ['/P', 'p.txt'], raw(b'\x1b[>5l\n'), 0, files={'p.txt': b'\n\r\n\n'})
 case('an empty file', ['/P', 'p.txt'], raw(b'\x1b[>5l\n'), 0, files={'p.txt': b''})
 case('a row of 125 digits fits one read', ['/P', 'p.txt'],
@@ -232,12 +243,14 @@ case('a data error under /P /S keeps the rows listed before it', ['/P', '/S', 'p
 
 for source, recording in (('PIC.TXT', 'PIC.rds'), ('PIC', 'PIC.rds'), ('DATA\\PIC.DAT', 'PIC.rds'),
                           ('PIC.R', 'PIC.rds'), ('PIC.RDS.TXT', 'PIC.RDS.rds'), ('a.b\\PIC', 'PIC.rds'),
-                          ('pic.', 'pic.rds'), (b'\x95\x5c.TXT', '.rds')):
+                          ('pic.', 'pic.rds'), (b'\x95\x5c.TXT', '.rds'), ('./pic', './pic.rds'),
+                          ('maps.d/pic', 'maps.d/pic.rds'), ('maps.d/../pic', 'pic.rds'),
+                          ('maps.d/pic.txt', 'maps.d/pic.rds')):
     case('recording name of %r is %s' % (source, recording), ['/P', '/S', source], lines(*EXAMPLE_FRAME), 0,
          files={source: EXAMPLE}, expect_files={recording: lines(*EXAMPLE_FRAME) + b'\x1a'})
 
 CLASH = text('\n出力ファイル名と原図ファイル名が重複してしまいます．(;_;)\n')
-for source in ('PIC.RDS', 'pic.rds', 'PIC.RDSX', 'DIR.RDS\\PIC', 'p.rDs'):
+for source in ('PIC.RDS', 'pic.rds', 'PIC.RDSX', 'DIR.RDS\\PIC', 'p.rDs', 'dir.rds/pic'):
     case('a source named %s looks like a recording' % source, ['/S', source],
          CLASH + text('%s の拡張子(.rds)を変更して下さい．\n' % source), 1, files={source: EXAMPLE})
 
@@ -289,8 +302,10 @@ case('a /P recording plays as plain lines', ['/V9', 'p.rds'], lines(b'*        *
      files={'p.rds': lines(b'*        *', b'IIIIII') + b'\x1a'})
 case('a file that is not a recording is shown line by line', ['/V', 'p.txt'],
      raw(b'000000\n12\n'), 0, files={'p.txt': b'000000\r\n12\n\x1a99\n'})
-case('a last line without a line feed is not played', ['/V', 'p.txt'], raw(b'0\n'), 0,
+case('a last line without a line feed is played as it stands', ['/V', 'p.txt'], raw(b'0\n1'), 0,
      files={'p.txt': b'0\n1'})
+case('a last line without a line feed is played as it stands with a speed', ['/V5', 'p.txt'], raw(b'0\n12345678'), 0,
+     files={'p.txt': b'0\n12345678'})
 case('a long line plays back in pieces', ['/V', 'p.txt'], raw(b'7' * 300 + b'\n'), 0,
      files={'p.txt': b'7' * 300 + b'\n'})
 case('a directory cannot be played', ['/V', 'adir'], unreadable('adir'), 1, dirs=['adir'])

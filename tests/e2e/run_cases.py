@@ -44,6 +44,10 @@ class Posix:
         return arg
 
     @staticmethod
+    def absolute(work):
+        return os.fsdecode(work)
+
+    @staticmethod
     def cannot_hold(case, work):
         return None
 
@@ -71,6 +75,11 @@ class Wine:
     def arg(self, arg):
         # Wine hands the program its arguments in the system's code page.
         return self.windows_name(arg)
+
+    @staticmethod
+    def absolute(work):
+        # Rooted in the current drive, which Wine maps to the Linux root.
+        return os.fsdecode(work)
 
     def cannot_hold(self, case, work):
         # Wine shows a Unix symbolic link as what it points to, and one that
@@ -155,8 +164,13 @@ def run_case(command, case, system):
         if reason:
             return None, reason
         keys = case.get('keys', b'')
+        where = system.absolute(work)
+
+        def placed(arg):
+            return arg.replace('{work}', where) if isinstance(arg, str) else arg
+        expected_stdout = case['stdout'].replace(b'{work}', os.fsencode(where))
         try:
-            done = subprocess.run(command + [system.arg(a) for a in case['args']], cwd=work, input=keys,
+            done = subprocess.run(command + [system.arg(placed(a)) for a in case['args']], cwd=work, input=keys,
                                   stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                                   timeout=case.get('timeout', 20), env=system.env)
         except subprocess.TimeoutExpired:
@@ -164,9 +178,9 @@ def run_case(command, case, system):
         problems = []
         if done.returncode != case['status']:
             problems.append('status %d, expected %d' % (done.returncode, case['status']))
-        if done.stdout != case['stdout']:
+        if done.stdout != expected_stdout:
             problems.append('stdout differs:\n    got      %s\n    expected %s'
-                            % (show(done.stdout), show(case['stdout'])))
+                            % (show(done.stdout), show(expected_stdout)))
         if done.stderr:
             problems.append('wrote to the error stream: %s' % show(done.stderr))
         for name, expected in case.get('expect_files', {}).items():

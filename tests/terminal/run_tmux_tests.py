@@ -20,14 +20,14 @@ ENV = dict(os.environ, LANG='C.UTF-8', LC_ALL='C.UTF-8')
 class Pane:
     made = 0
 
-    def __init__(self, work):
+    def __init__(self, work, width=WIDTH, height=HEIGHT):
         # A server of its own for each pane: a socket just killed may linger.
         Pane.made += 1
         self.socket = 'kiroman-test-%d-%d' % (os.getpid(), Pane.made)
         self.work = work
         # The server outlives this call: it must not hold a pipe of ours.
         subprocess.run(['tmux', '-L', self.socket, '-f', '/dev/null', 'new-session', '-d',
-                        '-x', str(WIDTH), '-y', str(HEIGHT), '-c', work,
+                        '-x', str(width), '-y', str(height), '-c', work,
                         'env PS1="$ " bash --norc --noprofile -i'],
                        env=ENV, check=True, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, timeout=10)
         self.wait_for(lambda s: '$' in s, 'the shell prompt')
@@ -87,6 +87,9 @@ class Pane:
         self.type(self.echo_status(), enter=True)
         return self.finish()
 
+    def resize(self, width, height):
+        self.tmux('resize-window', '-x', str(width), '-y', str(height))
+
     def title(self):
         return self.tmux('display-message', '-p', '#{pane_title}').strip()
 
@@ -121,6 +124,19 @@ FOUR_BLOCKS = (b'0000000000\n0000000000\n\n0000000000\n9999999999\n\n0000000000\
                b'0000000000\n0000000000\n')
 EXAMPLE = (b'000000000000000000000000\n000000001111111100000000\n'
            b'000000001122221100000000\n000000000000000000000000\n')
+
+
+STRIPS = ['@ABCDEFGHI', 'JKLMNOPQRS', 'TUVWXYZ[\\]']
+
+
+def zeros_row(row, width):
+    """Image row `row` (from 1) of a row of `width` zeros."""
+    return (STRIPS[(row - 1) % 3] * 13)[:width]
+
+
+def write(pane, name, data):
+    with open(os.path.join(pane.work, name), 'wb') as f:
+        f.write(data)
 
 
 def check(condition, message):
@@ -358,6 +374,140 @@ def test_breaks_end_a_run_that_reads_the_keyboard_as_its_map(pane, binary):
     check(pane.finish_after_break() == 130, 'after going on, Ctrl-C ends the run')
 
 
+def test_an_animation_on_a_terminal_can_be_seen(pane, binary):
+    # Eight frames, each with a row of its own: every frame after the first
+    # stands for at least 100 ms, so most are seen from outside.
+    rows = [b'%d' % d * 10 for d in range(8)]
+    write(pane, 'eight.txt', b'\n'.join(b'0000000000\n' + row + b'\n' for row in rows))
+    pane.start(binary + ' eight.txt')
+    pane.wait_for(lambda s: s.split('\n')[1] == '@ABCDEFGHI', 'the first frame')
+    pane.type('k')
+    started = time.monotonic()
+    seen = set()
+    while pane.running() and time.monotonic() - started < 10:
+        seen.add(pane.lines()[2])
+        time.sleep(0.01)
+    took = time.monotonic() - started
+    check(pane.finish() == 0, 'the animation ends with status 0')
+    check(took >= 0.65, 'seven frames stand 100 ms each: %.2f s' % took)
+    check(len(seen) >= 5, 'the frames are seen one after another: %r' % sorted(seen))
+
+
+def test_a_frame_from_a_slow_source_is_shown_when_complete(pane, binary):
+    fifo = os.path.join(pane.work, 'map')
+    os.mkfifo(fifo)
+    pane.start(binary + ' map')
+    writer = os.open(fifo, os.O_WRONLY)
+    try:
+        os.write(writer, b'0000000000\n\n9999999999\n\n')
+        pane.wait_for(lambda s: s.split('\n')[1] == '@ABCDEFGHI', 'the first frame')
+        pane.type('k')
+        # The second block is complete, the source still open: it is shown.
+        pane.wait_for(lambda s: s.split('\n')[1] == 'IIIIIIIIII', 'the second frame while the source waits', 3)
+    finally:
+        os.close(writer)
+    check(pane.finish() == 0, 'the run ends with status 0 when the source does')
+
+
+def small_terminal_map():
+    big = b''.join(b'0' * 125 + b'\n' for _ in range(39))
+    return big + b'\n' + big.replace(b'0' * 125, b'9' * 125, 1)
+
+
+def test_a_picture_larger_than_the_terminal_is_cut_and_drawn_again_when_it_grows(pane, binary):
+    write(pane, 'big.txt', small_terminal_map())
+    pane.start(binary + ' big.txt')
+    screen = pane.wait_for(lambda s: 'この絵には 125 桁 41 行の端末が必要です' in s, 'the size needed')
+    pane.type('k')
+    pane.wait_for(lambda s: s.split('\n')[1] == zeros_row(1, 80), 'the first frame, cut')
+    lines = pane.lines()
+    check(lines[0] == ' ' * 51 + '*        *', 'the guide row stays on line 1: %r' % lines[0])
+    for line in range(1, 24):
+        check(lines[line] == zeros_row(line, 80), 'line %d holds row %d cut at 80: %r' % (line + 1, line, lines[line]))
+    # Larger now: the frame is drawn again whole.
+    pane.resize(130, 45)
+    pane.wait_for(lambda s: len(s.split('\n')) > 40 and s.split('\n')[39] == zeros_row(39, 125),
+                  'the frame drawn again whole')
+    lines = pane.lines()
+    check(all(lines[line] == zeros_row(line, 125) for line in range(1, 40)), 'every row whole after the resize')
+    pane.type('k')
+    check(pane.finish() == 0, 'the run ends with status 0')
+    check(pane.lines()[1] == 'I' * 125, 'the second frame is drawn: %r' % pane.lines()[1][:20])
+
+
+def test_a_small_terminal_never_scrolls(pane, binary):
+    write(pane, 'big.txt', small_terminal_map())
+    pane.start(binary + ' /K big.txt')
+    pane.wait_for(lambda s: 'この絵には' in s, 'the size needed')
+    pane.type('k')
+    pane.wait_for(lambda s: s.split('\n')[1] == zeros_row(1, 80), 'the first frame, cut')
+    pane.type('k')
+    # The second frame rewrites row 1, on line 2, and line 1 keeps the guide
+    # row: the line feeds of the rows below the terminal did not scroll it.
+    pane.wait_for(lambda s: s.split('\n')[1] == 'I' * 80, 'the second frame')
+    lines = pane.lines()
+    check(lines[0] == ' ' * 51 + '*        *', 'the guide row is still on line 1: %r' % lines[0])
+    check(lines[23] == zeros_row(23, 80), 'line 24 holds row 23: %r' % lines[23])
+    pane.key('Enter')
+    check(pane.finish() == 0, 'the run ends with status 0')
+
+
+def test_a_stop_and_fg_draw_the_frame_again(pane, binary):
+    write(pane, 'four.txt', FOUR_BLOCKS)
+    pane.type('clear; %s /K four.txt' % binary, enter=True)
+    pane.wait_for(lambda s: s.split('\n')[:3] == ['*        *', '@ABCDEFGHI', 'JKLMNOPQRS'], 'the first frame')
+    pane.key('C-z')
+    pane.wait_for(lambda s: 'Stopped' in s, 'the stop')
+    pane.type('clear', enter=True)
+    pane.wait_for(lambda s: '@ABCDEFGHI' not in s, 'the screen cleared')
+    pane.type('fg', enter=True)
+    pane.wait_for(lambda s: s.split('\n')[:3] == ['*        *', '@ABCDEFGHI', 'JKLMNOPQRS'], 'the frame drawn again')
+
+
+def test_a_break_at_a_later_pause_leaves_the_prompt_below_the_picture(pane, binary):
+    write(pane, 'four.txt', FOUR_BLOCKS)
+    pane.start(binary + ' /K four.txt')
+    pane.wait_for(lambda s: '@ABCDEFGHI' in s, 'the first frame')
+    pane.type('x')
+    pane.wait_for(lambda s: s.split('\n')[2] == 'SSSSSSSSSS', 'the second frame')
+    pane.type('y')
+    time.sleep(0.3)
+    pane.key('C-c')
+    check(pane.finish_after_break() == 130, 'the break ends the run')
+    lines = pane.lines()
+    check(lines[:3] == ['*        *', '@ABCDEFGHI', 'SSSSSSSSSS'], 'the picture is whole: %r' % lines[:4])
+
+
+def test_an_arrow_key_steps_one_frame(pane, binary):
+    write(pane, 'steps.txt', b'0000000000\n\n9999999999\n\n5555555555\n\n1111111111\n')
+    pane.start(binary + ' /K steps.txt')
+    pane.wait_for(lambda s: s.split('\n')[1] == '@ABCDEFGHI', 'the first frame')
+    pane.key('Right')
+    pane.wait_for(lambda s: s.split('\n')[1] == 'IIIIIIIIII', 'the second frame')
+    time.sleep(0.3)
+    check(pane.lines()[1] == 'IIIIIIIIII' and pane.running(), 'one key, one frame: %r' % pane.lines()[1])
+    pane.key('F5')
+    pane.wait_for(lambda s: s.split('\n')[1] == 'EFGHIEFGHI', 'the third frame')
+    pane.key('Enter')
+    check(pane.finish() == 0, 'the run ends with status 0')
+
+
+def test_keys_typed_during_a_playback_do_not_reach_the_shell(pane, binary):
+    write(pane, 'steps.txt', b'0000000000\n\n9999999999\n\n5555555555\n')
+    pane.start(binary + ' /S steps.txt')
+    pane.wait_for(lambda s: '@ABCDEFGHI' in s, 'the frame to record')
+    pane.type('k')
+    check(pane.finish() == 0, 'the recording is made')
+    pane.start(binary + ' /V1 steps.rds')
+    pane.wait_for(lambda s: s.split('\n')[1] == '@ABCDEFGHI', 'the first frame')
+    pane.type('k')
+    pane.type('echo LEAKED')
+    check(pane.finish() == 0, 'the playback ends with status 0')
+    time.sleep(0.3)
+    last = [line for line in pane.lines() if line.strip()][-1]
+    check(last.rstrip() == '$', 'the shell got none of the keys: %r' % last)
+
+
 TESTS = [test_usage_is_readable_japanese, test_frames_stand_at_their_lines_and_only_changes_are_drawn,
          test_keys_do_not_echo_and_step_one_frame_each, test_keys_typed_before_the_run_starts_pass_its_pauses,
          test_the_terminal_is_put_back_however_the_run_ends,
@@ -365,7 +515,15 @@ TESTS = [test_usage_is_readable_japanese, test_frames_stand_at_their_lines_and_o
          test_a_break_at_the_pause_keeps_the_recording, test_a_stop_hands_the_terminal_back_until_the_run_goes_on,
          test_a_kana_y_at_the_overwrite_prompt_proceeds, test_a_hostile_recording_reaches_no_further_than_the_picture,
          test_a_name_cannot_send_the_terminal_a_sequence, test_another_signal_puts_the_terminal_back_too,
-         test_breaks_end_a_run_that_reads_the_keyboard_as_its_map]
+         test_breaks_end_a_run_that_reads_the_keyboard_as_its_map, test_an_animation_on_a_terminal_can_be_seen,
+         test_a_frame_from_a_slow_source_is_shown_when_complete,
+         test_a_picture_larger_than_the_terminal_is_cut_and_drawn_again_when_it_grows,
+         test_a_small_terminal_never_scrolls, test_a_stop_and_fg_draw_the_frame_again,
+         test_a_break_at_a_later_pause_leaves_the_prompt_below_the_picture, test_an_arrow_key_steps_one_frame,
+         test_keys_typed_during_a_playback_do_not_reach_the_shell]
+# Tests that want a terminal of another size than the others.
+SIZES = {test_a_picture_larger_than_the_terminal_is_cut_and_drawn_again_when_it_grows: (80, 24),
+         test_a_small_terminal_never_scrolls: (80, 24)}
 
 
 def main():
@@ -377,7 +535,7 @@ def main():
     passed = failed = 0
     for test in TESTS:
         with tempfile.TemporaryDirectory(prefix='kiroman-tmux-') as work:
-            pane = Pane(work)
+            pane = Pane(work, *SIZES.get(test, (WIDTH, HEIGHT)))
             try:
                 test(pane, binary)
                 passed += 1

@@ -36,9 +36,35 @@ TEST_F(LineReader, TextModeDropsCrAndStopsAt1A)
     read_line(run);
     EXPECT_STREQ(run.line.text, "\n");
     read_line(run);
-    EXPECT_TRUE(run.source.at_end) << "a line cut by 0x1A ends with the indicator set";
+    EXPECT_STREQ(run.line.text, "34\n") << "a line cut by 0x1A is the last line, and gets its line feed";
+    EXPECT_FALSE(run.source.at_end);
     read_line(run);
     EXPECT_TRUE(run.source.at_end);
+    read_line(run);
+    EXPECT_TRUE(run.source.at_end);
+}
+
+TEST_F(LineReader, ALastLineWithoutALineFeedGetsOneAndTheEndComesNext)
+{
+    const struct {
+        std::string bytes, last;
+    } cases[] = {
+        {"12\n34", "34\n"},
+        {"12\n" + std::string(125, '5'), std::string(125, '5') + "\n"},
+        // 126 characters fill the read before the end is met: the row is too
+        // long, as it would be with its line feed.
+        {"12\n" + std::string(126, '6'), std::string(126, '6')},
+    };
+    for (const auto &c : cases) {
+        source_holds(c.bytes);
+        read_line(run);
+        read_line(run);
+        EXPECT_EQ(std::string(run.line.text), c.last);
+        EXPECT_FALSE(run.source.at_end);
+        read_line(run);
+        EXPECT_TRUE(run.source.at_end);
+        EXPECT_EQ(std::string(run.line.text), c.last) << "the read that finds the end stores nothing";
+    }
 }
 
 TEST_F(LineReader, ALongLineIsReadIn126CharacterPieces)

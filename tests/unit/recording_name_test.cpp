@@ -25,6 +25,11 @@ TEST(RecordingName, IsDerivedFromTheLastPartOfTheSourceName)
         {"PIC.RDS.TXT", RecordingName::derived, "PIC.RDS.rds"},
         {"A:PIC.TXT", RecordingName::derived, "A:PIC.rds"},
         {"dir/pic.txt", RecordingName::derived, "dir/pic.rds"},
+        {"./pic", RecordingName::derived, "./pic.rds"},
+        {"maps.d/pic", RecordingName::derived, "maps.d/pic.rds"},
+        {"../work/pic", RecordingName::derived, "../work/pic.rds"},
+        {"a.b/c.d/pic", RecordingName::derived, "a.b/c.d/pic.rds"},
+        {"dir.rds/pic", RecordingName::source_is_recording, ""},
         {"a.b\\PIC", RecordingName::derived, "PIC.rds"},
         {"\x95\x5c.TXT", RecordingName::derived, ".rds"},  // a kanji whose second byte is 0x5C
         {"x\\", RecordingName::derived, ".rds"},

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <ctime>
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -95,6 +96,16 @@ int create_file(const char *name, bool exclusive)
     if (errno == EINTR)
         return open_interrupted;
     return exclusive && errno == EEXIST ? name_taken : name_missing;
+}
+
+bool terminal_size(int fd, int &columns, int &lines)
+{
+    struct winsize size;
+    if (ioctl(fd, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0)
+        return false;
+    columns = size.ws_col;
+    lines = size.ws_row;
+    return true;
 }
 
 long milliseconds_now()

@@ -16,6 +16,9 @@
 #include <unistd.h>
 
 static volatile std::sig_atomic_t pending_break = 0;
+// The terminal was resized, or the run stopped and went on: the picture is
+// drawn again at the next wait.
+static volatile std::sig_atomic_t refresh_requested = 0;
 static struct termios keyboard_mode_before;
 static volatile std::sig_atomic_t keyboard_mode_changed = 0;
 static bool keyboard_was_terminal = false;
@@ -38,12 +41,19 @@ static const int break_signals[] = {SIGINT,    SIGTERM, SIGHUP,  SIGQUIT, SIGPIP
 static const int fault_signals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS};
 
 static sigset_t break_set;
+// The break signals and the resize: a wait ends for each of them.
+static sigset_t wait_set;
 
 static void note_break(int signal_number)
 {
     int saved_errno = errno;
     pending_break = signal_number;
     errno = saved_errno;
+}
+
+static void note_resize(int)
+{
+    refresh_requested = 1;
 }
 
 static void put_back_at_fault(int signal_number)
@@ -85,6 +95,9 @@ static void catch_breaks()
     }
     for (int signal_number : fault_signals)
         catch_signal(signal_number, put_back_at_fault);
+    catch_signal(SIGWINCH, note_resize);
+    wait_set = break_set;
+    sigaddset(&wait_set, SIGWINCH);
 }
 
 static void enter_key_mode()
@@ -133,7 +146,7 @@ void open_terminal()
     if (keyboard_is_terminal) {
         keyboard_was_terminal = true;
         enter_key_mode();
-        decode_kana_keys(!shift_jis);
+        decode_keys_as(shift_jis ? KeyBytes::shift_jis_terminal : KeyBytes::utf8_terminal);
     }
 }
 
@@ -150,6 +163,8 @@ void restore_terminal()
     if (!keyboard_mode_changed)
         return;
     keyboard_mode_changed = 0;
+    // Keys typed for the run and not taken by it do not reach the shell.
+    tcflush(STDIN_FILENO, TCIFLUSH);
     tcsetattr(STDIN_FILENO, TCSANOW, &keyboard_mode_before);
 }
 
@@ -158,7 +173,7 @@ void restore_terminal()
 // with what it waited for, and no break has come.
 static bool await(struct pollfd *fds, nfds_t count, const struct timespec *timeout, sigset_t &before)
 {
-    sigprocmask(SIG_BLOCK, &break_set, &before);
+    sigprocmask(SIG_BLOCK, &wait_set, &before);
     return pending_break == 0 && ppoll(fds, count, timeout, &before) > 0 && pending_break == 0;
 }
 
@@ -169,10 +184,14 @@ static void await(struct pollfd *fds, nfds_t count, const struct timespec *timeo
     sigprocmask(SIG_SETMASK, &before, nullptr);
 }
 
-void await_input_or_break(int fd)
+bool await_input_or_break(int fd, long wait_limit)
 {
+    sigset_t before;
     struct pollfd input = {fd, POLLIN, 0};
-    await(&input, 1, nullptr);
+    struct timespec limit = {wait_limit / 1000, (wait_limit % 1000) * 1000000L};
+    bool ready = await(&input, 1, wait_limit < 0 ? nullptr : &limit, before);
+    sigprocmask(SIG_SETMASK, &before, nullptr);
+    return ready;
 }
 
 void await_time_or_break(long milliseconds)
@@ -234,8 +253,16 @@ int take_pending_break()
     // A stop is no break: the run goes on where it was once it is continued.
     leave_screen_for_stop();
     stop_until_continued();
+    refresh_requested = 1;
     return_to_screen();
     return take_pending_break();
+}
+
+bool take_refresh_request()
+{
+    bool requested = refresh_requested != 0;
+    refresh_requested = 0;
+    return requested;
 }
 
 int take_last_break()

@@ -112,6 +112,16 @@ int create_file(const char *name, bool exclusive)
     return descriptor_of(handle, 0);
 }
 
+bool terminal_size(int fd, int &columns, int &lines)
+{
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    if (!GetConsoleScreenBufferInfo(reinterpret_cast<HANDLE>(_get_osfhandle(fd)), &info))
+        return false;
+    columns = info.srWindow.Right - info.srWindow.Left + 1;
+    lines = info.srWindow.Bottom - info.srWindow.Top + 1;
+    return columns > 0 && lines > 0;
+}
+
 long milliseconds_now()
 {
     // Counted from the first call, so that a long is wide enough (it is 32

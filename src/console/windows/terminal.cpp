@@ -1,5 +1,6 @@
 #include "console/terminal.h"
 
+#include "console/keyboard.h"
 #include "console/screen.h"
 #include "console/system.h"
 
@@ -126,6 +127,7 @@ void open_terminal()
         // Kana keys come as their single byte.
         keyboard_code_page_before = GetConsoleCP();
         keyboard_code_page_changed = SetConsoleCP(japanese_code_page) != 0;
+        decode_keys_as(KeyBytes::console);
     }
 }
 
@@ -149,6 +151,8 @@ void restore_terminal()
     }
     if (keyboard_mode_changed) {
         keyboard_mode_changed = false;
+        // Keys typed for the run and not taken by it do not reach the shell.
+        FlushConsoleInputBuffer(keyboard_console);
         SetConsoleMode(keyboard_console, keyboard_mode_before);
     }
     if (keyboard_code_page_changed) {
@@ -175,44 +179,63 @@ static bool drop_events_before_a_key(HANDLE console)
     return dropped == count;
 }
 
-static void await_key_or_break(HANDLE console)
+// The milliseconds left until the deadline (INFINITE without one).
+static DWORD left_until(ULONGLONG deadline)
+{
+    if (deadline == 0)
+        return INFINITE;
+    ULONGLONG now = GetTickCount64();
+    return now >= deadline ? 0 : static_cast<DWORD>(deadline - now);
+}
+
+static bool await_key_or_break(HANDLE console, ULONGLONG deadline)
 {
     HANDLE either[2] = {console, the_break_event()};
     while (pending_break == 0 && !_kbhit()) {
+        DWORD left = left_until(deadline);
+        if (left == 0)
+            return false;
         if (drop_events_before_a_key(console))
-            WaitForMultipleObjects(2, either, FALSE, INFINITE);
+            WaitForMultipleObjects(2, either, FALSE, left);
         else
             // A key is down that gives no byte (a shift key held): look
             // again shortly.
-            WaitForSingleObject(either[1], 20);
+            WaitForSingleObject(either[1], left < 20 ? left : 20);
     }
+    return pending_break == 0;
 }
 
-static void await_pipe_or_break(HANDLE pipe)
+static bool await_pipe_or_break(HANDLE pipe, ULONGLONG deadline)
 {
     while (pending_break == 0) {
         DWORD available = 0;
         // Bytes, the end (a broken pipe) or a pipe that cannot be looked
         // into: the read tells which, waiting if it must.
         if (!PeekNamedPipe(pipe, nullptr, 0, nullptr, &available, nullptr) || available > 0)
-            return;
-        WaitForSingleObject(the_break_event(), 20);
+            return true;
+        DWORD left = left_until(deadline);
+        if (left == 0)
+            return false;
+        WaitForSingleObject(the_break_event(), left < 20 ? left : 20);
     }
+    return false;
 }
 
-void await_input_or_break(int fd)
+bool await_input_or_break(int fd, long wait_limit)
 {
+    ULONGLONG deadline = wait_limit < 0 ? 0 : GetTickCount64() + static_cast<ULONGLONG>(wait_limit) + 1;
     HANDLE input = handle_of(fd);
     if (is_console(input))
-        await_key_or_break(input);
-    else if (GetFileType(input) == FILE_TYPE_PIPE)
-        await_pipe_or_break(input);
+        return await_key_or_break(input, deadline);
+    if (GetFileType(input) == FILE_TYPE_PIPE)
+        return await_pipe_or_break(input, deadline);
     // A file has its next byte, or its end, at once.
+    return pending_break == 0;
 }
 
 long read_or_break(int fd, void *buffer, std::size_t size)
 {
-    await_input_or_break(fd);
+    await_input_or_break(fd, -1);
     if (pending_break != 0)
         return descriptor_interrupted;
     long n = read_descriptor(fd, buffer, size);
@@ -246,6 +269,23 @@ int take_pending_break()
 {
     ResetEvent(the_break_event());
     return static_cast<int>(InterlockedExchange(&pending_break, 0));
+}
+
+// The console tells of no resize the way a signal would: its size is looked
+// at again at every wait.
+static int last_columns = 0;
+static int last_lines = 0;
+
+bool take_refresh_request()
+{
+    int columns = 0;
+    int lines = 0;
+    if (!terminal_size(standard_output, columns, lines) || (columns == last_columns && lines == last_lines))
+        return false;
+    bool resized = last_columns != 0;
+    last_columns = columns;
+    last_lines = lines;
+    return resized;
 }
 
 int take_last_break()
