@@ -1,0 +1,111 @@
+#include "kiromap/reveal.h"
+
+#include "base/limits.h"
+
+#include <algorithm>
+#include <climits>
+#include <vector>
+
+namespace {
+
+// The strips left of column 0, one per row, three in turn.
+const char *const seed_strips[3] = {"@ABCDEFGHI", "JKLMNOPQRS", "TUVWXYZ[\\]"};
+
+// What decides a cell, given its depth: the depth of the cell before it
+// (a drop takes a dot) and how many dots the row has taken (which one comes
+// next). A state is both, after a cell.
+constexpr int depths = 10;
+constexpr int states = depths * 10;
+constexpr int unreachable = INT_MAX / 4;
+// More than all the changes of depth a row can add up to (125 of 9).
+constexpr int miss = 2048;
+
+int state_of(int depth, int dots)
+{
+    return depth * 10 + dots;
+}
+
+}  // namespace
+
+std::string reveal_row(const std::string &cells, int row_index)
+{
+    const int width = static_cast<int>(cells.size());
+    // The row with its strip before it: cell c stands at c + seed_width.
+    const std::string full = seed_strips[row_index % 3] + cells;
+
+    // Every map whose row lists as these cells is a path through the
+    // states, one step a cell. The cells of a row repeat one another, so
+    // that often more than one map lists as the same row; of those the one
+    // whose depth changes least (by the sum of its steps) is taken, as a
+    // picture's depth is mostly even. A step costs a miss where the cell is
+    // not what the map makes it (so that a listing changed by hand still
+    // gives what can be told) and the size of its change of depth.
+    auto step = [&](int column, int from_depth, int from_dots, int depth, int &to_dots) {
+        bool drop = depth < from_depth;
+        char made = drop ? static_cast<char>('0' + from_dots) : full[static_cast<std::size_t>(column + depth)];
+        to_dots = drop ? (from_dots + 1) % 10 : from_dots;
+        int cost = full[static_cast<std::size_t>(column + seed_width)] == made ? 0 : miss;
+        return column > 0 && depth > from_depth ? cost + depth - from_depth : cost;
+    };
+
+    // forward[c][s]: the least cost of the cells before c ending in state s;
+    // before column 0 no depth came, so nothing drops (depth 0, no dots).
+    std::vector<std::vector<int>> forward(static_cast<std::size_t>(width) + 1, std::vector<int>(states, unreachable));
+    forward[0][state_of(0, 0)] = 0;
+    for (int c = 0; c < width; ++c) {
+        for (int s = 0; s < states; ++s) {
+            int cost = forward[static_cast<std::size_t>(c)][static_cast<std::size_t>(s)];
+            if (cost == unreachable)
+                continue;
+            for (int d = 0; d < depths; ++d) {
+                int dots = 0;
+                int total = cost + step(c, s / 10, s % 10, d, dots);
+                int &to = forward[static_cast<std::size_t>(c) + 1][static_cast<std::size_t>(state_of(d, dots))];
+                to = std::min(to, total);
+            }
+        }
+    }
+    // backward[c][s]: the least cost of the cells from c on, from state s.
+    std::vector<std::vector<int>> backward(static_cast<std::size_t>(width) + 1, std::vector<int>(states, 0));
+    for (int c = width - 1; c >= 0; --c) {
+        for (int s = 0; s < states; ++s) {
+            int best = unreachable;
+            for (int d = 0; d < depths; ++d) {
+                int dots = 0;
+                int cost = step(c, s / 10, s % 10, d, dots);
+                best = std::min(best, cost + backward[static_cast<std::size_t>(c) + 1][static_cast<std::size_t>(state_of(d, dots))]);
+            }
+            backward[static_cast<std::size_t>(c)][static_cast<std::size_t>(s)] = best;
+        }
+    }
+    const int least = backward[0][state_of(0, 0)];
+
+    // A cell is clear when every path of least cost gives it one depth, a
+    // copy from one period back that explains it. A drop shows a dot, not a
+    // copy, so its depth is never clear (the paths may agree on one only
+    // by their liking for small changes).
+    std::string depth_digits(cells.size(), ' ');
+    for (int c = 0; c < width; ++c) {
+        int found = -1;
+        bool clear = true;
+        for (int s = 0; s < states && clear; ++s) {
+            int cost = forward[static_cast<std::size_t>(c)][static_cast<std::size_t>(s)];
+            if (cost == unreachable)
+                continue;
+            for (int d = 0; d < depths; ++d) {
+                int dots = 0;
+                int here = step(c, s / 10, s % 10, d, dots);
+                if (cost + here + backward[static_cast<std::size_t>(c) + 1][static_cast<std::size_t>(state_of(d, dots))] != least)
+                    continue;
+                if (here >= miss || d < s / 10 || (found >= 0 && found != d)) {
+                    clear = false;
+                    break;
+                }
+                found = d;
+            }
+        }
+        if (clear && found >= 0)
+            depth_digits[static_cast<std::size_t>(c)] = static_cast<char>('0' + found);
+    }
+    return depth_digits;
+}
