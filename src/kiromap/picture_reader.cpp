@@ -35,10 +35,13 @@ int read_bytes(void *user, char *data, int size)
     ByteStream &s = *static_cast<ByteStream *>(user);
     std::size_t left = s.bytes->size() - s.position;
     std::size_t n = static_cast<std::size_t>(size) < left ? static_cast<std::size_t>(size) : left;
-    if (n == 0) {
+    // stb_image refills its buffer of its own size and may be given less at
+    // the end; any other read is of bytes the decoder needs, which a shorter
+    // answer cuts short. Asked for more after the end, the read is past it.
+    if (n == 0 || (n < static_cast<std::size_t>(size) && static_cast<std::size_t>(size) != sizeof(stbi__context{}.buffer_start)))
         s.read_past_end = true;
+    if (n == 0)
         return 0;
-    }
     std::memcpy(data, s.bytes->data() + s.position, n);
     s.position += n;
     return static_cast<int>(n);
