@@ -89,6 +89,44 @@ Fault decoder_fault()
     return reason && std::strcmp(reason, "unknown image type") == 0 ? Fault::picture_unknown : Fault::picture_corrupt;
 }
 
+// Whether every Huffman table of a JPEG holds at most the 256 codes a
+// table has room for. The stb_image of Debian 12 (2.27) trusts the counts
+// and writes past its tables when they add up to more; later versions
+// refuse such a file, as this check does until then. The segments are
+// walked from marker to marker, over the coded data after each scan.
+bool jpeg_tables_fit(const Bytes &b)
+{
+    std::size_t i = 2;  // after the start-of-image marker
+    auto length_at = [&](std::size_t at) { return static_cast<std::size_t>(b[at] << 8 | b[at + 1]); };
+    while (i + 4 <= b.size()) {
+        if (b[i] != 0xFF) {
+            ++i;  // coded data, or bytes between segments
+            continue;
+        }
+        unsigned char marker = b[i + 1];
+        if (marker == 0xFF || marker == 0x00 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {
+            i += marker == 0xFF ? 1 : 2;  // fill, a stuffed byte, a restart: no segment
+            continue;
+        }
+        if (marker == 0xD9)
+            return true;
+        std::size_t end = i + 2 + length_at(i + 2);
+        if (marker == 0xC4) {
+            std::size_t t = i + 4;
+            while (t + 17 <= end && t + 17 <= b.size()) {
+                std::size_t codes = 0;
+                for (std::size_t k = 1; k <= 16; ++k)
+                    codes += b[t + k];
+                if (codes > 256)
+                    return false;
+                t += 17 + codes;
+            }
+        }
+        i = end;
+    }
+    return true;
+}
+
 bool is_gif(const Bytes &bytes)
 {
     ByteStream stream{&bytes};
@@ -194,6 +232,10 @@ PictureRead read_picture(const Bytes &bytes, bool inverted, Budget &budget, cons
     }
     if (static_cast<long long>(read.width) * read.height > budget.bounds.frame_pixels) {
         read.fault = Fault::picture_too_large;
+        return read;
+    }
+    if (bytes.size() >= 2 && bytes[0] == 0xFF && bytes[1] == 0xD8 && !jpeg_tables_fit(bytes)) {
+        read.fault = Fault::picture_corrupt;
         return read;
     }
     read.fault = is_gif(bytes) ? read_gif_frames(bytes, inverted, budget, sink)
