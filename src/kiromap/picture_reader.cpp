@@ -33,12 +33,14 @@ struct ByteStream {
 int read_bytes(void *user, char *data, int size)
 {
     ByteStream &s = *static_cast<ByteStream *>(user);
-    std::size_t left = s.bytes->size() - s.position;
-    std::size_t n = static_cast<std::size_t>(size) < left ? static_cast<std::size_t>(size) : left;
+    const std::size_t wanted = static_cast<std::size_t>(size);
+    const std::size_t left = s.bytes->size() - s.position;
+    const bool short_answer = left < wanted;
+    const std::size_t n = short_answer ? left : wanted;
     // stb_image refills its buffer of its own size and may be given less at
     // the end; any other read is of bytes the decoder needs, which a shorter
     // answer cuts short. Asked for more after the end, the read is past it.
-    if (n == 0 || (n < static_cast<std::size_t>(size) && static_cast<std::size_t>(size) != sizeof(stbi__context{}.buffer_start)))
+    if (n == 0 || (short_answer && wanted != sizeof(stbi__context{}.buffer_start)))
         s.read_past_end = true;
     if (n == 0)
         return 0;
@@ -191,7 +193,7 @@ Fault read_gif_frames(const Bytes &bytes, bool inverted, Budget &budget, const F
             break;  // the end of the stream
         if (!canvas)
             return decoder_fault();
-        if (stream.read_past_end)
+        if (stream.read_past_end || g.w <= 0 || g.h <= 0)
             return Fault::picture_corrupt;
         Fault taken = take_frame(budget, static_cast<long long>(g.w) * g.h);
         if (taken != Fault::none)

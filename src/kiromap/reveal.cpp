@@ -36,9 +36,9 @@ std::vector<int> agreed_depths(const std::string &full, int width, bool even_dep
 {
     auto step = [&](int column, int from_depth, int from_dots, int depth, int &to_dots) {
         bool drop = depth < from_depth;
-        char made = drop ? static_cast<char>('0' + from_dots) : full[static_cast<std::size_t>(column + depth)];
+        char made = drop ? static_cast<char>('0' + from_dots) : full[static_cast<std::size_t>(column) + static_cast<std::size_t>(depth)];
         to_dots = drop ? (from_dots + 1) % 10 : from_dots;
-        int cost = full[static_cast<std::size_t>(column + seed_width)] == made ? 0 : miss;
+        int cost = full[static_cast<std::size_t>(column) + seed_width] == made ? 0 : miss;
         return even_depth && column > 0 && depth > from_depth ? cost + depth - from_depth : cost;
     };
     const std::size_t columns = static_cast<std::size_t>(width);
