@@ -114,11 +114,12 @@ bool jpeg_tables_fit(const Bytes &b)
             return true;
         std::size_t end = i + 2 + length_at(i + 2);
         if (marker == 0xC4) {
-            std::size_t t = i + 4;
-            while (t + 17 <= end && t + 17 <= b.size()) {
+            // A table while the segment's length lasts, as the decoder
+            // reads them, a byte past the end read as 0 as it reads it.
+            for (std::size_t t = i + 4; t < end;) {
                 std::size_t codes = 0;
                 for (std::size_t k = 1; k <= 16; ++k)
-                    codes += b[t + k];
+                    codes += t + k < b.size() ? b[t + k] : 0;
                 if (codes > 256)
                     return false;
                 t += 17 + codes;
@@ -222,6 +223,12 @@ PictureRead read_picture(const Bytes &bytes, bool inverted, Budget &budget, cons
         read.fault = Fault::input_too_large;
         return read;
     }
+    // Before anything of it reaches the decoder: its header is read by
+    // the very first look at the size.
+    if (bytes.size() >= 2 && bytes[0] == 0xFF && bytes[1] == 0xD8 && !jpeg_tables_fit(bytes)) {
+        read.fault = Fault::picture_corrupt;
+        return read;
+    }
     ByteStream stream{&bytes};
     int channels = 0;
     if (!stbi_info_from_callbacks(&callbacks, &stream, &read.width, &read.height, &channels)) {
@@ -234,10 +241,6 @@ PictureRead read_picture(const Bytes &bytes, bool inverted, Budget &budget, cons
     }
     if (static_cast<long long>(read.width) * read.height > budget.bounds.frame_pixels) {
         read.fault = Fault::picture_too_large;
-        return read;
-    }
-    if (bytes.size() >= 2 && bytes[0] == 0xFF && bytes[1] == 0xD8 && !jpeg_tables_fit(bytes)) {
-        read.fault = Fault::picture_corrupt;
         return read;
     }
     read.fault = is_gif(bytes) ? read_gif_frames(bytes, inverted, budget, sink)

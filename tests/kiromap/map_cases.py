@@ -256,7 +256,9 @@ for what, content in [('a PNG cut short', DISC[:len(DISC) // 2]),
                       ('a GIF cut short', GIF[:len(GIF) // 2]),
                       ('a GIF without its end', GIF[:-1]),
                       ('a BMP cut short', p.encoded(p.disc(), 'BMP')[:3000]),
-                      ('a PGM cut short', p.encoded(p.disc(), 'PPM')[:3000])]:
+                      ('a PGM cut short', p.encoded(p.disc(), 'PPM')[:3000]),
+                      # Found by the fuzzer: Debian's decoder would write past its table.
+                      ('a JPEG whose Huffman table claims 367 codes', fixture('huffman-overflow.jpg'))]:
     case('corrupt: %s' % what, ['bad.pic'], 1, stderr=CORRUPT, files={'bad.pic': content})
 case('a 10,000 x 10,000 PNG is refused before it is decoded', ['huge.png'], 1,
      stderr=text('\nhuge.png の画像が大きすぎます（10000×10000 画素，16777216 画素まで）．\n'),
