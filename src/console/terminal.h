@@ -12,8 +12,10 @@
 void open_terminal();
 // For a command whose standard output carries its data: the screen, where
 // its messages go, is the descriptor (standard error), shown the system's
-// texts in the terminal's terms when it is a terminal. Nothing else of the
-// terminal is changed and no break is caught.
+// texts in the terminal's terms when it is a terminal. Standard input and
+// output pass their bytes unchanged (no conversion of line ends where the
+// system's C runtime would make one). Nothing else of the terminal is
+// changed and no break is caught.
 void open_message_screen(int fd);
 // Puts back every mode and code page changed; safe to call more than once.
 void restore_terminal();

@@ -134,6 +134,10 @@ void open_terminal()
 void open_message_screen(int fd)
 {
     claim_standard_descriptors();
+    // The command's data passes as bytes: the streams above do their own
+    // text mode, and a picture read from standard input is no text.
+    _setmode(standard_input, _O_BINARY);
+    _setmode(standard_output, _O_BINARY);
     _setmode(fd, _O_BINARY);
     attach_screen(fd);
     set_up_screen(fd);

@@ -1,0 +1,16 @@
+// What a run has used of its bounds so far: the frames taken, and their
+// pixels (or characters) together.
+#pragma once
+
+#include "kiromap/bounds.h"
+#include "kiromap/fault.h"
+
+struct Budget {
+    Bounds bounds;
+    long long pixels = 0;
+    int blocks = 0;
+};
+
+// Takes one more frame of the given size: too_many_blocks or
+// frames_too_large once the bounds would be passed, none otherwise.
+Fault take_frame(Budget &budget, long long pixels);

@@ -1,0 +1,165 @@
+#include "kiromap/command_line.h"
+
+#include "base/limits.h"
+
+#include <cstring>
+
+namespace {
+
+// A number of one or two digits within [low, high], or -1.
+int number_in(const char *text, int low, int high)
+{
+    std::size_t n = std::strlen(text);
+    if (n == 0 || n > 3)
+        return -1;
+    int value = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (text[i] < '0' || text[i] > '9')
+            return -1;
+        value = value * 10 + (text[i] - '0');
+    }
+    return value >= low && value <= high ? value : -1;
+}
+
+// "MIN-MAX", two digits, the first the smaller.
+bool parse_depth(const char *text, DepthRange &range)
+{
+    if (std::strlen(text) != 3 || text[1] != '-' || text[0] < '0' || text[0] > '9' || text[2] < '0' || text[2] > '9' ||
+        text[0] >= text[2])
+        return false;
+    range.farthest = text[0] - '0';
+    range.nearest = text[2] - '0';
+    return true;
+}
+
+enum class Option { none, help, invert, art, reveal, depth, levels, width, rows, ink };
+
+struct OptionName {
+    const char *name;
+    Option option;
+    bool takes_value;
+};
+
+const OptionName option_names[] = {
+    {"--help", Option::help, false},   {"--invert", Option::invert, false}, {"--art", Option::art, false},
+    {"--reveal", Option::reveal, false}, {"--depth", Option::depth, true},  {"--levels", Option::levels, true},
+    {"--width", Option::width, true},  {"--rows", Option::rows, true},     {"--ink", Option::ink, true},
+};
+
+// Whether the value fits the option, stored in the options if it does.
+bool take_value(Option option, const char *value, MapOptions &o)
+{
+    switch (option) {
+    case Option::depth:
+        return parse_depth(value, o.range);
+    case Option::levels:
+        return (o.range.levels = number_in(value, 2, 10)) > 0;
+    case Option::width:
+        return (o.size.width = number_in(value, 1, max_row_digits)) > 0;
+    case Option::rows:
+        return (o.size.rows = number_in(value, 1, max_image_rows)) > 0;
+    case Option::ink:
+        return (o.ink = number_in(value, 0, 9)) >= 0;
+    default:
+        return false;
+    }
+}
+
+// The options that only one kind of input takes.
+struct Seen {
+    bool art = false;
+    bool reveal = false;
+    bool picture_only = false;  // --invert, --levels
+    bool art_only = false;      // --ink
+    bool shaping = false;       // --depth, --width, --rows
+};
+
+}  // namespace
+
+CommandLine parse_command_line(int count, char **args)
+{
+    CommandLine line;
+    MapOptions &o = line.options;
+    Seen seen;
+    bool options_ended = false;
+    for (int i = 0; i < count; ++i) {
+        const char *arg = args[i];
+        if (options_ended || arg[0] != '-' || std::strcmp(arg, "-") == 0) {
+            o.names.push_back(arg);
+            continue;
+        }
+        if (std::strcmp(arg, "--") == 0) {
+            options_ended = true;
+            continue;
+        }
+        const char *equals = std::strchr(arg, '=');
+        std::size_t name_length = equals ? static_cast<std::size_t>(equals - arg) : std::strlen(arg);
+        const OptionName *found = nullptr;
+        for (const OptionName &n : option_names) {
+            if (std::strlen(n.name) == name_length && std::strncmp(arg, n.name, name_length) == 0)
+                found = &n;
+        }
+        if (!found || (equals && !found->takes_value)) {
+            if (line.fault == CommandLineFault::none) {
+                line.fault = CommandLineFault::bad_option;
+                line.option = arg;
+            }
+            continue;
+        }
+        const char *value = nullptr;
+        if (found->takes_value) {
+            if (equals) {
+                value = equals + 1;
+            } else if (i + 1 < count) {
+                value = args[++i];
+            } else {
+                if (line.fault == CommandLineFault::none) {
+                    line.fault = CommandLineFault::missing_value;
+                    line.option = found->name;
+                }
+                continue;
+            }
+            if (!take_value(found->option, value, o) && line.fault == CommandLineFault::none) {
+                line.fault = CommandLineFault::bad_value;
+                line.option = found->name;
+                line.value = value;
+            }
+        }
+        switch (found->option) {
+        case Option::help:
+            // Asked for, the usage is all there is to do.
+            line.fault = CommandLineFault::help;
+            return line;
+        case Option::invert:
+            o.inverted = true;
+            seen.picture_only = true;
+            break;
+        case Option::art:
+            seen.art = true;
+            break;
+        case Option::reveal:
+            seen.reveal = true;
+            break;
+        case Option::levels:
+            seen.picture_only = true;
+            break;
+        case Option::ink:
+            seen.art_only = true;
+            break;
+        default:
+            seen.shaping = true;
+            break;
+        }
+    }
+    if (line.fault != CommandLineFault::none)
+        return line;
+    o.source = seen.reveal ? MapSource::listing : seen.art ? MapSource::art : MapSource::pictures;
+    const bool combined = (seen.art && seen.reveal) || (seen.reveal && (seen.picture_only || seen.art_only || seen.shaping)) ||
+                          (seen.art && seen.picture_only) || (!seen.art && seen.art_only) ||
+                          (o.range.levels > o.range.nearest - o.range.farthest + 1);
+    if (combined)
+        line.fault = CommandLineFault::bad_combination;
+    else if (o.source == MapSource::pictures && o.names.empty())
+        line.fault = CommandLineFault::no_picture_name;
+    return line;
+}

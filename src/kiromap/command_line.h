@@ -1,0 +1,33 @@
+// kiromap's command line: options with two dashes, each value after "=" or
+// as the next argument, and the names of the inputs; "--" ends the options
+// and "-" names standard input.
+#pragma once
+
+#include "kiromap/art_reader.h"
+#include "kiromap/depth_levels.h"
+#include "kiromap/map_size.h"
+
+#include <vector>
+
+enum class MapSource { pictures, art, listing };
+
+struct MapOptions {
+    MapSource source = MapSource::pictures;
+    bool inverted = false;
+    DepthRange range;
+    int ink = -1;  // -1: the nearest digit of the range
+    SizeChoice size;
+    std::vector<const char *> names;  // none: standard input (text art, listings)
+};
+
+enum class CommandLineFault { none, help, bad_option, bad_value, missing_value, bad_combination, no_picture_name };
+
+struct CommandLine {
+    CommandLineFault fault = CommandLineFault::none;
+    const char *option = "";  // the option at fault
+    const char *value = "";   // its value, for bad_value
+    MapOptions options;
+};
+
+// args are the arguments after the program's name.
+CommandLine parse_command_line(int count, char **args);

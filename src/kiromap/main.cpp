@@ -1,0 +1,40 @@
+// kiromap: writes depth maps that kiroman reads, from pictures, from text
+// art, or back from a stereogram's listing. The map goes to standard
+// output, whole or not at all; the messages go to standard error.
+#include "console/run_exit.h"
+#include "console/screen.h"
+#include "console/terminal.h"
+#include "kiromap/make_map.h"
+#include "kiromap/map_output.h"
+#include "kiromap/messages.h"
+#include "kiromap/report.h"
+#include "kiromap/usage.h"
+
+#include <new>
+
+int main(int argc, char **argv)
+{
+    open_message_screen(2);
+    const CommandLine line = parse_command_line(argc - 1, argv + 1);
+    if (line.fault != CommandLineFault::none) {
+        show_command_line_fault(line);
+        exit_run(line.fault == CommandLineFault::help ? 0 : 1);
+    }
+    const Bounds bounds;
+    DepthMap map;
+    try {
+        Failure failure = make_map(line.options, bounds, map);
+        if (failure.fault != Fault::none) {
+            show_failure(failure, bounds);
+            exit_run(1);
+        }
+    } catch (const std::bad_alloc &) {
+        show_message(msg_map_out_of_memory);
+        exit_run(1);
+    }
+    if (!write_map(map)) {
+        show_message(msg_map_write_failed);
+        exit_run(1);
+    }
+    exit_run(0);
+}

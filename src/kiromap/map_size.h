@@ -1,0 +1,23 @@
+// The size of a block in cells, from the size of what it is made from.
+#pragma once
+
+// What the command line chose; 0 where the size follows from the aspect.
+struct SizeChoice {
+    int width = 0;
+    int rows = 0;
+};
+
+struct CellSize {
+    int width;
+    int rows;
+};
+
+// A source of width x height units (pixels, characters), of which
+// units_per_row stand one above another in a row's height: 2 for a picture,
+// since a console cell is about twice as tall as it is wide, 1 for text art.
+// With nothing chosen the source is scaled, its aspect kept, to the largest
+// size that fits 125 digits by 39 rows (to_fit), or kept as it is where it
+// fits already (otherwise). A chosen width or row count is taken as it is
+// and the other follows from the aspect, within the limits; both chosen
+// are both taken.
+CellSize block_size(int width, int height, int units_per_row, bool to_fit, SizeChoice chosen);

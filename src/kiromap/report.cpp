@@ -1,0 +1,73 @@
+#include "kiromap/report.h"
+
+#include "console/screen.h"
+#include "kiromap/messages.h"
+#include "kiromap/usage.h"
+
+void show_command_line_fault(const CommandLine &line)
+{
+    switch (line.fault) {
+    case CommandLineFault::none:
+    case CommandLineFault::help:
+        break;
+    case CommandLineFault::bad_option:
+        show_message(msg_map_bad_option, line.option);
+        break;
+    case CommandLineFault::bad_value:
+        show_message(msg_map_bad_value, line.option, line.value);
+        break;
+    case CommandLineFault::missing_value:
+        show_message(msg_map_missing_value, line.option);
+        break;
+    case CommandLineFault::bad_combination:
+        show_message(msg_map_bad_combination);
+        break;
+    case CommandLineFault::no_picture_name:
+        show_message(msg_map_no_picture_name);
+        break;
+    }
+    show_map_usage();
+}
+
+void show_failure(const Failure &failure, const Bounds &bounds)
+{
+    const char *name = failure.name;
+    const int *n = failure.numbers;
+    switch (failure.fault) {
+    case Fault::none:
+        break;
+    case Fault::input_missing:
+        show_message(msg_map_input_not_found, name);
+        break;
+    case Fault::input_unreadable:
+        show_message(msg_map_input_unreadable, name);
+        break;
+    case Fault::input_too_large:
+        show_message(msg_map_input_too_large, name, static_cast<int>(bounds.input_bytes >> 20));
+        break;
+    case Fault::picture_unknown:
+        show_message(msg_map_picture_unknown, name);
+        break;
+    case Fault::picture_corrupt:
+        show_message(msg_map_picture_corrupt, name);
+        break;
+    case Fault::picture_too_large:
+        show_message(msg_map_picture_too_large, name, n[0], n[1], static_cast<int>(bounds.frame_pixels));
+        break;
+    case Fault::art_too_large:
+        show_message(msg_map_art_too_large, name, n[0], n[1], static_cast<int>(bounds.frame_pixels));
+        break;
+    case Fault::not_a_listing:
+        show_message(msg_map_not_a_listing, name, n[0]);
+        break;
+    case Fault::nothing_to_map:
+        show_message(msg_map_nothing_to_map, name);
+        break;
+    case Fault::too_many_blocks:
+        show_message(msg_map_too_many_blocks, bounds.blocks);
+        break;
+    case Fault::frames_too_large:
+        show_message(msg_map_frames_too_large, static_cast<int>(bounds.total_pixels));
+        break;
+    }
+}

@@ -1,0 +1,8 @@
+// A grid brought to another size by area averaging: each cell is the mean
+// of the part of the source it covers, so an edge stays where it was and no
+// value beyond those around it is made up.
+#pragma once
+
+#include "kiromap/grid.h"
+
+Grid scale_grid(const Grid &source, int width, int height);

@@ -1,0 +1,4 @@
+// The usage text, on the message screen.
+#pragma once
+
+void show_map_usage();

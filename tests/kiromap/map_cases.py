@@ -1,0 +1,286 @@
+"""The cases of kiromap's end-to-end table.
+
+Each case is a dict:
+  name        unique; the runner can pick cases by a part of it
+  args        the arguments after the program's name
+  files       {name: bytes} written into an empty working directory first
+  dirs        directories to make there
+  stdin       bytes on standard input (none: it is empty)
+  status      the expected exit status
+  stdout      the exact bytes expected, or a function of them that returns a
+              problem (a string) or None
+  stderr      the exact bytes expected on standard error (b'': none)
+  round_trip  the map goes through kiroman /P and kiromap --reveal, block by
+              block, and must come back cell for cell away from depth drops
+  posix_only  why the case cannot run under Wine, where it cannot
+"""
+import os
+import re
+
+import pictures as p
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+
+def text(s):
+    """The system's text as it reaches a file or a pipe: CP932, CR LF."""
+    return s.replace('\n', '\r\n').encode('cp932')
+
+
+def fixture(name):
+    with open(os.path.join(HERE, 'fixtures', name), 'rb') as f:
+        return f.read()
+
+
+USAGE = text(
+    '\nKIROMAP Ver.1.00 : キャラクタＲＤＳの原図の作成\n'
+    '\nUsage: KIROMAP [オプション] <画像ファイル名>...\n'
+    '       KIROMAP --art [--depth MIN-MAX] [--ink D] [--width N] [--rows N] [<ファイル名>...]\n'
+    '       KIROMAP --reveal [<ファイル名>...]\n\n'
+    '    --invert        : 明暗を反転する（黒が手前，白が奥）\n'
+    '    --depth MIN-MAX : 使う深さの数字（0～9，既定 0-2）\n'
+    '    --levels N      : 深さの段階の数（2～10，既定 MIN から MAX までの全部）\n'
+    '    --width N       : 横の桁数（1～125）\n'
+    '    --rows N        : 縦の行数（1～39）\n'
+    '    --art           : テキストアートを原図にする（空白が奥，数字はその深さ）\n'
+    '    --ink D         : --art で空白と数字以外の文字の深さ（既定 MAX）\n'
+    '    --reveal        : KIROMAN /P の一覧から隠れた原図を取り出す\n'
+    '    --help          : この説明\n'
+    '    ファイル名 - と省略（--art，--reveal）は標準入力です．原図は標準出力へ．\n\n')
+
+
+def blocks_of(stdout):
+    """The map's blocks, each a list of rows, from its CR LF text."""
+    if not stdout.endswith(b'\r\n') or b'\n' in stdout.replace(b'\r\n', b''):
+        return None
+    lines = stdout[:-2].decode('ascii').split('\r\n')
+    blocks, block = [], []
+    for line in lines:
+        if line:
+            block.append(line)
+        elif block:
+            blocks.append(block)
+            block = []
+    blocks.append(block)
+    return blocks
+
+
+def shaped(check):
+    """A stdout check on the blocks of a well-formed depth map."""
+    def run(stdout):
+        blocks = blocks_of(stdout)
+        if not blocks or any(not b for b in blocks):
+            return 'not a depth map of CR LF lines and blank-line blocks'
+        for b in blocks:
+            if len(b) > 39 or any(len(r) > 125 or not r.isdigit() for r in b):
+                return 'a block beyond 39 rows of 125 digits'
+        return check(blocks)
+    return run
+
+
+def size_is(width, rows, count=1):
+    def check(blocks):
+        got = [(len(b[0]), len(b)) for b in blocks]
+        if any(len(r) != len(b[0]) for b in blocks for r in b):
+            return 'rows of one block differ in length'
+        if got != [(width, rows)] * count:
+            return 'blocks of %s, expected %d of %dx%d' % (got, count, width, rows)
+        return None
+    return shaped(check)
+
+
+def digits_are(expected):
+    """Every block's set of digits, and what stands at its corner and middle."""
+    corner, middle, used = expected
+
+    def check(blocks):
+        for b in blocks:
+            found = (b[0][0], b[len(b) // 2][len(b[0]) // 2], ''.join(sorted(set(''.join(b)))))
+            if found != (corner, middle, used):
+                return 'corner, middle and digits %s, expected %s' % (found, expected)
+        return None
+    return shaped(check)
+
+
+def same_map_as(other_stdout):
+    return lambda stdout: None if stdout == other_stdout else 'differs from the map it should equal'
+
+
+def rising(blocks):
+    row = blocks[0][0]
+    return None if list(row) == sorted(row) else 'the ramp does not rise from left to right: %s' % row
+
+
+def art_map(art, far='0', ink='2', width=None):
+    """What the art should give, from its characters: a space the far plane,
+    a digit its own depth, anything else the ink; colour sequences dropped,
+    rows padded with the far plane."""
+    rows = [re.sub(r'\x1b\[[0-9;]*m', '', line) for line in art.decode('utf-8').split('\n')]
+    while rows and not rows[-1]:
+        rows.pop()
+    width = width or max(len(r) for r in rows)
+    cells = [''.join(far if c == ' ' else c if c.isdigit() else ink for c in r.ljust(width)) for r in rows]
+    return ''.join(r + '\r\n' for r in cells).encode()
+
+
+CASES = []
+
+
+def case(name, args, status, stdout=b'', stderr=b'', **more):
+    CASES.append(dict(name=name, args=args, status=status, stdout=stdout, stderr=stderr, **more))
+
+
+DISC = p.encoded(p.disc(), 'PNG')
+RAMP = p.encoded(p.ramp(), 'PNG')
+FRAMES = p.moving_disc_frames()
+
+# --- pictures: size and aspect ------------------------------------------------
+# A cell is about twice as tall as it is wide: a row stands for two pixels'
+# height. The default is the largest size within 125 x 39 that keeps the aspect.
+for (w, h), args, size in [
+        ((200, 100), [], (125, 31)),
+        ((100, 100), [], (78, 39)),
+        ((1000, 100), [], (125, 6)),
+        ((10, 400), [], (2, 39)),
+        ((16, 8), [], (125, 31)),  # a small picture is scaled up
+        ((200, 100), ['--width', '40'], (40, 10)),
+        ((200, 100), ['--rows=10'], (40, 10)),
+        ((200, 100), ['--width', '30', '--rows', '5'], (30, 5)),
+        ((10, 400), ['--width=125'], (125, 39)),  # the rows the aspect wants, within 39
+]:
+    case('size of a %dx%d picture %s' % (w, h, ' '.join(args)), args + ['pic.png'], 0, size_is(*size),
+         files={'pic.png': p.encoded(p.disc(size=(w, h), box=(0, 0, w - 1, h - 1)), 'PNG')})
+
+# --- pictures: depth ----------------------------------------------------------
+case('white is near, black the far plane', ['disc.png'], 0, digits_are(('0', '2', '012')), files={'disc.png': DISC},
+     round_trip=True)
+case('--invert makes black near', ['--invert', 'disc.png'], 0, digits_are(('2', '0', '012')),
+     files={'disc.png': DISC}, round_trip=True)
+case('--depth chooses the digits', ['--depth', '3-7', 'disc.png'], 0, digits_are(('3', '7', '34567')),
+     files={'disc.png': DISC}, round_trip=True)
+case('--levels spreads its steps over the range', ['--depth=0-9', '--levels', '4', 'ramp.png'], 0,
+     digits_are(('0', '6', '0369')), files={'ramp.png': RAMP}, round_trip=True)
+case('a ramp rises through every digit', ['--depth', '0-9', 'ramp.png'], 0, shaped(rising),
+     files={'ramp.png': RAMP}, round_trip=True)
+case('a cone round trip', ['--depth', '0-4', 'cone.png'], 0, digits_are(('0', '4', '01234')),
+     files={'cone.png': p.encoded(p.cone(), 'PNG')}, round_trip=True)
+# The transparent ground is of the square's grey: near, but for its transparency.
+case('transparent pixels are the far plane', ['square.png'], 0, digits_are(('0', '2', '02')),
+     files={'square.png': p.encoded(p.transparent_square(255), 'PNG')})
+case('transparent pixels are the far plane inverted too', ['--invert', 'square.png'], 0,
+     digits_are(('0', '2', '02')), files={'square.png': p.encoded(p.transparent_square(0), 'PNG')})
+
+# --- pictures: formats and frames -----------------------------------------------
+# ('same as', names): the map equals kiromap's maps of each name, one after another.
+for fmt, name, options in [('GIF', 'disc.gif', {}), ('BMP', 'disc.bmp', {}), ('PPM', 'disc.pgm', {}),
+                           ('PPM', 'disc.ppm', {})]:
+    image = p.disc() if name != 'disc.ppm' else p.disc(mode='RGB', ink=(255, 255, 255))
+    case('%s gives the PNG\'s map' % name, [name], 0, ('same as', ['disc.png']),
+         files={name: p.encoded(image, fmt, **options), 'disc.png': DISC})
+case('a JPEG of the disc', ['disc.jpg'], 0, digits_are(('0', '2', '012')),
+     files={'disc.jpg': p.encoded(p.disc().convert('RGB'), 'JPEG', quality=90)})
+case('a progressive JPEG', ['disc.jpg'], 0, digits_are(('0', '2', '012')),
+     files={'disc.jpg': p.encoded(p.disc().convert('RGB'), 'JPEG', progressive=True)})
+case('an animated GIF gives a block a frame', ['moving.gif'], 0, ('same as', ['left.png', 'right.png']),
+     files={'moving.gif': p.animated_gif(FRAMES), 'left.png': p.encoded(FRAMES[0], 'PNG'),
+            'right.png': p.encoded(FRAMES[1], 'PNG')}, round_trip=True)
+case('several pictures give a block each, in order', ['right.png', 'left.png'], 0, ('same as', ['right.png', 'left.png']),
+     files={'left.png': p.encoded(FRAMES[0], 'PNG'), 'right.png': p.encoded(FRAMES[1], 'PNG')})
+case('a picture on standard input', ['-'], 0, ('same as', ['disc.png']), stdin=DISC, files={'disc.png': DISC})
+
+# --- text art -----------------------------------------------------------------
+HELLO = fixture('hello.figlet')
+case('FIGlet art: a space far, any other character ink', ['--art'], 0, art_map(HELLO), stdin=HELLO,
+     round_trip=True)
+case('FIGlet art from a file, --depth and --ink', ['--art', '--depth', '1-4', '--ink=7', 'hello.txt'], 0,
+     art_map(HELLO, far='1', ink='7'), files={'hello.txt': HELLO})
+case('TOIlet art: a UTF-8 character is one cell', ['--art', 'hello.txt'], 0, art_map(fixture('hello.toilet')),
+     files={'hello.txt': fixture('hello.toilet')}, round_trip=True)
+case('TOIlet colours take no cells', ['--art'], 0, art_map(fixture('hi-coloured.toilet')),
+     stdin=fixture('hi-coloured.toilet'))
+case('digits keep their depth, tabs reach the next eighth column, CRs go', ['--art'], 0,
+     b'0000000030000000\r\n0009000000000002\r\n', stdin=b'\t3\r\n   9\t       #\r\n')
+case('blank lines separate frames, each the size of the largest', ['--art'], 0,
+     b'222\r\n000\r\n\r\n200\r\n020\r\n', stdin=b'\n\n###\n\n\n#\n #\n\n')
+case('0x1A ends the text', ['--art'], 0, b'2\r\n', stdin=b'#\n\x1a#\n')
+case('art wider than 125 is scaled to fit', ['--art'], 0, size_is(125, 2),
+     stdin=b'#' * 250 + b'\n' + b' ' * 250 + b'\n' + b'#' * 250 + b'\n' + b' ' * 250 + b'\n')
+case('--width scales art', ['--art', '--width', '15'], 0, size_is(15, 3), stdin=HELLO)
+
+# --- reveal -------------------------------------------------------------------
+EXAMPLE_LISTING = b''.join(r + b'\r\n' for r in [
+    b' *        *', b'@ABCDEFGHI@ABCDEFGHI@ABC', b'JKLMNOPQSJKLMNOP0QSJKLMN', b'TUVWXYZ[]TVWXY0Z1[]TVWXY',
+    b'@ABCDEFGHI@ABCDEFGHI@ABC'])
+# The worked example's map, its drops (where the depth goes down) spaces.
+EXAMPLE_REVEALED = (b'000000000000000000000000\r\n0000000011111111 0000000\r\n'
+                    b'00000000112222 1 0000000\r\n000000000000000000000000\r\n')
+case('the worked example revealed', ['--reveal', 'ex.lst'], 0, EXAMPLE_REVEALED, files={'ex.lst': EXAMPLE_LISTING})
+case('listings one after another, with and without blank lines', ['--reveal'], 0,
+     EXAMPLE_REVEALED + b'\r\n' + EXAMPLE_REVEALED + b'\r\n' + EXAMPLE_REVEALED,
+     stdin=EXAMPLE_LISTING + EXAMPLE_LISTING + b'\n\n' + EXAMPLE_LISTING.replace(b'\r\n', b'\n'))
+# A cell changed by hand is explained by no depth, nor is the one that copies it.
+case('a changed cell is no longer clear', ['--reveal'], 0,
+     b'00000 000000000 00000000\r\n' + EXAMPLE_REVEALED[26:],
+     stdin=EXAMPLE_LISTING.replace(b'@ABCDEFGHI@ABCDEFGHI@ABC', b'@ABCDxFGHI@ABCDEFGHI@ABC', 1))
+
+# --- the command line and bad input: a message, status 1, nothing on stdout ------
+case('--help shows the usage', ['--help'], 0, stderr=USAGE)
+case('--help wins over everything else', ['--width', '3', '--bogus', '--help'], 0, stderr=USAGE)
+case('no picture named', [], 1, stderr=text('\n読み込む画像ファイル名を入れて下さい．\n') + USAGE)
+for bad in ['--bogus', '-x', '--art=1', '--invert=yes']:
+    case('bad option %s' % bad, [bad, 'disc.png'], 1, stderr=text('\nオプション %s が間違っています．\n' % bad) + USAGE,
+         files={'disc.png': DISC})
+for option, value in [('--width', '0'), ('--width', '126'), ('--rows', '40'), ('--depth', '5-2'), ('--depth', '3'),
+                      ('--depth', '0-0'), ('--levels', '1'), ('--levels', '11'), ('--ink', 'x'), ('--width', '-3')]:
+    case('bad value %s %s' % (option, value), [option, value, 'disc.png'], 1,
+         stderr=text('\n%s の値 %s が間違っています．\n' % (option, value)) + USAGE, files={'disc.png': DISC})
+case('an option without its value', ['disc.png', '--rows'], 1, stderr=text('\n--rows の値がありません．\n') + USAGE,
+     files={'disc.png': DISC})
+COMBINATION = text('\nオプションの組み合わせが間違っています．\n') + USAGE
+for args in (['--art', '--reveal'], ['--art', '--invert'], ['--art', '--levels', '2'], ['--ink', '3', 'disc.png'],
+             ['--reveal', '--width', '5'], ['--reveal', '--depth', '0-3'], ['--levels', '5', 'disc.png']):
+    case('combination %s' % ' '.join(args), args, 1, stderr=COMBINATION, files={'disc.png': DISC})
+case('a missing file', ['disc.png', 'missing.png'], 1, stderr=text('\nmissing.png が見つかりません．\n'),
+     files={'disc.png': DISC})
+case('a directory cannot be read', ['adir'], 1, stderr=text('\nadir が読み込めません．\n'), dirs=['adir'])
+for name, content in [('text.png', b'not a picture at all\n'), ('empty.png', b''),
+                      ('tga.png', p.encoded(p.disc(), 'TGA'))]:
+    case('no known format: %s' % name, [name], 1, stderr=text('\n%s は読める画像の形式ではありません．\n' % name),
+         files={name: content})
+CORRUPT = text('\nbad.pic の画像が壊れているか，途中で切れています．\n')
+GIF = p.encoded(p.disc(), 'GIF')
+JPEG = p.encoded(p.disc(), 'JPEG')
+for what, content in [('a PNG cut short', DISC[:len(DISC) // 2]),
+                      ('a PNG whose data is broken', DISC[:60] + b'\xff' * 40 + DISC[100:]),
+                      ('a JPEG cut short', JPEG[:len(JPEG) * 2 // 3]),
+                      ('a GIF cut short', GIF[:len(GIF) // 2]),
+                      ('a GIF without its end', GIF[:-1]),
+                      ('a BMP cut short', p.encoded(p.disc(), 'BMP')[:3000]),
+                      ('a PGM cut short', p.encoded(p.disc(), 'PPM')[:3000]),
+                      # Found by the fuzzer: Debian's decoder would write past its table.
+                      ('a JPEG whose Huffman table claims 367 codes', fixture('huffman-overflow.jpg'))]:
+    case('corrupt: %s' % what, ['bad.pic'], 1, stderr=CORRUPT, files={'bad.pic': content})
+case('a 10,000 x 10,000 PNG is refused before it is decoded', ['huge.png'], 1,
+     stderr=text('\nhuge.png の画像が大きすぎます（10000×10000 画素，16777216 画素まで）．\n'),
+     files={'huge.png': p.black_png(10000, 10000)})
+case('all frames together are bounded', ['big.png'] * 17, 1,
+     stderr=text('\n原図の面が全部で大きすぎます（268435456 画素まで）．\n'), files={'big.png': p.black_png(4096, 4096)})
+case('at most 1000 blocks', ['--art'], 1, stderr=text('\n原図の面が多すぎます（1000 面まで）．\n'), stdin=b'#\n\n' * 1001)
+case('an input over 64 MiB', ['--art'], 1, stderr=text('\n- が大きすぎます（64 Mバイトまで）．\n'),
+     stdin=b'#' * ((64 << 20) + 1))
+case('art too large to lay out', ['--art'], 1,
+     stderr=text('\n- のテキストアートが大きすぎます（4097×4096 文字，16777216 文字まで）．\n'),
+     stdin=b'#' * 4097 + b'\n' + b'#\n' * 4095)
+for what, args, stdin in [('empty art', ['--art'], b''), ('art of blank lines', ['--art'], b'\n\r\n\n'),
+                          ('an empty listing', ['--reveal'], b''), ('a guide row alone', ['--reveal'], b' *        *\n')]:
+    case('nothing to map: %s' % what, args, 1, stderr=text('\n- には原図にするものがありません．\n'), stdin=stdin)
+case('nothing to map: a GIF without frames', ['none.gif'], 1, stderr=text('\nnone.gif には原図にするものがありません．\n'),
+     files={'none.gif': p.frameless_gif()})
+for what, listing, line in [('a row before any guide row', b'@ABC\n', 1),
+                            ('a row of 126 cells', b' *        *\n' + b'@' * 126 + b'\n', 2),
+                            ('a 40th row', b'*        *\n' + b'@@\n' * 40, 41),
+                            ('rows after a blank line without a guide row', EXAMPLE_LISTING + b'\r\n@AB\r\n', 7)]:
+    case('not a listing: %s' % what, ['--reveal', 'x.lst'], 1,
+         stderr=text('\nx.lst の %d 行目はＲＤＳの一覧の行ではありません．\n' % line), files={'x.lst': listing})
+case('a failed write to standard output', ['disc.png'], 1, stderr=text('\n標準出力への書き込みに失敗しました．\n'),
+     files={'disc.png': DISC}, stdout_to='/dev/full', posix_only='/dev/full is Linux\'s')

@@ -1,0 +1,147 @@
+#!/usr/bin/env python3
+"""Runs the kiromap binary on every case of map_cases.py and compares the
+exit status, standard error and standard output; a round-trip case sends
+the map through the real kiroman (/P) and back through kiromap --reveal.
+
+    run_cases.py KIROMAP KIROMAN [NAME-SUBSTRING ...]
+
+Windows binaries (ending in .exe) run under Wine, in the session of the
+kiroman end-to-end table (tests/e2e/run_cases.py): a headless Wine in a
+prefix of its own, on a Japanese system.
+"""
+import importlib.util
+import os
+import subprocess
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+from map_cases import CASES, blocks_of  # noqa: E402
+
+
+def load_kiroman_runner():
+    # By its path, under a name of its own: this file has the same name.
+    spec = importlib.util.spec_from_file_location('kiroman_e2e_runner', os.path.join(HERE, '..', 'e2e', 'run_cases.py'))
+    module = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(module)
+    return module
+
+
+kiroman_runner = load_kiroman_runner()
+
+
+def run(command, args, work, system, stdin=b'', stdout_to=None):
+    out = open(stdout_to, 'wb') if stdout_to else subprocess.PIPE
+    try:
+        done = subprocess.run(command + [system.arg(a) for a in args], cwd=work, input=stdin, stdout=out,
+                              stderr=subprocess.PIPE, timeout=120, env=system.env)
+    finally:
+        if stdout_to:
+            out.close()
+    return done.returncode, done.stdout or b'', done.stderr
+
+
+def round_trip_problems(kiromap, kiroman, stdout, work, system):
+    """Each block, listed by kiroman /P and revealed, must come back: the
+    map's digit, or a space where the depth changes (a drop shows a dot, and
+    a change may be read a cell early or late where the cells repeat so)."""
+    problems = []
+    for number, block in enumerate(blocks_of(stdout), 1):
+        with open(system.path(work, 'block.txt'), 'wb') as f:
+            f.write(''.join(r + '\r\n' for r in block).encode())
+        status, listing, _ = run(kiroman, ['/P', 'block.txt'], work, system)
+        if status != 0:
+            return ['kiroman /P failed on block %d' % number]
+        status, revealed, err = run(kiromap, ['--reveal'], work, system, stdin=listing)
+        rows = blocks_of(revealed) if status == 0 else None
+        if not rows or len(rows) != 1 or len(rows[0]) != len(block):
+            return ['--reveal of block %d gave %r %r' % (number, revealed[:200], err)]
+        for y, (made, back) in enumerate(zip(block, rows[0])):
+            for x, (digit, got) in enumerate(zip(made, back)):
+                near_change = made[max(0, x - 1):x + 2] != digit * len(made[max(0, x - 1):x + 2])
+                if got != digit and not (near_change and got == ' '):
+                    problems.append('block %d row %d column %d: %r for %r' % (number, y + 1, x + 1, got, digit))
+            if len(made) != len(back):
+                problems.append('block %d row %d: %d cells back for %d' % (number, y + 1, len(back), len(made)))
+    return problems[:10]
+
+
+def run_case(kiromap, kiroman, case, system):
+    if case.get('posix_only') and not isinstance(system, kiroman_runner.Posix):
+        return None, case['posix_only']
+    with tempfile.TemporaryDirectory(prefix='kiromap-e2e-') as work_dir:
+        work = os.fsencode(work_dir)
+        for name, content in case.get('files', {}).items():
+            with open(system.path(work, name), 'wb') as f:
+                f.write(content)
+        for name in case.get('dirs', []):
+            os.makedirs(system.path(work, name), exist_ok=True)
+        try:
+            status, stdout, stderr = run(kiromap, case['args'], work, system, case.get('stdin', b''),
+                                         case.get('stdout_to'))
+        except subprocess.TimeoutExpired:
+            return ['timed out (the run hung)'], None
+        problems = []
+        if status != case['status']:
+            problems.append('status %d, expected %d' % (status, case['status']))
+        if stderr != case['stderr']:
+            problems.append('stderr differs:\n    got      %s\n    expected %s'
+                            % (kiroman_runner.show(stderr), kiroman_runner.show(case['stderr'])))
+        expected = case['stdout']
+        if isinstance(expected, tuple):
+            parts = [run(kiromap, [name], work, system)[1] for name in expected[1]]
+            expected = b'\r\n'.join(parts)
+        if callable(expected):
+            problem = expected(stdout)
+            if problem:
+                problems.append('stdout: %s: %s' % (problem, kiroman_runner.show(stdout, 300)))
+        elif stdout != expected:
+            problems.append('stdout differs:\n    got      %s\n    expected %s'
+                            % (kiroman_runner.show(stdout), kiroman_runner.show(expected)))
+        if case.get('round_trip') and not problems:
+            problems += round_trip_problems(kiromap, kiroman, stdout, work, system)
+        return problems, None
+
+
+def run_cases(kiromap, kiroman, system, wanted):
+    names = [c['name'] for c in CASES]
+    assert len(names) == len(set(names)), 'case names must be unique'
+    passed = failed = 0
+    not_run = []
+    started = time.monotonic()
+    for case in CASES:
+        if wanted and not any(w in case['name'] for w in wanted):
+            continue
+        problems, reason = run_case(kiromap, kiroman, case, system)
+        if reason:
+            not_run.append('%s (%s)' % (case['name'], reason))
+        elif problems:
+            failed += 1
+            print('FAIL %s' % case['name'])
+            for problem in problems:
+                print('  ' + problem)
+        else:
+            passed += 1
+    for n in not_run:
+        print('NOT RUN %s' % n)
+    print('%d passed, %d failed, %d not run, in %.1f s' % (passed, failed, len(not_run), time.monotonic() - started))
+    return 1 if failed or not passed else 0
+
+
+def main():
+    if len(sys.argv) < 3:
+        sys.exit(__doc__)
+    kiromap, kiroman = (os.path.abspath(b) for b in sys.argv[1:3])
+    wanted = sys.argv[3:]
+    if kiromap.lower().endswith('.exe'):
+        with kiroman_runner.wine_session() as (loader, system):
+            status = run_cases(loader + [kiromap], loader + [kiroman], system, wanted)
+    else:
+        status = run_cases([kiromap], [kiroman], kiroman_runner.Posix(), wanted)
+    sys.exit(status)
+
+
+if __name__ == '__main__':
+    main()
