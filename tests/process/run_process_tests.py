@@ -116,7 +116,9 @@ def test_a_break_ends_a_read_that_waits_for_a_fifo(binary, work):
 def test_a_stop_while_the_source_waits_goes_on_where_it_was(binary, work):
     fifo = os.path.join(work, 'map')
     os.mkfifo(fifo)
-    run = start(binary, work, ['/P', 'map'], stdin=subprocess.DEVNULL, stdout=subprocess.PIPE)
+    # A group of its own, whose parent is in another group of the session: a
+    # stop is carried out (in an orphaned group it would be dropped).
+    run = start(binary, work, ['/P', 'map'], stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, process_group=0)
     try:
         time.sleep(0.3)
         run.send_signal(signal.SIGTSTP)
