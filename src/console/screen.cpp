@@ -124,7 +124,7 @@ void show_message(Message message, ...)
     va_start(args, message);
     // The system's own text in the terminal's encoding; the names and numbers
     // put into it are shown as given.
-    const char *format = messages_in_utf8 ? message.utf8 : message.cp932;
+    const char *format = messages_in_utf8 ? in_users_language(message.utf8) : message.cp932;
     const char *literal = format;
     const char *p = format;
     while (*p) {
@@ -168,8 +168,8 @@ void show_error_message(Message message, Message name)
 {
     static TextOutput error_output;
     attach_output(error_output, standard_error);
-    const char *format = errors_in_utf8 ? message.utf8 : message.cp932;
-    const char *inserted = errors_in_utf8 ? name.utf8 : name.cp932;
+    const char *format = errors_in_utf8 ? in_users_language(message.utf8) : message.cp932;
+    const char *inserted = errors_in_utf8 ? in_users_language(name.utf8) : name.cp932;
     const char *at = std::strstr(format, "%s");
     if (!at) {
         put_text(error_output, format, std::strlen(format));

@@ -17,6 +17,10 @@ void open_terminal();
 // system's C runtime would make one). Nothing else of the terminal is
 // changed and no break is caught.
 void open_message_screen(int fd);
+// The system's own text (its UTF-8 form) in the language of the user's
+// locale where a translation was found (on a terminal only: set up by
+// open_terminal and open_message_screen), or as it is.
+const char *in_users_language(const char *text);
 // Puts back every mode and code page changed; safe to call more than once.
 void restore_terminal();
 // Waits until the descriptor has input (or its end), a break comes, or the

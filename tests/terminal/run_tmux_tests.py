@@ -508,6 +508,64 @@ def test_keys_typed_during_a_playback_do_not_reach_the_shell(pane, binary):
     check(last.rstrip() == '$', 'the shell got none of the keys: %r' % last)
 
 
+LOCALES = []  # a folder of the locales made for the tests, once
+
+
+def in_locale(locale, command):
+    """The command in a locale: en_US.UTF-8 and ja_JP.UTF-8 are made for the
+    tests (from Debian's locales sources) in a folder of their own."""
+    if not LOCALES:
+        folder = tempfile.mkdtemp(prefix='kiroman-locales-')
+        for name, source in (('en_US.UTF-8', 'en_US'), ('ja_JP.UTF-8', 'ja_JP')):
+            subprocess.run(['localedef', '-i', source, '-f', 'UTF-8', os.path.join(folder, name)],
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            check(os.path.isdir(os.path.join(folder, name)),
+                  'the locale %s can be made (Debian package locales)' % name)
+        LOCALES.append(folder)
+    return 'env -u LC_ALL -u LANGUAGE LOCPATH=%s LANG=%s %s' % (LOCALES[0], locale, command)
+
+
+def test_an_english_locale_gets_english_messages(pane, binary):
+    pane.start(in_locale('en_US.UTF-8', binary))
+    check(pane.finish() == 1, 'the usage text ends with status 1')
+    screen = pane.screen()
+    for text in ('KIROMAN Ver.1.00 : makes and shows character stereograms (RDS)',
+                 'Usage: KIROMAN [/K][/P][/S][/V[1-9]] <file name>',
+                 '        /V     : play an RDS recording (speed 1 to 9)'):
+        check(text in screen, 'the English usage shows %r:\n%s' % (text, screen))
+    write(pane, 'bad.txt', EXAMPLE + b'\n0000\n0000\n1a1\n')
+    pane.start(in_locale('en_US.UTF-8', binary + ' /P bad.txt'))
+    pane.finish()
+    pane.start(in_locale('en_US.UTF-8', binary + ' bad.txt < /dev/null'))
+    check(pane.finish() == 1, 'the data error ends with status 1')
+    check('Frame 2, row 3, column 2 of the depth map is wrong.' in pane.screen(), 'the data error: %s' % pane.screen())
+    check('The run was stopped.' in pane.screen(), 'the run says it stopped')
+    write(pane, 'pic.txt', EXAMPLE)
+    write(pane, 'pic.rds', b'old\r\n\x1a')
+    for key, status in (('y', 0), ('n', 1)):
+        pane.start(in_locale('en_US.UTF-8', binary + ' /P /S pic.txt'))
+        pane.wait_for(lambda s: 'pic.rds exists. Overwrite it? (y/[n])' in s, 'the English question')
+        pane.type(key)
+        check(pane.finish() == status, '%r answers the question with status %d' % (key, status))
+    check('The run was stopped.' in pane.screen(), 'n stops the run')
+
+
+def test_japanese_and_c_locales_keep_the_japanese_messages(pane, binary):
+    for locale in ('ja_JP.UTF-8', 'C.UTF-8'):
+        pane.start(in_locale(locale, binary))
+        check(pane.finish() == 1, 'the usage text ends with status 1')
+        check('KIROMAN Ver.1.00 : キャラクタＲＤＳの作成と表示' in pane.screen(), '%s: Japanese' % locale)
+
+
+def test_without_its_catalog_the_tool_speaks_japanese(pane, binary):
+    alone = os.path.join(pane.work, 'alone')
+    os.mkdir(alone)
+    shutil.copy(binary, alone)
+    pane.start(in_locale('en_US.UTF-8', os.path.join(alone, os.path.basename(binary))))
+    check(pane.finish() == 1, 'the usage text ends with status 1')
+    check('KIROMAN Ver.1.00 : キャラクタＲＤＳの作成と表示' in pane.screen(), 'Japanese, not nothing: %s' % pane.screen())
+
+
 TESTS = [test_usage_is_readable_japanese, test_frames_stand_at_their_lines_and_only_changes_are_drawn,
          test_keys_do_not_echo_and_step_one_frame_each, test_keys_typed_before_the_run_starts_pass_its_pauses,
          test_the_terminal_is_put_back_however_the_run_ends,
@@ -520,7 +578,8 @@ TESTS = [test_usage_is_readable_japanese, test_frames_stand_at_their_lines_and_o
          test_a_picture_larger_than_the_terminal_is_cut_and_drawn_again_when_it_grows,
          test_a_small_terminal_never_scrolls, test_a_stop_and_fg_draw_the_frame_again,
          test_a_break_at_a_later_pause_leaves_the_prompt_below_the_picture, test_an_arrow_key_steps_one_frame,
-         test_keys_typed_during_a_playback_do_not_reach_the_shell]
+         test_keys_typed_during_a_playback_do_not_reach_the_shell, test_an_english_locale_gets_english_messages,
+         test_japanese_and_c_locales_keep_the_japanese_messages, test_without_its_catalog_the_tool_speaks_japanese]
 # Tests that want a terminal of another size than the others.
 SIZES = {test_a_picture_larger_than_the_terminal_is_cut_and_drawn_again_when_it_grows: (80, 24),
          test_a_small_terminal_never_scrolls: (80, 24)}
@@ -544,6 +603,8 @@ def main():
                 print('FAIL %s: %s' % (test.__name__, problem))
             finally:
                 pane.close()
+    for folder in LOCALES:
+        shutil.rmtree(folder)
     print('%d passed, %d failed' % (passed, failed))
     sys.exit(1 if failed else 0)
 

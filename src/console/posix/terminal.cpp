@@ -10,7 +10,9 @@
 #include <csignal>
 #include <cstring>
 #include <climits>
+#include <cstdio>
 #include <langinfo.h>
+#include <libintl.h>
 #include <poll.h>
 #include <termios.h>
 #include <unistd.h>
@@ -126,6 +128,44 @@ static bool locale_is_shift_jis()
     return false;
 }
 
+// The catalog of translations, shared by the commands: found beside the
+// program, where the build puts it (<folder>/locale) or where it is
+// installed (<folder>/../share/locale), so that both run without a setting.
+static const char text_domain[] = "kiroman";
+static bool translating = false;
+
+static void find_translations()
+{
+    if (translating)
+        return;
+    std::setlocale(LC_MESSAGES, "");
+    char program[PATH_MAX];
+    ssize_t n = readlink("/proc/self/exe", program, sizeof program - 1);
+    if (n <= 0)
+        return;
+    program[n] = '\0';
+    char *slash = std::strrchr(program, '/');
+    if (!slash)
+        return;
+    *slash = '\0';
+    static const char *const beside[] = {"/locale", "/../share/locale"};
+    for (const char *where : beside) {
+        char folder[PATH_MAX + 32];
+        std::snprintf(folder, sizeof folder, "%s%s", program, where);
+        if (access(folder, R_OK | X_OK) == 0) {
+            bindtextdomain(text_domain, folder);
+            bind_textdomain_codeset(text_domain, "UTF-8");
+            translating = true;
+            return;
+        }
+    }
+}
+
+const char *in_users_language(const char *text)
+{
+    return translating ? dgettext(text_domain, text) : text;
+}
+
 void open_terminal()
 {
     claim_standard_descriptors();
@@ -143,6 +183,8 @@ void open_terminal()
         show_screen_as_terminal(!shift_jis);
     if (errors_to_terminal)
         show_errors_as_terminal(!shift_jis);
+    if (screen_is_terminal || errors_to_terminal)
+        find_translations();
     if (keyboard_is_terminal) {
         keyboard_was_terminal = true;
         enter_key_mode();
@@ -154,8 +196,10 @@ void open_message_screen(int fd)
 {
     claim_standard_descriptors();
     attach_screen(fd);
-    if (isatty(fd))
+    if (isatty(fd)) {
         show_screen_as_terminal(!locale_is_shift_jis());
+        find_translations();
+    }
 }
 
 void restore_terminal()

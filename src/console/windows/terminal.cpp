@@ -143,6 +143,12 @@ void open_message_screen(int fd)
     set_up_screen(fd);
 }
 
+// The console is shown the system's texts in Japanese only.
+const char *in_users_language(const char *text)
+{
+    return text;
+}
+
 void restore_terminal()
 {
     if (screen_mode_changed) {
