@@ -200,16 +200,19 @@ def run_case(command, case, system):
         return problems, None
 
 
-def run_cases(command, system, wanted):
-    names = [c['name'] for c in CASES]
+def run_table(cases, run_one, wanted):
+    """Runs the cases whose names hold one of wanted (all without), each by
+    run_one(case) -> (problems, reason not run); prints what failed and the
+    counts. Returns the exit status: 1 if any failed or none passed."""
+    names = [c['name'] for c in cases]
     assert len(names) == len(set(names)), 'case names must be unique'
     passed = failed = 0
     not_run = []
     started = time.monotonic()
-    for case in CASES:
+    for case in cases:
         if wanted and not any(w in case['name'] for w in wanted):
             continue
-        problems, reason = run_case(command, case, system)
+        problems, reason = run_one(case)
         if reason:
             not_run.append('%s (%s)' % (case['name'], reason))
         elif problems:
@@ -224,6 +227,10 @@ def run_cases(command, system, wanted):
     print('%d passed, %d failed, %d not run, in %.1f s'
           % (passed, failed, len(not_run), time.monotonic() - started))
     return 1 if failed or not passed else 0
+
+
+def run_cases(command, system, wanted):
+    return run_table(CASES, lambda case: run_case(command, case, system), wanted)
 
 
 def main():

@@ -14,7 +14,6 @@ import os
 import subprocess
 import sys
 import tempfile
-import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
@@ -106,28 +105,7 @@ def run_case(kiromap, kiroman, case, system):
 
 
 def run_cases(kiromap, kiroman, system, wanted):
-    names = [c['name'] for c in CASES]
-    assert len(names) == len(set(names)), 'case names must be unique'
-    passed = failed = 0
-    not_run = []
-    started = time.monotonic()
-    for case in CASES:
-        if wanted and not any(w in case['name'] for w in wanted):
-            continue
-        problems, reason = run_case(kiromap, kiroman, case, system)
-        if reason:
-            not_run.append('%s (%s)' % (case['name'], reason))
-        elif problems:
-            failed += 1
-            print('FAIL %s' % case['name'])
-            for problem in problems:
-                print('  ' + problem)
-        else:
-            passed += 1
-    for n in not_run:
-        print('NOT RUN %s' % n)
-    print('%d passed, %d failed, %d not run, in %.1f s' % (passed, failed, len(not_run), time.monotonic() - started))
-    return 1 if failed or not passed else 0
+    return kiroman_runner.run_table(CASES, lambda case: run_case(kiromap, kiroman, case, system), wanted)
 
 
 def main():

@@ -1,13 +1,9 @@
 #include "run_fixture.h"
 
 #include "kiromap/messages.h"
+#include "message_lists.h"
 
 namespace {
-
-struct NamedMessage {
-    const char *name;
-    const Message *message;
-};
 
 #define KIROMAP_MESSAGE(name, text) {#name, &(name)},
 const NamedMessage all_map_messages[] = {
@@ -17,10 +13,7 @@ const NamedMessage all_map_messages[] = {
 
 TEST(MapMessages, EachIsItsTextInCodePage932AsAFullConverterWritesIt)
 {
-    for (const NamedMessage &m : all_map_messages) {
-        EXPECT_EQ(std::string(m.message->cp932), cp932(m.message->utf8)) << m.name;
-        EXPECT_EQ(converted(m.message->cp932, "CP932", "UTF-8"), m.message->utf8) << m.name;
-    }
+    expect_each_as_a_full_converter_writes_it(all_map_messages, sizeof all_map_messages / sizeof all_map_messages[0]);
 }
 
 }  // namespace

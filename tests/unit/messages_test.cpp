@@ -2,16 +2,21 @@
 
 #include "base/messages.h"
 #include "console/cp932_table.h"
+#include "message_lists.h"
 
 #include <algorithm>
 #include <iconv.h>
 
-namespace {
+void expect_each_as_a_full_converter_writes_it(const NamedMessage *messages, std::size_t count)
+{
+    for (std::size_t i = 0; i < count; ++i) {
+        const NamedMessage &m = messages[i];
+        EXPECT_EQ(std::string(m.message->cp932), cp932(m.message->utf8)) << m.name;
+        EXPECT_EQ(converted(m.message->cp932, "CP932", "UTF-8"), m.message->utf8) << m.name;
+    }
+}
 
-struct NamedMessage {
-    const char *name;
-    const Message *message;
-};
+namespace {
 
 #define KIROMAN_MESSAGE(name, text) {#name, &(name)},
 const NamedMessage all_messages[] = {
@@ -21,10 +26,7 @@ const NamedMessage all_messages[] = {
 
 TEST(Messages, EachIsItsTextInCodePage932AsAFullConverterWritesIt)
 {
-    for (const NamedMessage &m : all_messages) {
-        EXPECT_EQ(std::string(m.message->cp932), cp932(m.message->utf8)) << m.name;
-        EXPECT_EQ(converted(m.message->cp932, "CP932", "UTF-8"), m.message->utf8) << m.name;
-    }
+    expect_each_as_a_full_converter_writes_it(all_messages, sizeof all_messages / sizeof all_messages[0]);
 }
 
 TEST(Messages, TheCodePage932TableIsTheFullConvertersOwn)
