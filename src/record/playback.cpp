@@ -7,8 +7,6 @@
 
 #include <cstring>
 
-constexpr long milliseconds_per_delay_step = 100;
-
 constexpr std::size_t piece_chars = line_read_chars;
 
 // Whether a key pause has been taken: the first marker always waits for one.
