@@ -2,6 +2,7 @@
 
 #include "base/messages.h"
 #include "console/cp932_table.h"
+#include "rds2cast/messages.h"
 
 #include <algorithm>
 #include <iconv.h>
@@ -13,9 +14,11 @@ struct NamedMessage {
     const Message *message;
 };
 
+// kiroman's and rds2cast's.
 #define KIROMAN_MESSAGE(name, text) {#name, &(name)},
 const NamedMessage all_messages[] = {
 #include "base/messages.def"
+#include "rds2cast/messages.def"
 };
 #undef KIROMAN_MESSAGE
 
