@@ -150,7 +150,14 @@ def check_cast(case, cast):
     return events, stream
 
 
-def compare_with_kiroman(case, side, work, events, stream, framed):
+def without_c1_controls(raw, final=True):
+    """What a terminal shows of kiroman's bytes, without the C1 controls
+    (U+0080..U+009F) its filter lets through after a lone lead byte, which a
+    cast never holds."""
+    return re.sub('[\x80-\x9f]', '', real_terminal.shown(raw, final))
+
+
+def compare_with_kiroman(case, side, work, events, framed):
     """kiroman /V on a terminal, a key at each pause: the terminal must have
     got the cast's events so far at each pause, and in all the cast's text."""
     parts = [text for _, text in events]
@@ -159,10 +166,11 @@ def compare_with_kiroman(case, side, work, events, stream, framed):
         # be the same.
         parts[0] = parts[0][len(AUTOWRAP_OFF):]
         parts[-1] = parts[-1][:-len(AUTOWRAP_ON)]
-    got, status, error, problems = real_terminal.play_step_by_step(side.kiroman, case['recording'], parts, work)
+    got, status, error, problems = real_terminal.play_step_by_step(side.kiroman, case['recording'], parts, work,
+                                                                   without_c1_controls)
     check(not problems, '; '.join(problems))
     check(status == 0 and error == b'', 'kiroman /V: status %d, %s' % (status, show(error)))
-    shown = real_terminal.shown(got)
+    shown = without_c1_controls(got)
     check(shown == ''.join(parts), 'kiroman /V on a terminal got\n    %s\n    the cast holds\n    %s'
           % (show(shown), show(''.join(parts))))
 
@@ -226,7 +234,7 @@ def run_recording_case(case, side, web, framed):
             model = terminal_model(recording)
             check(stream == model, 'the cast holds\n    %s\n    a terminal gets\n    %s' % (show(stream), show(model)))
         if not side.windows:
-            compare_with_kiroman(case, side, work, events, stream, framed)
+            compare_with_kiroman(case, side, work, events, framed)
         check_svg(case, side, work, convert(side, ['--svg', pace, case['recording']], work), web)
 
 

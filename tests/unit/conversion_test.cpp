@@ -111,6 +111,18 @@ TEST(Conversion, ARunLeftUnfinishedEndsAsOnATerminal)
     EXPECT_NE(cut.out.find("ab\xef\xbf\xbd\\r\\n\\u001b[?25h\\u001b[?7h\"]"), std::string::npos) << cut.out;
 }
 
+TEST(Conversion, NoC1ControlReachesTheCastWhateverTheFilterPasses)
+{
+    // The filter drops a C1 control with its lead byte, but passes a lead
+    // byte before it: with the byte after the control, a C1 control again.
+    for (const std::string &bytes : {std::string("\xc2\xc2\x9b\x9b[6n"), std::string("\xc2\xc2\xc2\x8f\x8f\x8f")}) {
+        const Converted made = convert(begin + "\x1b[1;1H*        *\r\n" + bytes + "\r\n\x1a");
+        ASSERT_EQ(made.end, ConversionEnd::converted);
+        EXPECT_EQ(made.out.find("\xc2\x9b"), std::string::npos) << made.out;
+        EXPECT_EQ(made.out.find("\xc2\x8f"), std::string::npos) << made.out;
+    }
+}
+
 TEST(Conversion, HowTheReadsAreCutChangesNothing)
 {
     for (const auto &options : {cast_at(500), svg_at(500)}) {
