@@ -21,7 +21,8 @@ constexpr int max_picture_columns = 256;
 constexpr int max_picture_lines = 128;
 
 struct Picture {
-    std::vector<char32_t> cells = std::vector<char32_t>(max_picture_columns * max_picture_lines, U' ');
+    std::vector<char32_t> cells =
+        std::vector<char32_t>(std::size_t{max_picture_columns} * max_picture_lines, U' ');
     int line = 0;
     int column = 0;
     int lines_needed = 0;
