@@ -7,7 +7,6 @@
 
 #include <fcntl.h>
 #include <memory>
-#include <regex>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -58,13 +57,15 @@ ConversionOptions cast_at(long delay)
     return options;
 }
 
-// The events' times, in the cast's own text.
+// The events' times, in the cast's own text: each line after the header
+// begins with one.
 std::vector<std::string> times_of(const std::string &cast)
 {
     std::vector<std::string> times;
-    static const std::regex event(R"(\n\[([0-9.]+), "o", )");
-    for (auto it = std::sregex_iterator(cast.begin(), cast.end(), event); it != std::sregex_iterator(); ++it)
-        times.push_back((*it)[1]);
+    for (std::size_t at = cast.find("\n["); at != std::string::npos; at = cast.find("\n[", at + 1)) {
+        const std::size_t end = cast.find(',', at);
+        times.push_back(cast.substr(at + 2, end - at - 2));
+    }
     return times;
 }
 
