@@ -35,14 +35,14 @@ std::size_t characters_in(const std::string &utf8)
 // A version of a line, shown from start to end in every loop; the loop's
 // own end is not known yet, so the first and the last of a line's versions
 // are told by their times.
-void write_version(SvgAnimation &svg, int line, const SvgAnimation::ShownLine &shown, long end, bool last)
+void write_version(SvgAnimation &svg, int line, const SvgAnimation::ShownLine &shown, long long end, bool last)
 {
     char markup[96];
     std::snprintf(markup, sizeof markup, "<text y=\"%d\" textLength=\"%zu\"", line * svg_cell_height + 14,
                   characters_in(shown.text) * svg_cell_width);
     svg.body += markup;
     if (!(shown.since == 0 && last)) {
-        const std::pair<long, long> interval(shown.since, last ? -1 : end);
+        const std::pair<long long, long long> interval(shown.since, last ? -1 : end);
         auto found = svg.class_of.find(interval);
         std::size_t number = svg.intervals.size();
         if (found == svg.class_of.end()) {
@@ -60,17 +60,16 @@ void write_version(SvgAnimation &svg, int line, const SvgAnimation::ShownLine &s
     svg.body += "</text>\n";
 }
 
-// A time as a percentage of the loop, in whole millionths of it: the same
-// time gives the same text, so that one version ends where the next begins.
-void append_percentage(std::string &out, long time, long loop_end)
+// A time as a percentage of the loop: the same time gives the same text, so
+// that one version ends exactly where the next begins.
+void append_percentage(std::string &out, long long time, long long loop_end)
 {
-    const long long part = static_cast<long long>(time) * 100000000LL / loop_end;
     char text[40];
-    std::snprintf(text, sizeof text, "%lld.%06lld%%", part / 1000000, part % 1000000);
+    std::snprintf(text, sizeof text, "%.6f%%", 100.0 * static_cast<double>(time) / static_cast<double>(loop_end));
     out += text;
 }
 
-void append_style(std::string &out, const SvgAnimation &svg, long loop_end)
+void append_style(std::string &out, const SvgAnimation &svg, long long loop_end)
 {
     char rule[160];
     std::snprintf(rule, sizeof rule,
@@ -79,10 +78,10 @@ void append_style(std::string &out, const SvgAnimation &svg, long loop_end)
                   svg_font_size, svg_foreground);
     out += rule;
     for (std::size_t k = 0; k < svg.intervals.size(); ++k) {
-        const long start = svg.intervals[k].first;
-        const long end = svg.intervals[k].second < 0 ? loop_end : svg.intervals[k].second;
+        const long long start = svg.intervals[k].first;
+        const long long end = svg.intervals[k].second < 0 ? loop_end : svg.intervals[k].second;
         // step-end: each keyframe's value holds until the next one.
-        std::snprintf(rule, sizeof rule, ".f%zu{animation:k%zu %ldms step-end infinite}\n@keyframes k%zu{", k, k,
+        std::snprintf(rule, sizeof rule, ".f%zu{animation:k%zu %lldms step-end infinite}\n@keyframes k%zu{", k, k,
                       loop_end, k);
         out += rule;
         if (start > 0)
@@ -99,7 +98,7 @@ void append_style(std::string &out, const SvgAnimation &svg, long loop_end)
 
 }  // namespace
 
-void show_frame(SvgAnimation &svg, const Picture &picture, long from)
+void show_frame(SvgAnimation &svg, const Picture &picture, long long from)
 {
     for (int line = 0; line < max_picture_lines; ++line) {
         SvgAnimation::ShownLine &shown = svg.lines[static_cast<std::size_t>(line)];
@@ -113,7 +112,7 @@ void show_frame(SvgAnimation &svg, const Picture &picture, long from)
     }
 }
 
-void finish_svg(SvgAnimation &svg, const Picture &picture, long loop_end, const std::string &title, std::string &out)
+void finish_svg(SvgAnimation &svg, const Picture &picture, long long loop_end, const std::string &title, std::string &out)
 {
     for (int line = 0; line < max_picture_lines; ++line) {
         SvgAnimation::ShownLine &shown = svg.lines[static_cast<std::size_t>(line)];

@@ -28,17 +28,17 @@ inline constexpr char svg_foreground[] = "#e0e0e0";
 struct SvgAnimation {
     struct ShownLine {
         std::string text;  // empty: nothing shown on the line
-        long since = 0;
+        long long since = 0;  // ms
     };
     std::vector<ShownLine> lines = std::vector<ShownLine>(max_picture_lines);
     std::string body;  // the versions of lines that are done with, as text elements
     // The times of each animated class, by its number, and the number of each.
-    std::vector<std::pair<long, long>> intervals;
-    std::map<std::pair<long, long>, std::size_t> class_of;
+    std::vector<std::pair<long long, long long>> intervals;
+    std::map<std::pair<long long, long long>, std::size_t> class_of;
 };
 
 // From the time on, the picture looks as it does now.
-void show_frame(SvgAnimation &svg, const Picture &picture, long from);
+void show_frame(SvgAnimation &svg, const Picture &picture, long long from);
 // The loop ends at the time; the whole file, sized to the picture.
-void finish_svg(SvgAnimation &svg, const Picture &picture, long loop_end, const std::string &title,
+void finish_svg(SvgAnimation &svg, const Picture &picture, long long loop_end, const std::string &title,
                 std::string &out);

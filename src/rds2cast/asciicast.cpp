@@ -47,11 +47,11 @@ void append_cast_header(std::string &out, int width, int height, const std::stri
     out += "\"}\n";
 }
 
-void append_event_start(std::string &out, long milliseconds)
+void append_event_start(std::string &out, long long milliseconds)
 {
     // The time as a decimal of whole milliseconds, the same in any locale.
     char time[48];
-    std::snprintf(time, sizeof time, "[%ld.%03ld, \"o\", \"", milliseconds / 1000, milliseconds % 1000);
+    std::snprintf(time, sizeof time, "[%lld.%03lld, \"o\", \"", milliseconds / 1000, milliseconds % 1000);
     out += time;
 }
 

@@ -13,5 +13,5 @@ void append_json_text(std::string &out, const char *text, std::size_t size);
 void append_cast_header(std::string &out, int width, int height, const std::string &title);
 // An output event is written as its text comes: its start with the time,
 // the text in as many parts as it comes in, and its end.
-void append_event_start(std::string &out, long milliseconds);
+void append_event_start(std::string &out, long long milliseconds);
 void append_event_end(std::string &out);

@@ -30,8 +30,8 @@ struct Conversion {
 
     bool begun = false;  // the first piece began a recording
     ConversionEnd end = ConversionEnd::converted;
-    int pauses = 0;
-    long event_time = 0;  // when the bytes since the last pause are sent
+    bool paused = false;
+    long long event_time = 0;  // ms: when the bytes since the last pause are sent
 
     std::string events;  // the cast's events so far, the last one open
     SvgAnimation svg;
@@ -103,12 +103,12 @@ bool within_limit(Conversion &c)
 bool pause_at_marker(void *context)
 {
     Conversion &c = *static_cast<Conversion *>(context);
-    const long hold = c.pauses == 0 ? first_frame_hold : c.options.frame_delay;
+    const long hold = c.paused ? c.options.frame_delay : first_frame_hold;
     // A frame held for no time is never seen.
     if (c.svg_wanted() && hold > 0)
         show_frame(c.svg, c.picture, c.event_time);
     c.event_time += hold;
-    ++c.pauses;
+    c.paused = true;
     if (!c.svg_wanted()) {
         append_event_end(c.events);
         append_event_start(c.events, c.event_time);

@@ -196,10 +196,10 @@ TEST(Conversion, AnSvgShowsEachVersionOfALineWhileItStands)
     EXPECT_NE(svg.find("@keyframes k0{0.000000%{visibility:visible}46.153846%{visibility:hidden}}"),
               std::string::npos)
         << svg;
-    EXPECT_NE(svg.find("@keyframes k1{0%{visibility:hidden}46.153846%{visibility:visible}53.846153%{visibility:"
+    EXPECT_NE(svg.find("@keyframes k1{0%{visibility:hidden}46.153846%{visibility:visible}53.846154%{visibility:"
                        "hidden}}"),
               std::string::npos);
-    EXPECT_NE(svg.find("@keyframes k2{0%{visibility:hidden}53.846153%{visibility:visible}}"), std::string::npos);
+    EXPECT_NE(svg.find("@keyframes k2{0%{visibility:hidden}53.846154%{visibility:visible}}"), std::string::npos);
     EXPECT_NE(svg.find("animation:k0 6500ms step-end infinite"), std::string::npos);
 }
 
