@@ -129,15 +129,15 @@ bool show_piece(void *context, const char *text, std::size_t size)
 }
 
 // The end of a run on a terminal: nothing of an unfinished sequence, a
-// hidden cursor shown (console/screen.h, settle_screen), autowrap on.
+// hidden cursor shown (console/screen.h, settle_screen), autowrap on. A
+// character left unfinished is a U+FFFD once the ESC after it comes, as on
+// a terminal, so nothing is held back after this.
 void settle(Conversion &c)
 {
     drop_unfinished(c.filter);
     if (c.filter.cursor_hidden)
         send_filtered(c, drawn_show_cursor, sizeof drawn_show_cursor - 1);
     send(c, terminal_autowrap_on, sizeof terminal_autowrap_on - 1);
-    c.sent.clear();
-    finish_utf8(c.mending, c.sent);
 }
 
 }  // namespace
