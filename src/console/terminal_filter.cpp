@@ -156,7 +156,11 @@ bool Feed::take(char c) const
         f.state = State::text;
         if (b >= 0x80 && b <= 0x9F)
             return false;  // a C1 control: dropped with its lead byte
-        put("\xc2", 1);
+        // A lead byte that no character follows is dropped too: passed, it
+        // would make a C1 control with the byte after the next one dropped
+        // ("\xc2\xc2\x9b\x9b" would reach the terminal as "\xc2\x9b").
+        if (b >= 0xA0 && b <= 0xBF)
+            put("\xc2", 1);
         return true;
     case State::text:
         break;
