@@ -166,12 +166,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (options.format == ConversionFormat::svg) {
         require_valid_svg(made.out);
     } else {
-        const CastEvents events = require_valid_cast(made.out);
-        // kiroman's filter passes a lone 0xC2 before a C1 control it drops,
-        // which makes a C1 control with the byte after it (what the cast
-        // leaves out): playback is not held to its own property there.
-        if (recording.find('\xc2') == std::string::npos)
-            require_what_playback_sends(recording, events);
+        require_what_playback_sends(recording, require_valid_cast(made.out));
     }
     return 0;
 }

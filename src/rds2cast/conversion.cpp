@@ -53,31 +53,12 @@ void pass(void *context, const char *bytes, std::size_t size)
     }
 }
 
-// The C1 controls in UTF-8 (U+0080..U+009F), which a terminal may take as
-// ESC sequences: the filter drops each with its lead byte, but passes a lead
-// byte before another one, and then the byte after the dropped control
-// makes a C1 control with it ("\xc2\xc2\x9b\x9b" gives "\xc2\x9b").
-// The text is valid UTF-8 here, so a 0xC2 always leads its next byte.
-void drop_c1_controls(std::string &text)
-{
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\xc2' && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) <= 0x9F) {
-            ++i;
-            continue;
-        }
-        text[kept++] = text[i];
-    }
-    text.resize(kept);
-}
-
 // The terminal gets the bytes: they are drawn on the picture and go into
 // the current event.
 void send(Conversion &c, const char *bytes, std::size_t size)
 {
     c.sent.clear();
     mend_utf8(c.mending, bytes, size, c.sent);
-    drop_c1_controls(c.sent);
     draw_on_picture(c.picture, c.sent.data(), c.sent.size());
     if (!c.svg_wanted())
         append_json_text(c.events, c.sent.data(), c.sent.size());

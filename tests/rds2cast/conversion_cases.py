@@ -54,8 +54,8 @@ BEGIN = b'\x1b[2J\x1b[>5h'
 # What no recording kiroman makes holds: a title (OSC 2), the clipboard
 # (OSC 52), queries the terminal would answer with keys (CSI 6n, CSI c,
 # DECRQSS in a DCS), a reset, the alternate screen, the scrollback's erase,
-# C1 controls in UTF-8 and as raw bytes (one after a lone lead byte, which
-# kiroman's filter lets through), a BEL, a DEL, a NUL (a piece is
+# C1 controls in UTF-8 and as raw bytes (one after a lead byte with no
+# character), a BEL, a DEL, a NUL (a piece is
 # shown up to it), a byte no UTF-8 holds, a title left open across a line
 # and a frame marker, and no shown cursor at the end.
 HOSTILE = (BEGIN + b'\x1b[1;1H *        *\r\n'

@@ -97,11 +97,11 @@ def shown(raw, final=True):
     return codecs.getincrementaldecoder('utf-8')('replace').decode(raw, final)
 
 
-def play_step_by_step(kiroman, recording, parts, cwd, reading=shown):
+def play_step_by_step(kiroman, recording, parts, cwd):
     """kiroman /V /K plays the recording on a terminal, one key given at a
     time. parts are the text expected between its pauses: before each key,
     the terminal must have got exactly the parts so far and nothing more
-    (so the run waits there), as reading takes the bytes. Returns everything
+    (so the run waits there), as a UTF-8 terminal reads them. Returns everything
     the terminal got, and kiroman's status and error output."""
     master, slave = open_terminal()
     keyboard_read, keyboard = os.pipe()
@@ -115,9 +115,9 @@ def play_step_by_step(kiroman, recording, parts, cwd, reading=shown):
         expected = ''
         for number, part in enumerate(parts[:-1]):
             expected += part
-            wait_until(lambda: len(reading(drain.bytes(), False)) >= len(expected) or run.poll() is not None)
+            wait_until(lambda: len(shown(drain.bytes(), False)) >= len(expected) or run.poll() is not None)
             time.sleep(QUIET)
-            got = reading(drain.bytes(), False)
+            got = shown(drain.bytes(), False)
             if got != expected or run.poll() is not None:
                 problems.append('at pause %d the terminal got %r\n    expected %r (%s)'
                                 % (number + 1, got[-300:], expected[-300:],

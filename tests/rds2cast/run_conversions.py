@@ -150,13 +150,6 @@ def check_cast(case, cast):
     return events, stream
 
 
-def without_c1_controls(raw, final=True):
-    """What a terminal shows of kiroman's bytes, without the C1 controls
-    (U+0080..U+009F) its filter lets through after a lone lead byte, which a
-    cast never holds."""
-    return re.sub('[\x80-\x9f]', '', real_terminal.shown(raw, final))
-
-
 def compare_with_kiroman(case, side, work, events, framed):
     """kiroman /V on a terminal, a key at each pause: the terminal must have
     got the cast's events so far at each pause, and in all the cast's text."""
@@ -166,11 +159,10 @@ def compare_with_kiroman(case, side, work, events, framed):
         # be the same.
         parts[0] = parts[0][len(AUTOWRAP_OFF):]
         parts[-1] = parts[-1][:-len(AUTOWRAP_ON)]
-    got, status, error, problems = real_terminal.play_step_by_step(side.kiroman, case['recording'], parts, work,
-                                                                   without_c1_controls)
+    got, status, error, problems = real_terminal.play_step_by_step(side.kiroman, case['recording'], parts, work)
     check(not problems, '; '.join(problems))
     check(status == 0 and error == b'', 'kiroman /V: status %d, %s' % (status, show(error)))
-    shown = without_c1_controls(got)
+    shown = real_terminal.shown(got)
     check(shown == ''.join(parts), 'kiroman /V on a terminal got\n    %s\n    the cast holds\n    %s'
           % (show(shown), show(''.join(parts))))
 

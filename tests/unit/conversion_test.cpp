@@ -112,10 +112,9 @@ TEST(Conversion, ARunLeftUnfinishedEndsAsOnATerminal)
     EXPECT_NE(cut.out.find("ab\xef\xbf\xbd\\r\\n\\u001b[?25h\\u001b[?7h\"]"), std::string::npos) << cut.out;
 }
 
-TEST(Conversion, NoC1ControlReachesTheCastWhateverTheFilterPasses)
+TEST(Conversion, NoC1ControlReachesTheCast)
 {
-    // The filter drops a C1 control with its lead byte, but passes a lead
-    // byte before it: with the byte after the control, a C1 control again.
+    // Nor one the mending could make of what the filter passes.
     for (const std::string &bytes : {std::string("\xc2\xc2\x9b\x9b[6n"), std::string("\xc2\xc2\xc2\x8f\x8f\x8f")}) {
         const Converted made = convert(begin + "\x1b[1;1H*        *\r\n" + bytes + "\r\n\x1a");
         ASSERT_EQ(made.end, ConversionEnd::converted);
