@@ -94,9 +94,8 @@ void require_sound_state(const Run &run)
     require(std::memchr(run.recording_name, '\0', name_size) != nullptr, "the recording name is a string");
 }
 
-// What a terminal was sent holds text, the line ends, tabs and backspaces,
-// and only the sequences a picture is drawn with; never a C1 control in
-// UTF-8. Written apart from the filter that makes it so.
+}  // namespace
+
 void require_only_picture_sequences(const std::string &shown, bool utf8)
 {
     // The cursor's hide and show, autowrap off and on.
@@ -136,8 +135,6 @@ void require_only_picture_sequences(const std::string &shown, bool utf8)
         ++i;
     }
 }
-
-}  // namespace
 
 void run_in_memory(MemoryRun &r, const std::vector<std::string> &args)
 {

@@ -39,6 +39,11 @@ struct MemoryRun {
 // in a block of its own exact size, so that a read past its NUL is caught.
 void run_in_memory(MemoryRun &r, const std::vector<std::string> &args);
 
+// What a terminal was sent holds text, the line ends, tabs and backspaces,
+// and only the sequences a picture is drawn with; never a C1 control in
+// UTF-8. Written apart from the filter that makes it so.
+void require_only_picture_sequences(const std::string &shown, bool utf8);
+
 // The fuzzer's bytes as a cursor: take() runs dry as 0, rest() is what is
 // left.
 struct FuzzBytes {

@@ -4,8 +4,7 @@
 #include "console/run_exit.h"
 #include "console/system.h"
 #include "console/terminal.h"
-#include "console/terminal_filter.h"
-#include "console/terminal_view.h"
+#include "console/terminal_output.h"
 #include "console/text_output.h"
 
 #include <cstdarg>
@@ -13,10 +12,14 @@
 #include <cstring>
 
 static TextOutput screen_output;
+
+static void put_on_screen(void *, const char *bytes, std::size_t size)
+{
+    put_text(screen_output, bytes, size);
+}
 static bool screen_is_terminal = false;
 static bool messages_in_utf8 = false;
-static TerminalFilter terminal_filter;
-static TerminalView terminal_view;
+static TerminalOutput terminal;
 static bool autowrap_off = false;
 
 void attach_screen(int fd)
@@ -24,8 +27,8 @@ void attach_screen(int fd)
     attach_output(screen_output, fd);
     screen_is_terminal = false;
     messages_in_utf8 = false;
-    terminal_filter = TerminalFilter();
-    terminal_view = TerminalView();
+    terminal = TerminalOutput();
+    terminal.sink = put_on_screen;
     autowrap_off = false;
 }
 
@@ -34,8 +37,8 @@ static void measure_terminal()
     int columns = 0;
     int lines = 0;
     if (terminal_size(screen_output.fd, columns, lines)) {
-        terminal_view.columns = columns;
-        terminal_view.lines = lines;
+        terminal.view.columns = columns;
+        terminal.view.lines = lines;
     }
 }
 
@@ -43,8 +46,8 @@ void show_screen_as_terminal(bool utf8_messages)
 {
     screen_is_terminal = true;
     messages_in_utf8 = utf8_messages;
-    terminal_filter.utf8 = utf8_messages;
-    terminal_view.utf8 = utf8_messages;
+    terminal.filter.utf8 = utf8_messages;
+    terminal.view.utf8 = utf8_messages;
     measure_terminal();
 }
 
@@ -55,24 +58,14 @@ bool screen_is_a_terminal()
 
 bool screen_fits(int columns, int lines)
 {
-    return !screen_is_terminal || terminal_view.columns == 0 ||
-           (columns <= terminal_view.columns && lines <= terminal_view.lines);
-}
-
-static void put_on_screen(void *, const char *bytes, std::size_t size)
-{
-    put_text(screen_output, bytes, size);
-}
-
-static void put_in_view(void *, const char *bytes, std::size_t size)
-{
-    show_in_view(terminal_view, bytes, size, put_on_screen, nullptr);
+    return !screen_is_terminal || terminal.view.columns == 0 ||
+           (columns <= terminal.view.columns && lines <= terminal.view.lines);
 }
 
 static void show_bytes(const char *text, std::size_t size)
 {
     if (screen_is_terminal)
-        filter_for_terminal(terminal_filter, text, size, put_in_view, nullptr);
+        send_to_terminal(terminal, text, size);
     else
         put_text(screen_output, text, size);
 }
@@ -184,10 +177,7 @@ void show_error_message(Message message, Message name)
 void settle_screen()
 {
     if (screen_is_terminal) {
-        drop_unfinished(terminal_filter);
-        leave_view_below_picture(terminal_view, true, put_on_screen, nullptr);
-        if (terminal_filter.cursor_hidden)
-            show_bytes(drawn_show_cursor, sizeof drawn_show_cursor - 1);
+        finish_terminal_output(terminal);
         set_autowrap(true);
     }
     flush_output(screen_output);
@@ -199,8 +189,8 @@ void leave_screen_for_stop()
     // terminal is put right when the run goes on (refresh_screen).
     if (!screen_is_terminal || screen_output.flushing)
         return;
-    leave_view_below_picture(terminal_view, false, put_on_screen, nullptr);
-    if (terminal_filter.cursor_hidden)
+    leave_view_below_picture(terminal.view, false, put_on_screen, nullptr);
+    if (terminal.filter.cursor_hidden)
         put_text(screen_output, terminal_show_cursor, terminal_cursor_sequence_length);
     if (autowrap_off)
         put_text(screen_output, terminal_autowrap_on, std::strlen(terminal_autowrap_on));
@@ -221,8 +211,8 @@ void refresh_screen()
     measure_terminal();
     if (autowrap_off)
         put_text(screen_output, terminal_autowrap_off, std::strlen(terminal_autowrap_off));
-    redraw_view(terminal_view, put_on_screen, nullptr);
-    if (terminal_filter.cursor_hidden)
+    redraw_view(terminal.view, put_on_screen, nullptr);
+    if (terminal.filter.cursor_hidden)
         put_text(screen_output, terminal_hide_cursor, terminal_cursor_sequence_length);
     flush_output(screen_output);
 }

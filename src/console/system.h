@@ -28,6 +28,10 @@ long read_descriptor(int fd, void *buffer, std::size_t size);
 long write_descriptor(int fd, const void *bytes, std::size_t size);
 // Whether the close went well.
 bool close_descriptor(int fd);
+// Makes a descriptor that carries data pass every byte as written: a C
+// runtime descriptor of Windows is in text mode until told otherwise; a
+// POSIX one always is as written.
+void pass_bytes_unchanged(int fd);
 // Whether a read or a write of the descriptor can wait for another process
 // for as long as it likes (a pipe, a FIFO, a socket, a terminal); a file or
 // a device like the null device never makes it wait.

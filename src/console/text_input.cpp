@@ -114,6 +114,12 @@ void skip_line_ends(TextInput &in)
     }
 }
 
+bool ended_at_end_of_text(const TextInput &in)
+{
+    // The 0x1A that ended the data is left unread where it stands.
+    return in.at_end && !in.failed && in.position < in.length && in.data[in.position] == end_of_text;
+}
+
 void close_input(TextInput &in)
 {
     if (in.fd >= 0)

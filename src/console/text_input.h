@@ -32,4 +32,7 @@ std::size_t read_text(TextInput &in, char *dest, std::size_t max_chars);
 // the data: what reading one blank line after another would do, without the
 // lines.
 void skip_line_ends(TextInput &in);
+// Whether the data ended at a 0x1A byte, as a file written in text mode is
+// ended, rather than where the file itself ends (or a read failed).
+bool ended_at_end_of_text(const TextInput &in);
 void close_input(TextInput &in);

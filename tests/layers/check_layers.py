@@ -21,7 +21,7 @@ LAYERS = {
     'console': 0,
     'base': 1,
     'synth': 2, 'anim': 2, 'record': 2,
-    'run': 3, 'kiromap': 3,
+    'run': 3, 'kiromap': 3, 'rds2cast': 3,
 }
 SUBSYSTEM_LAYER = 2
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"/]+)/[^"]+"', re.M)

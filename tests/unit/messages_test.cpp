@@ -3,6 +3,7 @@
 #include "base/messages.h"
 #include "console/cp932_table.h"
 #include "message_lists.h"
+#include "rds2cast/messages.h"
 
 #include <algorithm>
 #include <iconv.h>
@@ -18,9 +19,11 @@ void expect_each_as_a_full_converter_writes_it(const NamedMessage *messages, std
 
 namespace {
 
+// kiroman's and rds2cast's.
 #define KIROMAN_MESSAGE(name, text) {#name, &(name)},
 const NamedMessage all_messages[] = {
 #include "base/messages.def"
+#include "rds2cast/messages.def"
 };
 #undef KIROMAN_MESSAGE
 

@@ -64,6 +64,8 @@ TEST(TerminalFilter, PassesThePictureSequencesAndDropsEveryOtherWhole)
         {"C1 controls in UTF-8", "a\xc2\x9b" "6n\xc2\x9d" "2;T\xc2\x9c" "b\xc2\xa0", "a6n2;Tb\xc2\xa0"},
         {"a lead byte that could meet a later byte as a C1 control", "a\xc2\xc2\x9b\x85\xc2\x1b[31m\x9b" "b",
          "a\x85\x9b" "b"},
+        {"a C1 control after a lead byte with no character", "a\xc2\xc2\x9b\x9b" "6n\xc2\x1b[6n\x9b" "b",
+         "a\x9b" "6n\x9b" "b"},
         {"a sequence cut by a line feed", "a\x1b[1\nb", "a\nb"},
         {"cancelled sequences", "a\x1b[1\x18" "b\x1b]2;x\x18" "c", "abc"},
         {"a sequence too long to be one of the picture's", "a\x1b[" + std::string(40, '1') + "Ab", "ab"},

@@ -37,6 +37,10 @@ long write_descriptor(int fd, const void *bytes, std::size_t size)
     return n < 0 && errno == EINTR ? descriptor_interrupted : -1;
 }
 
+void pass_bytes_unchanged(int)
+{
+}
+
 bool close_descriptor(int fd)
 {
     return close(fd) == 0;

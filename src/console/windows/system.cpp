@@ -37,6 +37,11 @@ bool descriptor_may_wait(int fd)
     return type == FILE_TYPE_PIPE || type == FILE_TYPE_CHAR;
 }
 
+void pass_bytes_unchanged(int fd)
+{
+    _setmode(fd, _O_BINARY);
+}
+
 bool close_descriptor(int fd)
 {
     return _close(fd) == 0;

@@ -1,0 +1,172 @@
+// rds2cast's conversion of arbitrary bytes, to a cast and to an SVG.
+//
+// Input: a flags byte (bits 0-3 the pace: mod 10, 0 "/V", 1-9 "/V1".."/V9";
+// bit 4 an SVG; bit 5 the recording arrives in pieces; bit 6 the
+// recording's own start put before the bytes, bit 7 its 0x1A after them,
+// so that most inputs are taken as recordings), a byte for the limit on
+// what is made (1 to 256 KiB), when bit 5 is set a count of pieces (mod 8,
+// plus 1) and their sizes (each byte plus 1), then the bytes.
+//
+// Properties: what is made is valid UTF-8 and, as a cast, JSON lines a
+// player takes (a header, then output events in time), whose text holds
+// nothing but the picture's sequences inside autowrap's frame; as an SVG,
+// well-formed XML. It is never over the limit and is empty unless the
+// conversion succeeded; how the reads are cut changes nothing. And the cast
+// holds what kiroman /V sends a terminal, with a pause where each event
+// ends.
+#include "harness.h"
+
+#include "console/terminal_sequences.h"
+#include "rds2cast/conversion.h"
+#include "rds2cast/picture.h"
+
+#include <libxml/parser.h>
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <memory>
+#include <sstream>
+#include <unistd.h>
+
+namespace {
+
+struct Made {
+    ConversionEnd end;
+    std::string out;
+};
+
+Made convert(const std::string &bytes, const std::vector<std::size_t> &pieces, const ConversionOptions &options,
+             std::size_t limit)
+{
+    static TextInput source;
+    attach_input(source, pieces.empty() ? memory_file(bytes) : piecewise_file(bytes, pieces));
+    Made made{ConversionEnd::converted, {}};
+    made.end = convert_recording(source, options, "p.rds", made.out, limit);
+    close_input(source);
+    return made;
+}
+
+bool starts_with(const std::string &s, const std::string &start)
+{
+    return s.compare(0, start.size(), start) == 0;
+}
+
+bool ends_with(const std::string &s, const std::string &end)
+{
+    return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
+}
+
+// The text the events hold, in order, and how many there are.
+struct CastEvents {
+    std::string text;
+    std::size_t count = 0;
+};
+
+CastEvents require_valid_cast(const std::string &cast)
+{
+    require(ends_with(cast, "\n"), "a cast ends with a line feed");
+    std::istringstream lines(cast);
+    std::string line;
+    std::getline(lines, line);
+    // Invalid UTF-8 in a string fails the parse as any other fault.
+    const nlohmann::json header = nlohmann::json::parse(line, nullptr, false);
+    require(header.is_object() && header["version"] == 2, "the header is an asciicast v2 object");
+    require(header["width"].is_number_integer() && header["width"] >= 1 && header["width"] <= max_picture_columns,
+            "the width is a picture's");
+    require(header["height"].is_number_integer() && header["height"] >= 1 && header["height"] <= max_picture_lines,
+            "the height is a picture's");
+    require(header["title"] == "p.rds", "the title is the recording's name");
+    CastEvents events;
+    double last_time = 0;
+    while (std::getline(lines, line)) {
+        const nlohmann::json event = nlohmann::json::parse(line, nullptr, false);
+        require(event.is_array() && event.size() == 3 && event[0].is_number() && event[1] == "o" &&
+                    event[2].is_string(),
+                "an event is [time, \"o\", text]");
+        const double time = event[0];
+        require(time >= last_time && (events.count > 0 || time == 0), "the events start at 0 and go forward");
+        last_time = time;
+        events.text += event[2].get<std::string>();
+        ++events.count;
+    }
+    require(events.count >= 1, "a cast has an event");
+    require(starts_with(events.text, terminal_autowrap_off) && ends_with(events.text, terminal_autowrap_on),
+            "the events are framed by autowrap off and on");
+    const std::size_t frame = sizeof terminal_autowrap_off - 1;
+    require_only_picture_sequences(events.text.substr(frame, events.text.size() - 2 * frame), true);
+    return events;
+}
+
+void require_valid_svg(const std::string &svg)
+{
+    xmlDocPtr document = xmlReadMemory(svg.data(), static_cast<int>(svg.size()), "p.svg", nullptr,
+                                       XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    require(document != nullptr, "the SVG is well-formed XML in UTF-8");
+    xmlFreeDoc(document);
+}
+
+bool ascii(const std::string &s)
+{
+    for (char c : s) {
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+// kiroman /V9 on a UTF-8 terminal: its first pause takes a key (the
+// keyboard has ended, so it goes on at once), every later one is timed.
+void require_what_playback_sends(const std::string &recording, const CastEvents &events)
+{
+    MemoryRun r;
+    r.source = recording;
+    r.screen_kind = MemoryRun::Screen::utf8_terminal;
+    run_in_memory(r, {"/V9", "p.rds"});
+    require(r.status == 0, "playback ends well");
+    // Where mending changes nothing, the bytes are the same.
+    if (ascii(r.screen)) {
+        const std::size_t frame = sizeof terminal_autowrap_off - 1;
+        require(events.text.substr(frame, events.text.size() - 2 * frame) == r.screen,
+                "the cast holds what playback sends a terminal");
+    }
+    const std::size_t pauses = events.count - 1;
+    require(pauses == (r.pauses.empty() && pauses == 0 ? 0 : r.pauses.size() + 1),
+            "an event ends at every pause of playback");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    FuzzBytes in{data, size};
+    const std::uint8_t flags = in.take();
+    ConversionOptions options;
+    const int pace = flags % 16 % 10;
+    options.frame_delay = pace == 0 ? 0 : (10 - pace) * milliseconds_per_delay_step;
+    options.format = flags & 16 ? ConversionFormat::svg : ConversionFormat::asciicast;
+    const std::size_t limit = (static_cast<std::size_t>(in.take()) + 1) << 10;
+    std::vector<std::size_t> pieces;
+    if (flags & 32)
+        pieces = take_pieces(in);
+    std::string recording = in.rest();
+    if (flags & 64)
+        recording.insert(0, "\x1b[2J\x1b[>5h");
+    if (flags & 128)
+        recording += '\x1a';
+
+    const Made made = convert(recording, pieces, options, limit);
+    require(made.out.size() <= limit, "nothing made is over the limit");
+    require(made.out.empty() == (made.end != ConversionEnd::converted), "something is made only by a conversion");
+    if (!pieces.empty()) {
+        const Made whole = convert(recording, {}, options, limit);
+        require(whole.end == made.end && whole.out == made.out, "the cut of the reads changes nothing made");
+    }
+    if (made.end != ConversionEnd::converted)
+        return 0;
+    if (options.format == ConversionFormat::svg) {
+        require_valid_svg(made.out);
+    } else {
+        require_what_playback_sends(recording, require_valid_cast(made.out));
+    }
+    return 0;
+}

@@ -1,0 +1,61 @@
+#include "rds2cast/asciicast.h"
+
+#include <cstdio>
+
+void append_json_text(std::string &out, const char *text, std::size_t size)
+{
+    for (std::size_t i = 0; i < size; ++i) {
+        const char c = text[i];
+        const unsigned char b = static_cast<unsigned char>(c);
+        switch (c) {
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        case '\b':
+            out += "\\b";
+            break;
+        default:
+            if (b < 0x20 || b == 0x7F) {
+                char escaped[8];
+                std::snprintf(escaped, sizeof escaped, "\\u%04x", b);
+                out += escaped;
+            } else {
+                out.push_back(c);
+            }
+        }
+    }
+}
+
+void append_cast_header(std::string &out, int width, int height, const std::string &title)
+{
+    char size[96];
+    std::snprintf(size, sizeof size, "{\"version\": 2, \"width\": %d, \"height\": %d, \"title\": \"", width, height);
+    out += size;
+    append_json_text(out, title.data(), title.size());
+    out += "\"}\n";
+}
+
+void append_event_start(std::string &out, long long milliseconds)
+{
+    // The time as a decimal of whole milliseconds, the same in any locale.
+    char time[48];
+    std::snprintf(time, sizeof time, "[%lld.%03lld, \"o\", \"", milliseconds / 1000, milliseconds % 1000);
+    out += time;
+}
+
+void append_event_end(std::string &out)
+{
+    out += "\"]\n";
+}

@@ -1,0 +1,17 @@
+// asciicast v2, as asciinema and asciinema-player read it: a header line (a
+// JSON object with the version, the terminal's size and a title), then one
+// output event a line, [seconds, "o", text], the text JSON-escaped.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+// The text must be valid UTF-8: it is written as it is but for the quote,
+// the backslash and the control characters, which are escaped.
+void append_json_text(std::string &out, const char *text, std::size_t size);
+
+void append_cast_header(std::string &out, int width, int height, const std::string &title);
+// An output event is written as its text comes: its start with the time,
+// the text in as many parts as it comes in, and its end.
+void append_event_start(std::string &out, long long milliseconds);
+void append_event_end(std::string &out);

@@ -1,0 +1,139 @@
+#include "rds2cast/cast_run.h"
+
+#include "base/messages.h"
+#include "console/files.h"
+#include "console/run_exit.h"
+#include "console/screen.h"
+#include "console/system.h"
+#include "console/terminal.h"
+#include "rds2cast/command_line.h"
+#include "rds2cast/conversion.h"
+#include "rds2cast/messages.h"
+#include "rds2cast/usage.h"
+#include "rds2cast/utf8_mending.h"
+
+#include <string>
+
+namespace {
+
+// Its buffer is 64 KiB: not for the stack.
+TextInput recording;
+
+[[noreturn]] void refuse(Message message)
+{
+    show_message(message);
+    print_cast_usage();
+    exit_run(1);
+}
+
+[[noreturn]] void show_help()
+{
+    // Asked for, the usage text is the output.
+    open_message_screen(standard_output);
+    print_cast_usage();
+    flush_screen();
+    if (!screen_failed())
+        exit_run(0);
+    open_message_screen(standard_error);
+    show_message(msg_output_write_failed);
+    exit_run(1);
+}
+
+// The name behind the last directory, in UTF-8, its control characters as
+// "?" as a terminal shows them.
+std::string title_of(const char *name)
+{
+    const char *base = name;
+    for (const char *p = name; *p; ++p) {
+        if (*p == '/' || *p == '\\')
+            base = p + 1;
+    }
+    std::string raw;
+    for (const char *p = base; *p; ++p) {
+        const unsigned char b = static_cast<unsigned char>(*p);
+        raw += b < 0x20 || b == 0x7F ? '?' : *p;
+    }
+    Utf8Mending mending;
+    std::string title;
+    mend_utf8(mending, raw.data(), raw.size(), title);
+    finish_utf8(mending, title);
+    return title;
+}
+
+[[noreturn]] void refuse_recording(ConversionEnd end, const char *name)
+{
+    switch (end) {
+    case ConversionEnd::not_a_recording:
+        show_message(msg_not_a_recording, name);
+        break;
+    case ConversionEnd::cut_short:
+        show_message(msg_recording_cut_short, name);
+        break;
+    case ConversionEnd::read_failed:
+        show_message(msg_source_unreadable, name);
+        break;
+    case ConversionEnd::too_large:
+        show_message(msg_output_too_large, name, static_cast<int>(max_conversion_output >> 20));
+        break;
+    case ConversionEnd::converted:
+        break;
+    }
+    exit_run(1);
+}
+
+// Every byte, or false; the close reports what a file system could only
+// tell then.
+bool write_whole(int fd, const std::string &bytes)
+{
+    pass_bytes_unchanged(fd);
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const long n = write_descriptor(fd, bytes.data() + done, bytes.size() - done);
+        if (n == descriptor_interrupted)
+            continue;
+        if (n < 0)
+            return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return close_descriptor(fd);
+}
+
+}  // namespace
+
+void run_rds2cast(int argc, const char *const *argv)
+{
+    CastCommand command;
+    switch (read_cast_command(argc, argv, command)) {
+    case CommandLineFault::none:
+        break;
+    case CommandLineFault::bad_option:
+        refuse(msg_bad_option);
+    case CommandLineFault::no_name:
+        refuse(msg_no_source_name);
+    case CommandLineFault::second_name:
+        refuse(msg_second_name);
+    }
+    if (command.help)
+        show_help();
+    const char *name = command.recording_name;
+    switch (open_source(recording, name)) {
+    case SourceOpen::opened:
+        break;
+    case SourceOpen::missing:
+        show_message(msg_source_not_found, name);
+        exit_run(1);
+    case SourceOpen::unreadable:
+        show_message(msg_source_unreadable, name);
+        exit_run(1);
+    }
+    std::string made;
+    const ConversionEnd end = convert_recording(recording, command.options, title_of(name), made);
+    close_input(recording);
+    if (end != ConversionEnd::converted)
+        refuse_recording(end, name);
+    if (!write_whole(standard_output, made)) {
+        show_message(msg_output_write_failed);
+        exit_run(1);
+    }
+    exit_run(0);
+}

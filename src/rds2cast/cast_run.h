@@ -1,0 +1,6 @@
+// The one run of rds2cast: the command line, the recording, the conversion,
+// and what is written. Messages go to the message screen (standard error);
+// standard output gets the whole cast or SVG once it is made, or nothing.
+#pragma once
+
+[[noreturn]] void run_rds2cast(int argc, const char *const *argv);

@@ -1,0 +1,15 @@
+// rds2cast's command line: the pace as playback's (/V, /V1 .. /V9, with "/"
+// or "-" and in either case), --svg, --help, and one recording's name.
+#pragma once
+
+#include "rds2cast/conversion.h"
+
+enum class CommandLineFault { none, bad_option, no_name, second_name };
+
+struct CastCommand {
+    ConversionOptions options;
+    bool help = false;
+    const char *recording_name = nullptr;
+};
+
+CommandLineFault read_cast_command(int argc, const char *const *argv, CastCommand &command);

@@ -1,0 +1,172 @@
+#include "rds2cast/conversion.h"
+
+#include "base/drawn_bytes.h"
+#include "base/line_buffer.h"
+#include "console/terminal_output.h"
+#include "console/terminal_sequences.h"
+#include "rds2cast/animated_svg.h"
+#include "rds2cast/asciicast.h"
+#include "rds2cast/picture.h"
+#include "rds2cast/recording_start.h"
+#include "rds2cast/utf8_mending.h"
+#include "record/recording_pieces.h"
+
+namespace {
+
+struct Conversion {
+    Conversion(const ConversionOptions &asked, std::size_t limit);
+
+    const ConversionOptions &options;
+    std::size_t output_limit;
+
+    // What kiroman's screen sends a terminal (of no set size: nothing cut).
+    TerminalOutput terminal;
+    std::string passed;  // what the terminal is sent of the piece, line feeds as CR LF
+    Utf8Mending mending;
+    std::string sent;  // the same made valid UTF-8: what the terminal gets
+    Picture picture;
+
+    bool begun = false;  // the first piece began a recording
+    ConversionEnd end = ConversionEnd::converted;
+    bool paused = false;
+    long long event_time = 0;  // ms: when the bytes since the last pause are sent
+
+    std::string events;  // the cast's events so far, the last one open
+    SvgAnimation svg;
+
+    bool svg_wanted() const
+    {
+        return options.format == ConversionFormat::svg;
+    }
+};
+
+void pass(void *context, const char *bytes, std::size_t size);
+
+Conversion::Conversion(const ConversionOptions &asked, std::size_t limit) : options(asked), output_limit(limit)
+{
+    terminal.filter.utf8 = true;
+    terminal.view.utf8 = true;
+    terminal.sink = pass;
+    terminal.context = this;
+}
+
+void pass(void *context, const char *bytes, std::size_t size)
+{
+    // Text mode, as the screen writes it (console/text_output.h).
+    std::string &passed = static_cast<Conversion *>(context)->passed;
+    for (std::size_t i = 0; i < size; ++i) {
+        if (bytes[i] == '\n')
+            passed += '\r';
+        passed += bytes[i];
+    }
+}
+
+// The terminal gets the bytes: they are drawn on the picture and go into
+// the current event.
+void send(Conversion &c, const char *bytes, std::size_t size)
+{
+    c.sent.clear();
+    mend_utf8(c.mending, bytes, size, c.sent);
+    draw_on_picture(c.picture, c.sent.data(), c.sent.size());
+    if (!c.svg_wanted())
+        append_json_text(c.events, c.sent.data(), c.sent.size());
+}
+
+void send_filtered(Conversion &c, const char *bytes, std::size_t size)
+{
+    c.passed.clear();
+    send_to_terminal(c.terminal, bytes, size);
+    send(c, c.passed.data(), c.passed.size());
+}
+
+// What is made so far is all part of what the conversion gives: over the
+// limit, it could only end over it.
+bool within_limit(Conversion &c)
+{
+    if ((c.svg_wanted() ? c.svg.body.size() : c.events.size()) <= c.output_limit)
+        return true;
+    c.end = ConversionEnd::too_large;
+    return false;
+}
+
+bool pause_at_marker(void *context)
+{
+    Conversion &c = *static_cast<Conversion *>(context);
+    const long hold = c.paused ? c.options.frame_delay : first_frame_hold;
+    // A frame held for no time is never seen.
+    if (c.svg_wanted() && hold > 0)
+        show_frame(c.svg, c.picture, c.event_time);
+    c.event_time += hold;
+    c.paused = true;
+    if (!c.svg_wanted()) {
+        append_event_end(c.events);
+        append_event_start(c.events, c.event_time);
+    }
+    return within_limit(c);
+}
+
+bool show_piece(void *context, const char *text, std::size_t size)
+{
+    Conversion &c = *static_cast<Conversion *>(context);
+    if (!c.begun && !begins_recording(text, size)) {
+        c.end = ConversionEnd::not_a_recording;
+        return false;
+    }
+    c.begun = true;
+    send_filtered(c, text, size);
+    return within_limit(c);
+}
+
+// The end of a run on a terminal, as kiroman's screen ends it
+// (console/terminal_output.h): nothing of an unfinished sequence, the cursor
+// below a picture left unfinished, a hidden cursor shown; then autowrap on.
+// A character left unfinished is a U+FFFD once the ESC after it comes, as on
+// a terminal, so nothing is held back after this.
+void settle(Conversion &c)
+{
+    c.passed.clear();
+    finish_terminal_output(c.terminal);
+    send(c, c.passed.data(), c.passed.size());
+    send(c, terminal_autowrap_on, sizeof terminal_autowrap_on - 1);
+}
+
+}  // namespace
+
+ConversionEnd convert_recording(TextInput &source, const ConversionOptions &options, const std::string &title,
+                                std::string &out, std::size_t output_limit)
+{
+    out.clear();
+    Conversion c(options, output_limit);
+    if (!c.svg_wanted())
+        append_event_start(c.events, 0);
+    send(c, terminal_autowrap_off, sizeof terminal_autowrap_off - 1);
+
+    LineBuffer line;
+    switch (walk_recording(source, line, {pause_at_marker, show_piece}, &c)) {
+    case PlaybackEnd::read_failed:
+        return ConversionEnd::read_failed;
+    case PlaybackEnd::handed_over:
+        return c.end;
+    case PlaybackEnd::data_ended:
+        break;
+    }
+    if (!c.begun)
+        return ConversionEnd::not_a_recording;
+    if (!ended_at_end_of_text(source))
+        return ConversionEnd::cut_short;
+    settle(c);
+
+    if (c.svg_wanted()) {
+        show_frame(c.svg, c.picture, c.event_time);
+        finish_svg(c.svg, c.picture, c.event_time + last_frame_hold, title, out);
+    } else {
+        append_event_end(c.events);
+        append_cast_header(out, picture_width(c.picture), picture_height(c.picture), title);
+        out += c.events;
+    }
+    if (out.size() > output_limit) {
+        out.clear();
+        return ConversionEnd::too_large;
+    }
+    return ConversionEnd::converted;
+}

@@ -1,0 +1,7 @@
+#include "rds2cast/messages.h"
+
+#include "console/cp932_encoding.h"
+
+#define KIROMAN_MESSAGE(name, text) KIROMAN_DEFINE_MESSAGE(name, text)
+#include "rds2cast/messages.def"
+#undef KIROMAN_MESSAGE

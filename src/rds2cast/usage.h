@@ -1,0 +1,4 @@
+// rds2cast's usage text: the version, the command line and its options.
+#pragma once
+
+void print_cast_usage();

@@ -1,0 +1,151 @@
+"""The table of rds2cast's end-to-end tests: the recordings to convert, each
+made at test time by kiroman itself where kiroman can make it, and the bad
+inputs with what rds2cast must say of them.
+
+A recording case is a dict:
+  name        unique; the runner can pick cases by a part of it
+  maps        {name: bytes} written into an empty working directory first
+  record      kiroman's arguments that make the recording, with the keys
+              its pauses get (keys); or
+  bytes       the recording itself, for one kiroman cannot make
+  recording   the recording's name
+  pace        rds2cast's pace option and the pause it gives (ms)
+  size        (width, height): what the picture needs, worked out by hand
+  pauses      how many pauses playback makes in it
+  svg         for an SVG case: the two moments (ms) to render and the maps
+              whose first frames (kiroman /P) the page must show then
+  hostile     it holds sequences a terminal must never get; no model of
+              the terminal's bytes stands for it but kiroman itself
+
+A bad input is a dict:
+  name, args, files, dirs, links ({name: target})
+  status      the exit status
+  message     the text on standard error (as CP932 bytes: it is redirected)
+  usage       the usage text follows the message
+  stdout      what standard output gets (b'' unless said)
+  posix_only  a reason it cannot be held on Windows
+"""
+import os
+
+SAMPLES = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'samples')
+
+
+def sample(name):
+    with open(os.path.join(SAMPLES, name), 'rb') as f:
+        return f.read()
+
+
+def blocks(depth_map):
+    """The blocks of a depth map, each with its line feeds."""
+    return [b + b'\n' for b in depth_map.strip(b'\n').split(b'\n\n')]
+
+
+# A small map of three blocks of 24 columns and 4 rows: each block flattens
+# or raises the middle.
+EXAMPLE = b'000000000000000000000000\n000000001111111100000000\n000000001122221100000000\n000000000000000000000000\n'
+THREE_BLOCKS = (EXAMPLE + b'\n' + EXAMPLE.replace(b'1111111100', b'0000000000') + b'\n'
+                + EXAMPLE.replace(b'2222', b'3333'))
+# Rows of 6 digits: each listed row ends at the place of the frame marker's
+# line feed, so playback pauses before each of them, and once more at the
+# end, where the line buffer still holds the last.
+SIX_WIDE = b'000000\n001100\n000000\n'
+
+BEGIN = b'\x1b[2J\x1b[>5h'
+# What no recording kiroman makes holds: a title (OSC 2), the clipboard
+# (OSC 52), queries the terminal would answer with keys (CSI 6n, CSI c,
+# DECRQSS in a DCS), a reset, the alternate screen, the scrollback's erase,
+# C1 controls in UTF-8 and as raw bytes (one after a lead byte with no
+# character), a BEL, a DEL, a NUL (a piece is
+# shown up to it), a byte no UTF-8 holds, a title left open across a line
+# and a frame marker, and no shown cursor at the end.
+HOSTILE = (BEGIN + b'\x1b[1;1H *        *\r\n'
+           b'\x1b]2;owned\x07\x1b]52;c;ZWNobyBoaQ==\x1b\\\x1b[6n\x1b[c\x1bP$q"p\x1b\\\x1bc\x1b[?1049h\x1b[3J'
+           b'\x1b[2;1H@ABCDEFGHI@ABCD\x07EFGHI\x7f\xc2\x9b6n\x9b5n caf\xc3\xa9 \x82\xa0\r\n'
+           b'\x1b[3;1HJKLMN\x00hidden after a NUL\r\n'
+           b'\x1b]0;left open\r\n'
+           b'\x1b[1;1H\r\n'
+           b'\x1b[3;1HTUVWXYZ[\\]TUVWX\x1b_apc\x1b\\\r\n'
+           b'\x1b[4;1H\x1b^pm\x1b\\\x1bXsos\x1b\\do\xc2\xc2\x9b\x9b6nne\r\n'
+           b'\x1a')
+
+RECORDINGS = [
+    dict(name='the rising square sample: eight frames', maps={'rising_square.txt': sample('rising_square.txt')},
+         record=['/S', 'rising_square.txt'], keys=b'x', recording='rising_square.rds',
+         pace=('/V5', 500), size=(64, 20), pauses=7,
+         svg=dict(moments=(1500, 3250), first_frames=(blocks(sample('rising_square.txt'))[0],
+                                                      blocks(sample('rising_square.txt'))[1]))),
+    dict(name='the pyramid sample: one frame, no pause', maps={'pyramid.txt': sample('pyramid.txt')},
+         record=['/S', 'pyramid.txt'], keys=b'x', recording='pyramid.rds',
+         pace=('/V9', 100), size=(70, 23), pauses=0),
+    dict(name='the disc sample listed with /P: plain lines', maps={'disc.txt': sample('disc.txt')},
+         record=['/P', '/S', 'disc.txt'], keys=b'', recording='disc.rds',
+         pace=('/V1', 900), size=(64, 20), pauses=0),
+    dict(name='recorded while stepping (/K): the first pause takes the first key', maps={'steps.txt': THREE_BLOCKS},
+         record=['/S', '/K', 'steps.txt'], keys=b'abc', recording='steps.rds',
+         pace=('/V1', 900), size=(24, 6), pauses=2),
+    dict(name='a listing of six-digit rows: pauses where playback finds them', maps={'six.txt': SIX_WIDE},
+         record=['/P', '/S', 'six.txt'], keys=b'', recording='six.rds',
+         pace=('/V', 0), size=(10, 5), pauses=4),
+    dict(name='a hostile recording: only the picture reaches the terminal', bytes=HOSTILE,
+         recording='hostile.rds', pace=('/V3', 700), size=(33, 5), pauses=1, hostile=True),
+]
+
+
+def text(s):
+    """The system's text as it reaches a file or a pipe: CP932, CR LF."""
+    return s.replace('\n', '\r\n').encode('cp932')
+
+
+USAGE = text(
+    '\nRDS2CAST Ver.1.00 : ＲＤＳファイルを asciicast と動く SVG に変換\n'
+    '\nUsage: rds2cast [/V[1-9]] [--svg] <ＲＤＳファイル名> > <出力ファイル名>\n\n'
+    '        /V[1-9] : コマの間隔（/V1 0.9 秒～/V9 0.1 秒，/V 待ちなし，省略時 /V5）\n'
+    '        --svg   : 動く SVG 画像で出力（省略時 asciicast v2）\n'
+    '        --help  : この説明\n'
+    '    １面目（と SVG の最後の面）は 3 秒表示します．\n\n')
+BAD_OPTION = text('\nオプションが間違っています．\n')
+
+
+def bad(name, args, message, status=1, **more):
+    BAD_INPUTS.append(dict(name=name, args=args, message=message, status=status, **more))
+
+
+BAD_INPUTS = []
+RECORDING = BEGIN + b'\x1b[1;1H*        *\r\n\x1b[2;1H@ABCDEFGHI\r\n\x1b[1;1H\r\n\x1b[2;1HIIIIIIIIII\r\n\x1b[A\x1b[>5l\r\n\x1a'
+
+bad('no name', [], text('\n読み込むファイル名を入れて下さい．\n'), usage=True)
+bad('options only', ['/V5', '--svg'], text('\n読み込むファイル名を入れて下さい．\n'), usage=True)
+for args in (['/X', 'p.rds'], ['/V0', 'p.rds'], ['/V12', 'p.rds'], ['/VA', 'p.rds'], ['/V:', 'p.rds'],
+             ['-', 'p.rds'], ['/', 'p.rds'], ['--svgx', 'p.rds'], ['--HELP', 'p.rds'], ['/S', 'p.rds']):
+    bad('option error %s' % ' '.join(args), args, BAD_OPTION, usage=True, files={'p.rds': RECORDING})
+bad('two names', ['p.rds', 'q.rds'], text('\nファイル名は１つだけ入れて下さい．\n'), usage=True,
+    files={'p.rds': RECORDING, 'q.rds': RECORDING})
+bad('a missing file', ['missing.rds'], text('\nmissing.rds が見つかりません．\n'))
+bad('a directory', ['./adir'], text('\n./adir が読み込めません．\n'), dirs=['adir'])
+bad('a file that may not be read', ['secret.rds'], text('\nsecret.rds が読み込めません．\n'),
+    files={'secret.rds': RECORDING}, unreadable=['secret.rds'], posix_only='file modes')
+# It opens, but reading its start fails.
+bad('a file whose read fails', ['mem.rds'], text('\nmem.rds が読み込めません．\n'), links={'mem.rds': '/proc/self/mem'},
+    posix_only='/proc')
+bad('a depth map', ['map.txt'], text('\nmap.txt はＲＤＳファイルではありません．\n'), files={'map.txt': EXAMPLE})
+bad('an empty file', ['empty.rds'], text('\nempty.rds はＲＤＳファイルではありません．\n'), files={'empty.rds': b''})
+bad('the end mark alone', ['mark.rds'], text('\nmark.rds はＲＤＳファイルではありません．\n'),
+    files={'mark.rds': b'\x1a' + RECORDING})
+bad('a cast given back', ['p.cast'], text('\np.cast はＲＤＳファイルではありません．\n'),
+    files={'p.cast': b'{"version": 2, "width": 10, "height": 3}\n[0.0, "o", "x"]\n'})
+bad('a recording cut short', ['cut.rds'], text('\ncut.rds は途中で切れています（終わりの印がありません）．\n'),
+    files={'cut.rds': RECORDING[:len(RECORDING) // 2]})
+bad('a recording without its end mark', ['nomark.rds'],
+    text('\nnomark.rds は途中で切れています（終わりの印がありません）．\n'), files={'nomark.rds': RECORDING[:-1]})
+# Over 32 MiB made of some 14 MB: a row that changes every frame, and sequences
+# that take three times their size escaped.
+bad('an SVG too large to hold', ['--svg', 'big.rds'], text('\nbig.rds の変換結果が 32 MiB を超えます．\n'),
+    files={'big.rds': BEGIN + (b'\x1b[1;1H\r\n\x1b[2;1H' + b'@' * 120 + b'\r\n\x1b[1;1H\r\n\x1b[2;1H'
+                               + b'A' * 120 + b'\r\n') * 55000 + b'\x1a'})
+bad('a cast too large to hold', ['big.rds'], text('\nbig.rds の変換結果が 32 MiB を超えます．\n'),
+    files={'big.rds': BEGIN + (b'\x1b[A' * 40 + b'\r\n') * 120000 + b'\x1a'})
+bad('help asked for', ['--help'], b'', status=0, stdout=USAGE)
+bad('help that cannot be written', ['--help'], text('\n標準出力への書き込みに失敗しました．\n'), stdout_to='/dev/full',
+    posix_only='/dev/full')
+bad('a standard output that cannot be written', ['p.rds'], text('\n標準出力への書き込みに失敗しました．\n'),
+    files={'p.rds': RECORDING}, stdout_to='/dev/full', posix_only='/dev/full')

@@ -1,0 +1,346 @@
+#!/usr/bin/env python3
+"""Runs rds2cast on every case of conversion_cases.py and checks what it
+makes against the real clients: the recordings are made by kiroman /S (or
+written, for a hostile one); `asciinema cat` of each cast must give exactly
+what kiroman /V writes to a terminal (a pseudo-terminal, the keyboard a
+pipe), the run waiting for a key where each event ends; the events' times
+step by the pace; an SVG passes xmllint and headless Chromium renders it at
+two moments to the rows kiroman /P lists for those frames, without a
+request leaving the file. Each bad input: its status, its message, an empty
+standard output.
+
+    run_conversions.py RDS2CAST KIROMAN [NAME-SUBSTRING ...]
+
+Windows binaries (ending in .exe) run under Wine, as the end-to-end table
+runs them (tests/e2e/run_cases.py); there no terminal takes kiroman's
+bytes, and a cast is held to what a terminal gets of a recording kiroman
+makes, which the native run checks against kiroman on a terminal.
+"""
+import contextlib
+import json
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+sys.path.insert(1, os.path.join(HERE, '..', 'e2e'))
+import browser  # noqa: E402
+import real_terminal  # noqa: E402
+from conversion_cases import BAD_INPUTS, RECORDINGS, USAGE, blocks  # noqa: E402
+from run_cases import wine_session  # noqa: E402
+
+AUTOWRAP_OFF = '\x1b[?7l'
+AUTOWRAP_ON = '\x1b[?7h'
+FIRST_FRAME_HOLD = 3000
+LAST_FRAME_HOLD = 3000
+# The sequences a terminal may be sent of a recording, and the framing.
+ALLOWED_SEQUENCE = re.compile(r'\x1b\[(?:\?25[lh]|\?7[lh]|[0-9;]*[ABCDEFGHfd]|[012]?[JK])')
+
+
+class Failed(Exception):
+    pass
+
+
+def check(holds, message):
+    if not holds:
+        raise Failed(message)
+
+
+def show(data, limit=600):
+    text = repr(data)
+    return text if len(text) <= limit else text[:limit] + '...'
+
+
+class Native:
+    windows = False
+    env = None
+
+    def __init__(self, rds2cast, kiroman):
+        self.rds2cast = [rds2cast]
+        self.kiroman = [kiroman]
+
+
+class OnWine:
+    windows = True
+
+    def __init__(self, loader, system, rds2cast, kiroman):
+        self.env = system.env
+        self.rds2cast = loader + [rds2cast]
+        self.kiroman = loader + [kiroman]
+
+
+def run(command, args, cwd, env, keys=b'', stdout=subprocess.PIPE, preexec=None, timeout=120):
+    return subprocess.run(command + args, cwd=cwd, input=keys, stdout=stdout, stderr=subprocess.PIPE,
+                          env=env, timeout=timeout, preexec_fn=preexec)
+
+
+def make_recording(case, side, work):
+    for name, content in case.get('maps', {}).items():
+        with open(os.path.join(work, name), 'wb') as f:
+            f.write(content)
+    path = os.path.join(work, case['recording'])
+    if 'bytes' in case:
+        with open(path, 'wb') as f:
+            f.write(case['bytes'])
+    else:
+        done = run(side.kiroman, case['record'], work, side.env, keys=case['keys'])
+        check(done.returncode == 0, 'kiroman %s: status %d, %s' % (' '.join(case['record']), done.returncode,
+                                                                  show(done.stderr)))
+    with open(path, 'rb') as f:
+        return f.read()
+
+
+def convert(side, args, work):
+    done = run(side.rds2cast, args, work, side.env)
+    check(done.returncode == 0, 'rds2cast %s: status %d, %s' % (' '.join(args), done.returncode,
+                                                               show(done.stderr)))
+    check(done.stderr == b'', 'rds2cast %s said %s' % (' '.join(args), show(done.stderr)))
+    return done.stdout
+
+
+def read_cast(cast):
+    """The header and the events, each (milliseconds, text); the JSON checked
+    line by line as a strict reader takes it."""
+    check(cast.endswith(b'\n'), 'the cast ends with a line feed')
+    lines = cast.decode('utf-8').split('\n')[:-1]
+    header = json.loads(lines[0])
+    events = []
+    for line in lines[1:]:
+        found = re.fullmatch(r'\[(\d+)\.(\d{3}), "o", (".*")\]', line)
+        check(found, 'an output event: %s' % show(line))
+        check(json.loads(line)[2] == json.loads(found.group(3)), 'the event is one JSON array')
+        events.append((int(found.group(1)) * 1000 + int(found.group(2)), json.loads(found.group(3))))
+    return header, events
+
+
+def terminal_model(recording):
+    """What a terminal gets of a recording kiroman makes (nothing hostile in
+    it): the data up to its 0x1A, CR dropped, the cursor's sequences made the
+    terminal's own, line feeds as CR LF, in autowrap's frame."""
+    data = recording.split(b'\x1a')[0].replace(b'\r', b'')
+    data = data.replace(b'\x1b[>5h', b'\x1b[?25l').replace(b'\x1b[>5l', b'\x1b[?25h').replace(b'\n', b'\r\n')
+    return AUTOWRAP_OFF + data.decode('ascii') + AUTOWRAP_ON
+
+
+def check_cast(case, cast):
+    header, events = read_cast(cast)
+    width, height = case['size']
+    check(header == {'version': 2, 'width': width, 'height': height, 'title': case['recording']},
+          'the header: %s' % header)
+    check(len(events) == case['pauses'] + 1, '%d events for %d pauses' % (len(events), case['pauses']))
+    pace = case['pace'][1]
+    times = [t for t, _ in events]
+    expected = [0] + [FIRST_FRAME_HOLD + k * pace for k in range(case['pauses'])]
+    check(times == expected, 'the times %s, expected %s' % (times, expected))
+    stream = ''.join(text for _, text in events)
+    check(stream.startswith(AUTOWRAP_OFF) and stream.endswith(AUTOWRAP_ON),
+          'the first event begins with autowrap off, the last ends with it on')
+    for at in range(len(stream)):
+        c = stream[at]
+        if c == '\x1b':
+            check(ALLOWED_SEQUENCE.match(stream, at), 'a sequence outside the picture\'s: %s'
+                  % show(stream[at:at + 20]))
+        else:
+            check(c >= ' ' or c in '\r\n\t\b', 'a control character: %r' % c)
+    return events, stream
+
+
+def compare_with_kiroman(case, side, work, events, framed):
+    """kiroman /V on a terminal, a key at each pause: the terminal must have
+    got the cast's events so far at each pause, and in all the cast's text."""
+    parts = [text for _, text in events]
+    if not framed:
+        # This kiroman does not frame a run with autowrap yet: the rest must
+        # be the same.
+        parts[0] = parts[0][len(AUTOWRAP_OFF):]
+        parts[-1] = parts[-1][:-len(AUTOWRAP_ON)]
+    got, status, error, problems = real_terminal.play_step_by_step(side.kiroman, case['recording'], parts, work)
+    check(not problems, '; '.join(problems))
+    check(status == 0 and error == b'', 'kiroman /V: status %d, %s' % (status, show(error)))
+    shown = real_terminal.shown(got)
+    check(shown == ''.join(parts), 'kiroman /V on a terminal got\n    %s\n    the cast holds\n    %s'
+          % (show(shown), show(''.join(parts))))
+
+
+def check_svg(case, side, work, svg_bytes, web):
+    svg = svg_bytes.decode('utf-8')
+    path = os.path.join(work, 'picture.svg')
+    with open(path, 'wb') as f:
+        f.write(svg_bytes)
+    lint = subprocess.run(['xmllint', '--noout', path], stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    check(lint.returncode == 0, 'xmllint: %s' % show(lint.stderr))
+    for reference in ('<script', 'href', 'url(', '@import'):
+        check(reference not in svg, 'the SVG holds %r' % reference)
+    check(not re.search(r'\son\w+\s*=', svg), 'the SVG has an event handler')
+    width, height = case['size']
+    found = re.search(r'<svg [^>]*width="(\d+)" height="(\d+)" viewBox="0 0 (\d+) (\d+)"', svg)
+    check(found, 'the SVG states its size')
+    w, h = int(found.group(1)), int(found.group(2))
+    check((w, h) == (int(found.group(3)), int(found.group(4))) and w % width == 0 and h % height == 0,
+          'the SVG is %dx%d, not %dx%d cells' % (w, h, width, height))
+    if 'svg' not in case:
+        return
+    window = (max(w, 500) + 20, h + 200)
+    pictures = []
+    for moment, depth_map in zip(case['svg']['moments'], case['svg']['first_frames']):
+        # The frame shown then, listed by kiroman /P from its block alone.
+        with open(os.path.join(work, 'frame.txt'), 'wb') as f:
+            f.write(depth_map)
+        listed = run(side.kiroman, ['/P', 'frame.txt'], work, side.env)
+        rows = listed.stdout.decode('ascii').split('\r\n')[:-1]
+        paused = os.path.join(work, 'paused-%d.png' % moment)
+        lines, misplaced = web.render_paused(svg, paused, window, moment, case['size'])
+        check(lines == dict(enumerate(rows)), 'at %d ms the page shows\n    %s\n    kiroman /P lists\n    %s'
+              % (moment, show(lines), show(rows)))
+        check(not misplaced, 'at %d ms: %s' % (moment, '; '.join(misplaced[:5])))
+        alone = os.path.join(work, 'alone-%d.png' % moment)
+        web.render_file(path, alone, window, moment)
+        with open(paused, 'rb') as f, open(alone, 'rb') as g:
+            picture = f.read()
+            check(picture == g.read(), 'at %d ms the file alone is rendered otherwise than the page' % moment)
+        pictures.append(picture)
+    check(pictures[0] != pictures[1], 'the two moments are rendered alike')
+
+
+def run_recording_case(case, side, web, framed):
+    with tempfile.TemporaryDirectory(prefix='rds2cast-') as work:
+        recording = make_recording(case, side, work)
+        pace = case['pace'][0]
+        cast = convert(side, [pace, case['recording']], work)
+        events, stream = check_cast(case, cast)
+        cast_path = os.path.join(work, 'picture.cast')
+        with open(cast_path, 'wb') as f:
+            f.write(cast)
+        catted = real_terminal.asciinema_cat(cast_path, work)
+        check(catted == stream.encode('utf-8'), 'asciinema cat gives\n    %s\n    the events hold\n    %s'
+              % (show(catted), show(stream)))
+        if case.get('hostile'):
+            for word in ('owned', 'ZWNob', 'left open', 'hidden', 'apc', 'sos'):
+                check(word not in stream, 'the cast holds %r' % word)
+        else:
+            model = terminal_model(recording)
+            check(stream == model, 'the cast holds\n    %s\n    a terminal gets\n    %s' % (show(stream), show(model)))
+        if not side.windows:
+            compare_with_kiroman(case, side, work, events, framed)
+        check_svg(case, side, work, convert(side, ['--svg', pace, case['recording']], work), web)
+
+
+def run_bad_input(case, side):
+    if side.windows and case.get('posix_only'):
+        return 'not on Windows: ' + case['posix_only']
+    with tempfile.TemporaryDirectory(prefix='rds2cast-bad-') as work:
+        for name, content in case.get('files', {}).items():
+            with open(os.path.join(work, name), 'wb') as f:
+                f.write(content)
+        for name in case.get('dirs', []):
+            os.mkdir(os.path.join(work, name))
+        for name, target in case.get('links', {}).items():
+            os.symlink(target, os.path.join(work, name))
+        preexec = None
+        for name in case.get('unreadable', []):
+            os.chmod(work, 0o755)
+            os.chmod(os.path.join(work, name), 0)
+            if os.geteuid() == 0:
+                preexec = as_nobody
+        with contextlib.ExitStack() as stack:
+            out = stack.enter_context(open(case['stdout_to'], 'wb')) if 'stdout_to' in case else subprocess.PIPE
+            done = run(side.rds2cast, case['args'], work, side.env, stdout=out, preexec=preexec)
+        expected = case['message'] + (USAGE if case.get('usage') else b'')
+        check(done.returncode == case['status'], 'status %d, expected %d' % (done.returncode, case['status']))
+        check(done.stderr == expected, 'said\n    %s\n    expected\n    %s' % (show(done.stderr), show(expected)))
+        if 'stdout_to' not in case:
+            check(done.stdout == case.get('stdout', b''), 'wrote %s' % show(done.stdout))
+    return None
+
+
+def as_nobody():
+    os.setgid(65534)
+    os.setuid(65534)
+
+
+def kiroman_frames_autowrap(side):
+    """Whether this kiroman frames a run on a terminal with autowrap off and
+    on (kiroman's own change, which may not have come yet)."""
+    with tempfile.TemporaryDirectory(prefix='rds2cast-probe-') as work:
+        with open(os.path.join(work, 'p.rds'), 'wb') as f:
+            f.write(b'*        *\r\n\x1a')
+        got, status, _, _ = real_terminal.play_step_by_step(side.kiroman, 'p.rds', [''], work)
+        check(status == 0, 'kiroman /V on a terminal: status %d' % status)
+        return got.startswith(AUTOWRAP_OFF.encode())
+
+
+def run_all(side, wanted):
+    passed = failed = 0
+    not_run = []
+    started = time.monotonic()
+    framed = True if side.windows else kiroman_frames_autowrap(side)
+    if not framed:
+        print('kiroman does not frame a terminal run with autowrap yet: compared without the frame')
+    with tempfile.TemporaryDirectory(prefix='rds2cast-web-') as web_work:
+        web = browser.Browser(web_work)
+        for case in RECORDINGS + BAD_INPUTS:
+            if wanted and not any(w in case['name'] for w in wanted):
+                continue
+            try:
+                reason = run_recording_case(case, side, web, framed) if case in RECORDINGS else \
+                    run_bad_input(case, side)
+            except (Failed, subprocess.TimeoutExpired, json.JSONDecodeError, UnicodeDecodeError) as problem:
+                failed += 1
+                print('FAIL %s\n  %s' % (case['name'], problem))
+                continue
+            if reason:
+                not_run.append('%s (%s)' % (case['name'], reason))
+            else:
+                passed += 1
+        try:
+            requests = web.page_requests()
+            check(not requests, 'a page made requests: %s' % requests)
+            passed += 1
+        except Failed as problem:
+            failed += 1
+            print('FAIL no request leaves the SVG\n  %s' % problem)
+        try:
+            check_request_log_catches_a_fetch(web_work)
+            passed += 1
+        except Failed as problem:
+            failed += 1
+            print('FAIL the request log catches a fetch\n  %s' % problem)
+    for n in not_run:
+        print('NOT RUN %s' % n)
+    print('%d passed, %d failed, %d not run, in %.1f s' % (passed, failed, len(not_run), time.monotonic() - started))
+    return 1 if failed or not passed else 0
+
+
+def check_request_log_catches_a_fetch(work):
+    """The log of requests would show one an SVG makes: the check above can
+    fail."""
+    web = browser.Browser(work)
+    path = os.path.join(work, 'fetching.svg')
+    with open(path, 'w') as f:
+        f.write('<svg xmlns="http://www.w3.org/2000/svg" width="10" height="10">'
+                '<image href="http://example.invalid/a.png" width="5" height="5"/></svg>')
+    web.render_file(path, os.path.join(work, 'fetching.png'), (500, 200), 100)
+    check(web.page_requests() == ['http://example.invalid/a.png'], 'the log shows %s' % web.page_requests())
+
+
+def main():
+    if len(sys.argv) < 3:
+        sys.exit(__doc__)
+    rds2cast, kiroman = [os.path.abspath(p) if os.path.exists(p) else p for p in sys.argv[1:3]]
+    wanted = sys.argv[3:]
+    for tool in ('asciinema', 'chromium', 'xmllint'):
+        if not shutil.which(tool):
+            sys.exit('%s is needed (Debian packages asciinema, chromium, libxml2-utils)' % tool)
+    if rds2cast.lower().endswith('.exe'):
+        with wine_session() as (loader, system):
+            sys.exit(run_all(OnWine(loader, system, rds2cast, kiroman), wanted))
+    sys.exit(run_all(Native(rds2cast, kiroman), wanted))
+
+
+if __name__ == '__main__':
+    main()
