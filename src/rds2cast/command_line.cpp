@@ -1,5 +1,7 @@
 #include "rds2cast/command_line.h"
 
+#include "base/option_argument.h"
+
 #include <cstring>
 
 namespace {
@@ -31,7 +33,7 @@ CommandLineFault read_cast_command(int argc, const char *const *argv, CastComman
             command.help = true;
         } else if (std::strcmp(arg, "--svg") == 0) {
             command.options.format = ConversionFormat::svg;
-        } else if (arg[0] == '/' || arg[0] == '-') {
+        } else if (is_option_argument(arg)) {
             if (!read_pace(arg, command.options.frame_delay))
                 return CommandLineFault::bad_option;
         } else if (command.recording_name) {

@@ -1,6 +1,7 @@
 #include "run/command_line.h"
 
 #include "base/messages.h"
+#include "base/option_argument.h"
 #include "base/run_end.h"
 #include "console/files.h"
 #include "console/screen.h"
@@ -17,13 +18,6 @@ static unsigned char ascii_upper(char c)
 {
     unsigned char u = static_cast<unsigned char>(c);
     return u >= 'a' && u <= 'z' ? static_cast<unsigned char>(u - 'a' + 'A') : u;
-}
-
-// "/" or "-" and a letter. An argument that begins with "/" and holds a
-// further "/" is an absolute path, and so a file name.
-static bool is_option(const char *arg)
-{
-    return arg[0] == '-' || (arg[0] == '/' && !std::strchr(arg + 1, '/'));
 }
 
 static void parse_option(Run &run, const char *arg)
@@ -73,7 +67,7 @@ void parse_command_line(Run &run, int argc, const char *const *argv)
     run.source_name[0] = '\0';
     for (int i = 1; i < argc; ++i) {
         const char *arg = argv[i];
-        if (is_option(arg)) {
+        if (is_option_argument(arg)) {
             parse_option(run, arg);
             continue;
         }

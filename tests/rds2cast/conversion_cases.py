@@ -121,6 +121,9 @@ for args in (['/X', 'p.rds'], ['/V0', 'p.rds'], ['/V12', 'p.rds'], ['/VA', 'p.rd
 bad('two names', ['p.rds', 'q.rds'], text('\nファイル名は１つだけ入れて下さい．\n'), usage=True,
     files={'p.rds': RECORDING, 'q.rds': RECORDING})
 bad('a missing file', ['missing.rds'], text('\nmissing.rds が見つかりません．\n'))
+# An absolute path holds a further "/": a name, not an option.
+bad('a missing file named by an absolute path', ['/no-such-folder/missing.rds'],
+    text('\n/no-such-folder/missing.rds が見つかりません．\n'))
 bad('a directory', ['./adir'], text('\n./adir が読み込めません．\n'), dirs=['adir'])
 bad('a file that may not be read', ['secret.rds'], text('\nsecret.rds が読み込めません．\n'),
     files={'secret.rds': RECORDING}, unreadable=['secret.rds'], posix_only='file modes')
