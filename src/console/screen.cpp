@@ -158,6 +158,9 @@ bool screen_failed()
 }
 
 static bool errors_in_utf8 = false;
+// At namespace scope: inside the function it would need the C++ runtime
+// library's guard, and so the library itself at start-up.
+static TextOutput error_output;
 
 void show_errors_as_terminal(bool utf8_messages)
 {
@@ -166,7 +169,6 @@ void show_errors_as_terminal(bool utf8_messages)
 
 void show_error_message(Message message, Message name)
 {
-    static TextOutput error_output;
     attach_output(error_output, standard_error);
     const char *format = errors_in_utf8 ? message.utf8 : message.cp932;
     const char *inserted = errors_in_utf8 ? name.utf8 : name.cp932;
