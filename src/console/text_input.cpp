@@ -16,6 +16,7 @@ void attach_input(TextInput &in, int fd)
     in.failed = false;
     in.position = 0;
     in.length = 0;
+    in.specials_found = false;
 }
 
 // The index of the first byte b at or after from, or length.
@@ -34,8 +35,7 @@ static bool refill(TextInput &in)
     if (n > 0) {
         in.position = 0;
         in.length = static_cast<std::size_t>(n);
-        in.next_cr = find_byte(in, '\r', 0);
-        in.next_eof = find_byte(in, end_of_text, 0);
+        in.specials_found = false;
         return true;
     }
     // An error ends the data too, so that no reader can loop on it.
@@ -44,6 +44,17 @@ static bool refill(TextInput &in)
     in.at_end = true;
     in.data_ended = true;
     return false;
+}
+
+// The bytes passed in place since the refill hold neither, so the first
+// of each from the read position is the first of the buffered bytes.
+static void find_specials(TextInput &in)
+{
+    if (in.specials_found)
+        return;
+    in.next_cr = find_byte(in, '\r', in.position);
+    in.next_eof = find_byte(in, end_of_text, in.position);
+    in.specials_found = true;
 }
 
 static std::size_t read_chars(TextInput &in, char *dest, std::size_t max_chars, bool through_line_feed)
@@ -61,6 +72,7 @@ static std::size_t read_chars(TextInput &in, char *dest, std::size_t max_chars, 
         }
         if (in.position == in.length && !refill(in))
             break;
+        find_specials(in);
         const unsigned char *p = in.data + in.position;
         std::size_t avail = in.length - in.position;
         std::size_t room = max_chars - stored;
@@ -108,6 +120,7 @@ void skip_line_ends(TextInput &in)
         while (in.position < in.length && (in.data[in.position] == '\n' || in.data[in.position] == '\r'))
             ++in.position;
         if (in.position < in.length) {
+            find_specials(in);
             in.next_cr = find_byte(in, '\r', in.position);
             return;
         }

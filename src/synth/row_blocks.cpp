@@ -1,0 +1,85 @@
+#include "synth/row_blocks.h"
+
+#if defined(__x86_64__) || defined(__i386__)
+
+#include <tmmintrin.h>
+
+bool row_blocks_available()
+{
+    return __builtin_cpu_supports("ssse3");
+}
+
+namespace {
+
+// The k-th dot of a row is dot_digits[k]: a row of 125 digits has at most
+// 112 drops, and a block reads 16 dots from where the row's dots stand.
+constexpr char dot_digits[] = "0123456789012345678901234567890123456789012345678901234567890123456789"
+                              "0123456789012345678901234567890123456789012345678901234567890123456789";
+static_assert(sizeof dot_digits > 112 + 16, "room for every dot of a row and a block's load");
+
+}  // namespace
+
+// Each cell is the cell one period back or, after a drop, a dot. A block's
+// cells are found by index into 32 bytes: the 16 cells before the block
+// (indices 0..15; before column 0 the seed strip in the last ten) and the
+// block itself (16..31), where a drop's index is its own place, which holds
+// its dot. An index into the block is followed four times (16 cells can
+// chain no further), each time to the index of the cell it names, so that
+// every index then names a cell before the block or a dot: one shuffle
+// each way puts the block together.
+__attribute__((target("ssse3"))) void build_row_in_blocks(const char *digits, int width, const char *strip,
+                                                           char *cells)
+{
+    alignas(16) char before[16] = {};
+    for (int k = 0; k < 10; ++k)
+        before[6 + k] = strip[k];
+    __m128i previous_cells = _mm_load_si128(reinterpret_cast<const __m128i *>(before));
+    // The digit before column 0 is below every digit: the first is no drop.
+    __m128i previous_digits = _mm_setzero_si128();
+    const __m128i zero = _mm_set1_epi8('0');
+    const __m128i fifteen = _mm_set1_epi8(15);
+    const __m128i back = _mm_setr_epi8(6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21);
+    const __m128i own = _mm_setr_epi8(16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31);
+    int dots = 0;  // drops so far in the row
+    for (int at = 0; at < width; at += 16) {
+        const __m128i d = _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(digits + at)), zero);
+        const __m128i drop = _mm_cmpgt_epi8(_mm_alignr_epi8(d, previous_digits, 15), d);
+        // One period back, 10 - d cells: index 16 + j - (10 - d).
+        __m128i index = _mm_or_si128(_mm_andnot_si128(drop, _mm_add_epi8(d, back)), _mm_and_si128(drop, own));
+        // The drops before each cell of the block, a drop counting -1.
+        __m128i count = _mm_add_epi8(drop, _mm_slli_si128(drop, 1));
+        count = _mm_add_epi8(count, _mm_slli_si128(count, 2));
+        count = _mm_add_epi8(count, _mm_slli_si128(count, 4));
+        count = _mm_add_epi8(count, _mm_slli_si128(count, 8));
+        const __m128i earlier = _mm_sub_epi8(_mm_setzero_si128(), _mm_slli_si128(count, 1));
+        const __m128i dot_cells =
+            _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(dot_digits + dots)), earlier);
+        // The block's drops: the last cell's count, -1 each.
+        dots -= static_cast<signed char>(_mm_extract_epi16(count, 7) >> 8);
+        for (int step = 0; step < 4; ++step) {
+            const __m128i in_block = _mm_cmpgt_epi8(index, fifteen);
+            const __m128i followed = _mm_shuffle_epi8(index, index);
+            index = _mm_or_si128(_mm_andnot_si128(in_block, index), _mm_and_si128(in_block, followed));
+        }
+        const __m128i in_block = _mm_cmpgt_epi8(index, fifteen);
+        const __m128i block = _mm_or_si128(_mm_andnot_si128(in_block, _mm_shuffle_epi8(previous_cells, index)),
+                                           _mm_and_si128(in_block, _mm_shuffle_epi8(dot_cells, index)));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(cells + at), block);
+        previous_cells = block;
+        previous_digits = d;
+    }
+    cells[width] = '\0';
+}
+
+#else
+
+bool row_blocks_available()
+{
+    return false;
+}
+
+void build_row_in_blocks(const char *, int, const char *, char *)
+{
+}
+
+#endif
