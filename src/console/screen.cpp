@@ -89,11 +89,57 @@ static void set_autowrap(bool on)
     put_text(screen_output, sequence, std::strlen(sequence));
 }
 
+// Bytes that are not drawn leave the copy into the recording behind them.
+static void not_drawn()
+{
+    if (screen_output.copying)
+        stop_copying(screen_output);
+}
+
 void show_text(const char *text, std::size_t size)
 {
     check_break();
     set_autowrap(false);
+    not_drawn();
     show_bytes(text, size);
+}
+
+void copy_drawing_to(TextOutput *recording)
+{
+    if (screen_output.copy)
+        stop_copying(screen_output);
+    screen_output.copy = screen_is_terminal ? nullptr : recording;
+}
+
+bool drawing_is_copied()
+{
+    return screen_output.copy != nullptr;
+}
+
+void draw_text(const char *text, std::size_t size)
+{
+    check_break();
+    set_autowrap(false);
+    if (screen_output.copy)
+        start_copying(screen_output);
+    show_bytes(text, size);
+}
+
+void draw_line(const char *lead, std::size_t lead_size, const char *text, std::size_t size)
+{
+    if (screen_is_terminal) {
+        // Through the filter and the view, as any text.
+        char line[512];
+        std::memcpy(line, lead, lead_size);
+        std::memcpy(line + lead_size, text, size);
+        line[lead_size + size] = '\n';
+        draw_text(line, lead_size + size + 1);
+        return;
+    }
+    // emit_line has taken a pending break.
+    if (screen_output.copy)
+        start_copying(screen_output);
+    put_line(screen_output, lead, lead_size, text, size);
 }
 
 void show_text(const char *text)
@@ -106,6 +152,7 @@ void show_text(const char *text)
 static void show_name(const char *name)
 {
     check_break();
+    not_drawn();
     if (!screen_is_terminal) {
         show_bytes(name, std::strlen(name));
         return;
@@ -120,6 +167,7 @@ static void show_name(const char *name)
 void show_message(Message message, ...)
 {
     set_autowrap(true);
+    not_drawn();
     va_list args;
     va_start(args, message);
     // The system's own text in the terminal's encoding; the names and numbers

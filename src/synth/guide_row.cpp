@@ -16,4 +16,5 @@ void build_guide_row(FrameStore &frames, const char *line)
     std::memset(row + first + 1, ' ', 8);
     row[first + 9] = '*';
     row[first + 10] = '\0';
+    frames.row_size[0] = static_cast<std::uint8_t>(first + 10);
 }

@@ -4,9 +4,11 @@
 
 #include <tmmintrin.h>
 
-bool row_blocks_available()
+RowBlocks row_blocks_available()
 {
-    return __builtin_cpu_supports("ssse3");
+    if (__builtin_cpu_supports("avx2"))
+        return RowBlocks::avx2;
+    return __builtin_cpu_supports("ssse3") ? RowBlocks::ssse3 : RowBlocks::none;
 }
 
 namespace {
@@ -27,8 +29,12 @@ static_assert(sizeof dot_digits > 112 + 16, "room for every dot of a row and a b
 // chain no further), each time to the index of the cell it names, so that
 // every index then names a cell before the block or a dot: one shuffle
 // each way puts the block together.
-__attribute__((target("ssse3"))) void build_row_in_blocks(const char *digits, int width, const char *strip,
-                                                           char *cells)
+//
+// Written once for SSSE3, and built a second time with AVX2 where it is
+// inlined below: the same instructions in their three-operand form, without
+// the register copies of the two-operand one.
+__attribute__((target("ssse3"), always_inline)) static inline void build_blocks(const char *digits, int width,
+                                                                               const char *strip, char *cells)
 {
     alignas(16) char before[16] = {};
     for (int k = 0; k < 10; ++k)
@@ -71,14 +77,34 @@ __attribute__((target("ssse3"))) void build_row_in_blocks(const char *digits, in
     cells[width] = '\0';
 }
 
-#else
-
-bool row_blocks_available()
+__attribute__((target("ssse3"))) static void build_with_ssse3(const char *digits, int width, const char *strip,
+                                                              char *cells)
 {
-    return false;
+    build_blocks(digits, width, strip, cells);
 }
 
-void build_row_in_blocks(const char *, int, const char *, char *)
+__attribute__((target("avx2"))) static void build_with_avx2(const char *digits, int width, const char *strip,
+                                                            char *cells)
+{
+    build_blocks(digits, width, strip, cells);
+}
+
+void build_row_in_blocks(RowBlocks with, const char *digits, int width, const char *strip, char *cells)
+{
+    if (with == RowBlocks::avx2)
+        build_with_avx2(digits, width, strip, cells);
+    else
+        build_with_ssse3(digits, width, strip, cells);
+}
+
+#else
+
+RowBlocks row_blocks_available()
+{
+    return RowBlocks::none;
+}
+
+void build_row_in_blocks(RowBlocks, const char *, int, const char *, char *)
 {
 }
 

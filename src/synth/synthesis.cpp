@@ -10,7 +10,7 @@ void start_row_builder(RowSynth &synth)
 {
     for (int k = 0; k < 10; ++k)
         synth.dot_cycle[k] = static_cast<char>('0' + k);
-    synth.in_blocks = row_blocks_available();
+    synth.blocks = row_blocks_available();
     refresh_seed_strip(synth);
 }
 
@@ -95,17 +95,19 @@ void compose_row(Run &run)
                 copy_row(target, frames.buffer[1 - frames.current_buffer][row], width + 1);
             frames.source_buffers[row] = 3;
             frames.same_as_shown[row] = true;
+            frames.row_size[row] = static_cast<std::uint8_t>(width);
             return;
         }
         // Only this buffer holds it: the frame shown last has another row.
         frames.same_as_shown[row] = false;
+        frames.row_size[row] = static_cast<std::uint8_t>(width);
         return;
     }
     RowSynth &synth = run.synth;
     char *cells = synth.cells + seed_width;  // column 0 of the working row
     int col;
-    if (digits_to_line_feed && synth.in_blocks && !run.plain) {
-        build_row_in_blocks(line, width, synth.cells, cells);
+    if (digits_to_line_feed && synth.blocks != RowBlocks::none && !run.plain) {
+        build_row_in_blocks(synth.blocks, line, width, synth.cells, cells);
         col = width;
     } else {
         col = compose_cell_by_cell(run, line);
@@ -118,6 +120,7 @@ void compose_row(Run &run)
     std::memcpy(frames.source[row], line, static_cast<std::size_t>(col) + 1);
     frames.source_buffers[row] = this_buffer;
     frames.same_as_shown[row] = false;
+    frames.row_size[row] = static_cast<std::uint8_t>(col);
 }
 
 // A row starts at column 0 with the dot cycle from its start, no previous
