@@ -19,6 +19,19 @@ constexpr char dot_digits[] = "0123456789012345678901234567890123456789012345678
                               "0123456789012345678901234567890123456789012345678901234567890123456789";
 static_assert(sizeof dot_digits > 112 + 16, "room for every dot of a row and a block's load");
 
+// For a period p, the shuffle that carries the 16 cells before a block on
+// into the block: cell k is the cell p back, that of before[16 - p + k % p].
+struct Carry {
+    alignas(16) char index[11][16];
+    constexpr Carry() : index()
+    {
+        for (int p = 1; p <= 10; ++p)
+            for (int k = 0; k < 16; ++k)
+                index[p][k] = static_cast<char>(16 - p + k % p);
+    }
+};
+constexpr Carry carry;
+
 }  // namespace
 
 // Each cell is the cell one period back or, after a drop, a dot. A block's
@@ -49,7 +62,18 @@ __attribute__((target("ssse3"), always_inline)) static inline void build_blocks(
     int dots = 0;  // drops so far in the row
     for (int at = 0; at < width; at += 16) {
         const __m128i d = _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(digits + at)), zero);
-        const __m128i drop = _mm_cmpgt_epi8(_mm_alignr_epi8(d, previous_digits, 15), d);
+        const __m128i before_each = _mm_alignr_epi8(d, previous_digits, 15);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi8(d, before_each)) == 0xFFFF) {
+            // A block of the digit before it (the far plane, most often)
+            // carries the cells before it on, period by period.
+            const int period = 10 - static_cast<signed char>(_mm_extract_epi16(d, 0) & 0xFF);
+            const __m128i block = _mm_shuffle_epi8(
+                previous_cells, _mm_load_si128(reinterpret_cast<const __m128i *>(carry.index[period])));
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(cells + at), block);
+            previous_cells = block;
+            continue;
+        }
+        const __m128i drop = _mm_cmpgt_epi8(before_each, d);
         // One period back, 10 - d cells: index 16 + j - (10 - d).
         __m128i index = _mm_or_si128(_mm_andnot_si128(drop, _mm_add_epi8(d, back)), _mm_and_si128(drop, own));
         // The drops before each cell of the block, a drop counting -1.

@@ -117,7 +117,7 @@ void compose_row(Run &run)
     // Now only this buffer holds a row built from these digits, kept with
     // their line feed so that one pass over a line compares both.
     frames.source_width[row] = static_cast<std::uint8_t>(col);
-    std::memcpy(frames.source[row], line, static_cast<std::size_t>(col) + 1);
+    copy_row(frames.source[row], line, col + 1);
     frames.source_buffers[row] = this_buffer;
     frames.same_as_shown[row] = false;
     frames.row_size[row] = static_cast<std::uint8_t>(col);
