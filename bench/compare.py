@@ -2,7 +2,11 @@
 """Times kiroman side by side with cat, aa3d and /bin/true and prints one
 table of ratios against the targets.
 
-    compare.py [--frames N] [--runs N] [--keep DIR] [--static KIROMAN] KIROMAN
+    compare.py [--frames N] [--runs N] [--keep DIR] [--static KIROMAN] [--floor FLOOR] KIROMAN
+
+With --floor, the minimal program of bench/floor.cpp runs in the same
+rounds, and its rows say how close the tool comes to what the machine
+allows.
 
 Every run reads its keys from /dev/null (each pause passes at once) and
 writes its standard output to /dev/null, in a temporary directory that
@@ -139,6 +143,7 @@ def main():
     p.add_argument('--runs', type=int, default=15, help='rounds of the long runs')
     p.add_argument('--keep', help='work in this directory and leave its files there')
     p.add_argument('--static', help='a statically linked build, whose start-up is timed too')
+    p.add_argument('--floor', help='the minimal program (bench/floor.cpp), timed in the same rounds')
     p.add_argument('kiroman')
     a = p.parse_args()
     for tool in ('aa3d', 'cat'):
@@ -149,7 +154,8 @@ def main():
     work = a.keep or tempfile.mkdtemp(prefix='kiroman-bench-')
     os.makedirs(work, exist_ok=True)
     try:
-        measure(os.path.abspath(a.kiroman), a.static and os.path.abspath(a.static), work, a.frames, a.runs)
+        measure(os.path.abspath(a.kiroman), a.static and os.path.abspath(a.static), work, a.frames, a.runs,
+                a.floor and os.path.abspath(a.floor))
     finally:
         if not a.keep:
             shutil.rmtree(work)
@@ -165,7 +171,7 @@ PLAYED = (('band', 1.6), ('shapes', 1.6))
 BLANK_TARGET = 1.5
 
 
-def measure(k, static, work, frames, runs):
+def measure(k, static, work, frames, runs, floor=None):
     for kind, _, _, _ in KINDS:
         generate(os.path.join(work, kind + '.txt'), '--kind', kind, '--frames', str(frames))
         generate(os.path.join(work, kind + '-rows.txt'), '--kind', kind, '--frames', str(frames), '--stacked')
@@ -211,6 +217,12 @@ def measure(k, static, work, frames, runs):
     for kind, _ in PLAYED:
         commands += [('/V ' + kind, [k, '/V', kind + '.rds'], os.devnull, None),
                      ('cat rds ' + kind, ['cat', kind + '.rds'], os.devnull, None)]
+    if floor:
+        for kind, _, _, _ in KINDS:
+            commands += [('floor ' + kind, [floor, kind + '.txt'], os.devnull, None),
+                         ('floor /S ' + kind, [floor, '-s', kind + '.txt', 'floor.rds'], os.devnull, None)]
+        for kind, _ in PLAYED:
+            commands.append(('floor /V ' + kind, [floor, '-v', kind + '.rds'], os.devnull, None))
     commands += [('blank', [k, 'blank.txt'], os.devnull, None),
                  ('cat blank', ['cat', 'blank.txt'], os.devnull, None)]
     t = interleaved(work, commands, runs)
@@ -244,6 +256,20 @@ def measure(k, static, work, frames, runs):
         r = ratio('/V ' + kind, 'cat rds ' + kind)
         table.add('/V vs cat of the recording, %s' % kind, spread_ms(t['/V ' + kind]),
                   'cat ' + spread_ms(t['cat rds ' + kind]), '%.2fx' % r, '<= %gx' % most, r <= most)
+    if floor:
+        for kind, most, _, _ in KINDS:
+            r = ratio('floor ' + kind, 'cat ' + kind)
+            f = ratio(kind, 'floor ' + kind)
+            table.add('(floor) minimal program vs cat, %s' % kind, 'kiroman %.2fx the floor' % f,
+                      'floor ' + spread_ms(t['floor ' + kind]), '%.2fx' % r, '(floor)', True)
+        for kind, _, _, _ in KINDS:
+            r = ratio('floor /S ' + kind, 'floor ' + kind)
+            table.add('(floor) its /S vs its default, %s' % kind, 'floor ' + spread_ms(t['floor /S ' + kind]),
+                      'floor ' + spread_ms(t['floor ' + kind]), '%.2fx' % r, '(floor)', True)
+        for kind, _ in PLAYED:
+            r = ratio('floor /V ' + kind, 'cat rds ' + kind)
+            table.add('(floor) its /V vs cat of the recording, %s' % kind, 'floor ' + spread_ms(t['floor /V ' + kind]),
+                      'cat ' + spread_ms(t['cat rds ' + kind]), '%.2fx' % r, '(floor)', True)
     r = ratio('blank', 'cat blank')
     table.add('100 MB of blank lines vs cat of them', spread_ms(t['blank']), 'cat ' + spread_ms(t['cat blank']),
               '%.2fx' % r, '<= %gx' % BLANK_TARGET, r <= BLANK_TARGET)

@@ -59,9 +59,9 @@ inline RowScan scan_row(const char *line, const char *kept)
 #endif
     RowScan scan;
     scan.width = other[0] ? __builtin_ctzll(other[0]) : other[1] ? 64 + __builtin_ctzll(other[1]) : 128;
-    const int first_difference =
+    const int differs_at =
         differs[0] ? __builtin_ctzll(differs[0]) : differs[1] ? 64 + __builtin_ctzll(differs[1]) : 128;
-    scan.same = first_difference > scan.width;
+    scan.same = differs_at > scan.width;
     return scan;
 }
 
@@ -79,7 +79,8 @@ inline int first_difference(const char *a, const char *b)
                            << (16 * k);
         }
     }
-    return ~equal[0] ? __builtin_ctzll(~equal[0]) : ~equal[1] ? 64 + __builtin_ctzll(~equal[1]) : 128;
+    const std::uint64_t differs[2] = {~equal[0], ~equal[1]};
+    return differs[0] ? __builtin_ctzll(differs[0]) : differs[1] ? 64 + __builtin_ctzll(differs[1]) : 128;
 #else
     int i = 0;
     while (i < 128 && a[i] == b[i])
