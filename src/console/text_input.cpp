@@ -6,6 +6,9 @@
 #include "console/text_mode.h"
 
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 void attach_input(TextInput &in, int fd)
 {
@@ -117,6 +120,19 @@ void skip_line_ends(TextInput &in)
     while (!in.data_ended) {
         if (in.position == in.length && !refill(in))
             return;
+#if defined(__SSE2__)
+        // Sixteen bytes at a time: blank lines cost no more than reading them.
+        while (in.length - in.position >= 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in.data + in.position));
+            const unsigned ends = static_cast<unsigned>(_mm_movemask_epi8(
+                _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\r')))));
+            if (ends != 0xFFFF) {
+                in.position += static_cast<std::size_t>(__builtin_ctz(~ends));
+                break;
+            }
+            in.position += 16;
+        }
+#endif
         while (in.position < in.length && (in.data[in.position] == '\n' || in.data[in.position] == '\r'))
             ++in.position;
         if (in.position < in.length) {
