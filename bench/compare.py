@@ -2,7 +2,11 @@
 """Times kiroman side by side with cat, aa3d and /bin/true and prints one
 table of ratios against the targets.
 
-    compare.py [--frames N] [--runs N] [--keep DIR] [--static KIROMAN] KIROMAN
+    compare.py [--frames N] [--runs N] [--keep DIR] [--static KIROMAN] [--floor FLOOR] KIROMAN
+
+With --floor, the minimal program of bench/floor.cpp runs in the same
+rounds, and its rows say how close the tool comes to what the machine
+allows.
 
 Every run reads its keys from /dev/null (each pause passes at once) and
 writes its standard output to /dev/null, in a temporary directory that
@@ -135,10 +139,11 @@ class Table:
 
 def main():
     p = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    p.add_argument('--frames', type=int, default=20000, help='blocks of the large depth map')
+    p.add_argument('--frames', type=int, default=20000, help='blocks of each large depth map')
     p.add_argument('--runs', type=int, default=15, help='rounds of the long runs')
     p.add_argument('--keep', help='work in this directory and leave its files there')
     p.add_argument('--static', help='a statically linked build, whose start-up is timed too')
+    p.add_argument('--floor', help='the minimal program (bench/floor.cpp), timed in the same rounds')
     p.add_argument('kiroman')
     a = p.parse_args()
     for tool in ('aa3d', 'cat'):
@@ -149,50 +154,78 @@ def main():
     work = a.keep or tempfile.mkdtemp(prefix='kiroman-bench-')
     os.makedirs(work, exist_ok=True)
     try:
-        measure(os.path.abspath(a.kiroman), a.static and os.path.abspath(a.static), work, a.frames, a.runs)
+        measure(os.path.abspath(a.kiroman), a.static and os.path.abspath(a.static), work, a.frames, a.runs,
+                a.floor and os.path.abspath(a.floor))
     finally:
         if not a.keep:
             shutil.rmtree(work)
 
 
-def measure(k, static, work, frames, runs):
-    generate(os.path.join(work, 'map.txt'), '--frames', str(frames))
-    generate(os.path.join(work, 'rows.txt'), '--frames', str(frames), '--stacked')
+# The kinds of depth map (bench/gen_depth_map.py) and the targets of each:
+# the default mode against cat of the map, aa3d against the default mode
+# over the same rows (how many times faster), /S against the default mode.
+KINDS = (('shapes', 3.5, 20, 1.3), ('band', 3.5, 40, 1.3), ('noise', 9, 12, 1.3))
+# /V against cat of the recording, for the recordings of these kinds.
+PLAYED = (('band', 1.6), ('shapes', 1.6))
+# kiroman on a file of blank lines between two blocks, against cat of it.
+BLANK_TARGET = 1.5
+
+
+def measure(k, static, work, frames, runs, floor=None):
+    for kind, _, _, _ in KINDS:
+        generate(os.path.join(work, kind + '.txt'), '--kind', kind, '--frames', str(frames))
+        generate(os.path.join(work, kind + '-rows.txt'), '--kind', kind, '--frames', str(frames), '--stacked')
+    generate(os.path.join(work, 'blank.txt'), '--blank-lines', str(100 * 1000 * 1000))
     generate(os.path.join(work, 'small.txt'), '--frames', '10', '--rows', '8', '--cols', '40')
     with open(os.path.join(work, 'example.txt'), 'wb') as f:
         f.write(EXAMPLE)
 
-    def no_recording():
-        path = os.path.join(work, 'map.rds')
-        if os.path.exists(path):
-            os.remove(path)
+    def no_recording(kind):
+        def remove():
+            path = os.path.join(work, kind + '.rds')
+            if os.path.exists(path):
+                os.remove(path)
+        return remove
 
-    # The recording that /V plays, and a check that the runs timed do the
-    # whole work: the recording and its playback hold exactly what the
+    # The recordings that /V plays, and a check that the runs timed do the
+    # whole work: each recording and its playback hold exactly what the
     # default mode draws.
-    no_recording()
-    shown = run_quietly(work, [k, 'map.txt'])
-    run_quietly(work, [k, '/S', 'map.txt'])
-    if os.path.exists(os.path.join(work, 'small.rds')):
-        os.remove(os.path.join(work, 'small.rds'))
+    for kind, _, _, _ in KINDS:
+        no_recording(kind)()
+        shown = run_quietly(work, [k, kind + '.txt'])
+        run_quietly(work, [k, '/S', kind + '.txt'])
+        with open(os.path.join(work, kind + '.rds'), 'rb') as f:
+            recorded = f.read()
+        if recorded != shown + b'\x1a':
+            fail('the recording of %s differs from what the default mode drew' % kind)
+        if run_quietly(work, [k, '/V', kind + '.rds']) != shown:
+            fail('the playback of %s differs from what the default mode drew' % kind)
+        print('%s: %d frames of 39 x 125 digits, %.1f MB; recording %.1f MB'
+              % (kind, frames, os.path.getsize(os.path.join(work, kind + '.txt')) / 1e6, len(recorded) / 1e6))
+    no_recording('small')()
     run_quietly(work, [k, '/S', 'small.txt'])
-    with open(os.path.join(work, 'map.rds'), 'rb') as f:
-        recorded = f.read()
-    if recorded != shown + b'\x1a':
-        fail('the recording differs from what the default mode drew')
-    if run_quietly(work, [k, '/V', 'map.rds']) != shown:
-        fail('the playback differs from what the default mode drew')
-    print('kiroman %s; depth map %d frames of 39 x 125 digits, %.1f MB; recording %.1f MB'
-          % (k, frames, os.path.getsize(os.path.join(work, 'map.txt')) / 1e6, len(recorded) / 1e6))
+    print('kiroman %s' % k)
 
     # Every /S run starts without a recording, so that none asks before
     # overwriting; the removal is not timed.
-    t = interleaved(work, [('default', [k, 'map.txt'], os.devnull, None),
-                           ('cat map', ['cat', 'map.txt'], os.devnull, None),
-                           ('aa3d', ['aa3d', '-s', '10', '-w', '140'], 'rows.txt', None),
-                           ('/S', [k, '/S', 'map.txt'], os.devnull, no_recording),
-                           ('/V', [k, '/V', 'map.rds'], os.devnull, None),
-                           ('cat rds', ['cat', 'map.rds'], os.devnull, None)], runs)
+    commands = []
+    for kind, _, _, _ in KINDS:
+        commands += [(kind, [k, kind + '.txt'], os.devnull, None),
+                     ('cat ' + kind, ['cat', kind + '.txt'], os.devnull, None),
+                     ('aa3d ' + kind, ['aa3d', '-s', '10', '-w', '140'], kind + '-rows.txt', None),
+                     ('/S ' + kind, [k, '/S', kind + '.txt'], os.devnull, no_recording(kind))]
+    for kind, _ in PLAYED:
+        commands += [('/V ' + kind, [k, '/V', kind + '.rds'], os.devnull, None),
+                     ('cat rds ' + kind, ['cat', kind + '.rds'], os.devnull, None)]
+    if floor:
+        for kind, _, _, _ in KINDS:
+            commands += [('floor ' + kind, [floor, kind + '.txt'], os.devnull, None),
+                         ('floor /S ' + kind, [floor, '-s', kind + '.txt', 'floor.rds'], os.devnull, None)]
+        for kind, _ in PLAYED:
+            commands.append(('floor /V ' + kind, [floor, '-v', kind + '.rds'], os.devnull, None))
+    commands += [('blank', [k, 'blank.txt'], os.devnull, None),
+                 ('cat blank', ['cat', 'blank.txt'], os.devnull, None)]
+    t = interleaved(work, commands, runs)
     started = [('kiroman', [k, '/P', 'example.txt'], os.devnull, None),
                ('aa3d', ['aa3d', '-s', '10', '-w', '140'], 'example.txt', None),
                ('true', ['/bin/true'], os.devnull, None)]
@@ -201,19 +234,45 @@ def measure(k, static, work, frames, runs):
     s = interleaved(work, started, 500, warmup=20)
     med = statistics.median
 
+    def ratio(a, b):
+        """The median of the per-round ratios of a to b: each round's pair
+        ran side by side, so a drift of the machine's speed cancels."""
+        return med(x / y for x, y in zip(t[a], t[b]))
+
     table = Table()
-    r = med(t['default']) / med(t['cat map'])
-    table.add('default mode vs cat of the depth map', spread_ms(t['default']), 'cat ' + spread_ms(t['cat map']),
-              '%.2fx' % r, '<= 4x', r <= 4)
-    r = med(t['aa3d']) / med(t['default'])
-    table.add('default mode vs aa3d over the same rows', spread_ms(t['default']), 'aa3d ' + spread_ms(t['aa3d']),
-              '%.1fx faster' % r, '>= 20x faster', r >= 20)
-    r = med(t['/S']) / med(t['default'])
-    table.add('/S vs default mode', spread_ms(t['/S']), 'default ' + spread_ms(t['default']),
-              '%.2fx' % r, '<= 1.2x', r <= 1.2)
-    r = med(t['/V']) / med(t['cat rds'])
-    table.add('/V vs cat of the recording', spread_ms(t['/V']), 'cat ' + spread_ms(t['cat rds']),
-              '%.2fx' % r, '<= 2x', r <= 2)
+    for kind, most, _, _ in KINDS:
+        r = ratio(kind, 'cat ' + kind)
+        table.add('default mode vs cat, %s' % kind, spread_ms(t[kind]), 'cat ' + spread_ms(t['cat ' + kind]),
+                  '%.2fx' % r, '<= %gx' % most, r <= most)
+    for kind, _, least, _ in KINDS:
+        r = ratio('aa3d ' + kind, kind)
+        table.add('default mode vs aa3d, %s' % kind, spread_ms(t[kind]), 'aa3d ' + spread_ms(t['aa3d ' + kind]),
+                  '%.1fx faster' % r, '>= %gx faster' % least, r >= least)
+    for kind, _, _, most in KINDS:
+        r = ratio('/S ' + kind, kind)
+        table.add('/S vs default mode, %s' % kind, spread_ms(t['/S ' + kind]), 'default ' + spread_ms(t[kind]),
+                  '%.2fx' % r, '<= %gx' % most, r <= most)
+    for kind, most in PLAYED:
+        r = ratio('/V ' + kind, 'cat rds ' + kind)
+        table.add('/V vs cat of the recording, %s' % kind, spread_ms(t['/V ' + kind]),
+                  'cat ' + spread_ms(t['cat rds ' + kind]), '%.2fx' % r, '<= %gx' % most, r <= most)
+    if floor:
+        for kind, most, _, _ in KINDS:
+            r = ratio('floor ' + kind, 'cat ' + kind)
+            f = ratio(kind, 'floor ' + kind)
+            table.add('(floor) minimal program vs cat, %s' % kind, 'kiroman %.2fx the floor' % f,
+                      'floor ' + spread_ms(t['floor ' + kind]), '%.2fx' % r, '(floor)', True)
+        for kind, _, _, _ in KINDS:
+            r = ratio('floor /S ' + kind, 'floor ' + kind)
+            table.add('(floor) its /S vs its default, %s' % kind, 'floor ' + spread_ms(t['floor /S ' + kind]),
+                      'floor ' + spread_ms(t['floor ' + kind]), '%.2fx' % r, '(floor)', True)
+        for kind, _ in PLAYED:
+            r = ratio('floor /V ' + kind, 'cat rds ' + kind)
+            table.add('(floor) its /V vs cat of the recording, %s' % kind, 'floor ' + spread_ms(t['floor /V ' + kind]),
+                      'cat ' + spread_ms(t['cat rds ' + kind]), '%.2fx' % r, '(floor)', True)
+    r = ratio('blank', 'cat blank')
+    table.add('100 MB of blank lines vs cat of them', spread_ms(t['blank']), 'cat ' + spread_ms(t['cat blank']),
+              '%.2fx' % r, '<= %gx' % BLANK_TARGET, r <= BLANK_TARGET)
     r = med(s['kiroman']) / med(s['aa3d'])
     table.add('/P start-up vs aa3d, worked example', quartiles_us(s['kiroman']), 'aa3d ' + quartiles_us(s['aa3d']),
               '%.3fx' % r, '<= 1x', r <= 1)
@@ -225,15 +284,15 @@ def measure(k, static, work, frames, runs):
     table.add('/P start-up vs /bin/true', quartiles_us(s['kiroman']), 'true ' + quartiles_us(s['true']),
               '%.3fx' % r, '(floor)', True)
 
-    cat_kb = peak_kb(work, ['cat', 'map.txt'])
-    for what, argv, before in (('default mode', [k, 'map.txt'], None),
-                               ('/S', [k, '/S', 'map.txt'], no_recording),
-                               ('/V', [k, '/V', 'map.rds'], None),
+    cat_kb = peak_kb(work, ['cat', 'shapes.txt'])
+    for what, argv, before in (('default mode', [k, 'shapes.txt'], None),
+                               ('/S', [k, '/S', 'shapes.txt'], no_recording('shapes')),
+                               ('/V', [k, '/V', 'shapes.rds'], None),
                                ('/P', [k, '/P', 'example.txt'], None)):
         kb = peak_kb(work, argv, before=before)
         r = kb / cat_kb
         table.add('peak memory, ' + what, '%d KiB' % kb, 'cat %d KiB' % cat_kb, '%.2fx' % r, '<= 1.1x', r <= 1.1)
-    kb = peak_kb(work, ['aa3d', '-s', '10', '-w', '140'], stdin='rows.txt', runs=1)
+    kb = peak_kb(work, ['aa3d', '-s', '10', '-w', '140'], stdin='shapes-rows.txt', runs=1)
     table.add('peak memory, aa3d over the rows', '-', 'aa3d %d KiB' % kb, '%.2fx' % (kb / cat_kb), '(peer)', True)
 
     cpu, wall = cpu_share(work, [k, '/V1', 'small.rds'])

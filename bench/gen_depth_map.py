@@ -1,20 +1,35 @@
 #!/usr/bin/env python3
 """Writes a large depth map for the benchmark: FRAMES blocks of ROWS rows of
-COLS digits, with shapes that move from block to block.
+COLS digits, of one of three kinds.
 
-    gen_depth_map.py [--frames N] [--rows N] [--cols N] [--stacked] OUT
+    gen_depth_map.py [--kind shapes|band|noise] [--frames N] [--rows N] [--cols N] [--stacked] OUT
+    gen_depth_map.py --blank-lines BYTES OUT
 
-The same arguments always give the same bytes. A square slides sideways
-through the upper rows (those rows change every frame), a disc with a raised
-centre bobs up and down through the lower rows (rows change as it enters and
-leaves them), and a bar at the foot of the picture steps sideways every
-fourth frame; the remaining rows stay flat. So a later frame rewrites only some
-of its rows, as a real animation would.
+The same arguments always give the same bytes.
+
+shapes (the default): a square slides sideways through the upper rows (those
+rows change every frame), a disc with a raised centre bobs up and down through
+the lower rows (rows change as it enters and leaves them), and a bar at the
+foot of the picture steps sideways every fourth frame; the remaining rows stay
+flat. So a later frame rewrites only some of its rows, as a real animation
+would.
+
+band: a slanted band with a raised core sweeps sideways a column a frame
+through about 24 of the rows, which change every frame (3 to 5 runs of equal
+digits a row); the band's rows creep up and down a row every eighth frame, the
+rest stay flat.
+
+noise: every row changes every frame, a new digit every 1 to 4 columns: the
+worst case for a tool that builds a run of equal digits at a time.
 
 --stacked leaves out the blank lines between the blocks: all rows as one tall
 picture, for programs that take a single picture.
+
+--blank-lines writes a block of the shapes, BYTES line feeds, and the block
+again: what blank lines between blocks cost beside reading them.
 """
 import argparse
+import random
 
 
 def bounce(t, lo, hi):
@@ -74,15 +89,83 @@ class Picture:
         return b''.join(self.row(y, sq_x, disc_y, bar_x) for y in range(self.rows))
 
 
+class Band:
+    """A slanted band, a core of 6 inside edges of 3, sweeping sideways."""
+
+    height = 24  # rows the band covers
+
+    def __init__(self, rows, cols):
+        self.rows = rows
+        self.cols = cols
+        self.height = min(Band.height, rows)
+        self.width = max(3, cols // 5)
+        self.edge = max(1, self.width // 5)
+
+    def row(self, y, top, t):
+        if not top <= y < top + self.height:
+            return b'0' * self.cols + b'\n'
+        cells = bytearray(b'0' * self.cols)
+        start = (t + 2 * (y - top)) % (self.cols + self.width) - self.width
+        # The band's first and last rows are its edge only: 3 runs; the
+        # others 5 (fewer where the band leaves the picture).
+        whole = 0 < y - top < self.height - 1
+        for x in range(max(0, start), min(self.cols, start + self.width)):
+            inner = self.edge <= x - start < self.width - self.edge
+            cells[x] = ord('6' if inner and whole else '3')
+        return bytes(cells) + b'\n'
+
+    def frame(self, t):
+        top = bounce(t // 8, 0, self.rows - self.height)
+        return b''.join(self.row(y, top, t) for y in range(self.rows))
+
+
+class Noise:
+    """Rows of short runs of random digits, from a pool walked so that no
+    row position sees the same row twice within 100 frames."""
+
+    pool_size = 4099
+
+    def __init__(self, rows, cols):
+        self.rows = rows
+        rng = random.Random(1)
+        self.pool = []
+        for _ in range(self.pool_size):
+            cells = bytearray()
+            digit = rng.randrange(10)
+            while len(cells) < cols:
+                digit = (digit + rng.randrange(1, 10)) % 10  # never the digit before
+                cells += bytes([ord('0') + digit]) * rng.randrange(1, 5)
+            self.pool.append(bytes(cells[:cols]) + b'\n')
+
+    def frame(self, t):
+        return b''.join(self.pool[(t * self.rows + y) % self.pool_size] for y in range(self.rows))
+
+
+KINDS = {'shapes': Picture, 'band': Band, 'noise': Noise}
+
+
 def main():
     p = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    p.add_argument('--kind', choices=sorted(KINDS), default='shapes')
+    p.add_argument('--blank-lines', type=int, metavar='BYTES')
     p.add_argument('--frames', type=int, default=20000)
     p.add_argument('--rows', type=int, default=39)
     p.add_argument('--cols', type=int, default=125)
     p.add_argument('--stacked', action='store_true')
     p.add_argument('out')
     a = p.parse_args()
-    picture = Picture(a.rows, a.cols)
+    if a.blank_lines is not None:
+        block = Picture(a.rows, a.cols).frame(0)
+        with open(a.out, 'wb') as f:
+            f.write(block)
+            chunk = b'\n' * (1 << 20)
+            left = a.blank_lines
+            while left > 0:
+                f.write(chunk[:left])
+                left -= len(chunk)
+            f.write(block)
+        return
+    picture = KINDS[a.kind](a.rows, a.cols)
     gap = b'' if a.stacked else b'\n'
     with open(a.out, 'wb') as f:
         for t in range(a.frames):

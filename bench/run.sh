@@ -27,7 +27,9 @@ cmake --build build-bench -j "$(nproc)" >/dev/null
 # The same tool linked statically, for its start-up alone.
 cmake -S . -B build-bench-static -DKIROMAN_TESTS=OFF -DKIROMAN_STATIC=ON >/dev/null
 cmake --build build-bench-static -j "$(nproc)" >/dev/null
-python3 bench/compare.py --static build-bench-static/kiroman "$@" build-bench/kiroman
+# The minimal program that finds the floor: for this machine alone.
+g++ -O2 -march=native -o build-bench/floor bench/floor.cpp
+python3 bench/compare.py --static build-bench-static/kiroman --floor build-bench/floor "$@" build-bench/kiroman
 if [ -x build-bench/kiroman_micro_bench ]; then
   echo
   build-bench/kiroman_micro_bench --benchmark_min_time=0.2

@@ -1,5 +1,5 @@
 // A whole run on a depth map: animation with and without a recording, and
-// the first-frame listing.
+// the first-frame listing; the same run by the plain build draws the same.
 //
 // Input: a flags byte (bit 0 /K, bit 1 /P, bit 2 /S, bit 3 the recording's
 // name is taken, bits 4-5 the source's name, bit 6 the source arrives in
@@ -43,6 +43,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     std::vector<std::string> args = arguments(flags, flags & 4);
     run_in_memory(r, args);
     require_same_in_one_read(r, args);
+
+    // The fast paths (lines taken in place, rows built sixteen cells at a
+    // time or taken over) draw exactly what the plain build draws.
+    MemoryRun plain_build;
+    plain_build.plain = true;
+    plain_build.keys = r.keys;
+    plain_build.screen_kind = r.screen_kind;
+    plain_build.recording_exists = r.recording_exists;
+    plain_build.source = r.source;
+    run_in_memory(plain_build, args);
+    require(plain_build.status == r.status, "the plain build ends with the same status");
+    require(plain_build.screen == r.screen, "the plain build draws the same screen");
+    require(plain_build.recording == r.recording, "the plain build records the same");
 
     if (!r.recorded || r.recording_exists)
         return 0;

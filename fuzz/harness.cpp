@@ -140,6 +140,7 @@ void run_in_memory(MemoryRun &r, const std::vector<std::string> &args)
 {
     static Run run;
     new (&run) Run();
+    run.plain = r.plain;
 
     std::vector<std::unique_ptr<char[]>> blocks;
     std::vector<const char *> argv;

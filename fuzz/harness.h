@@ -22,6 +22,7 @@ struct MemoryRun {
     bool source_missing = false;    // no name opens at all
     bool recording_exists = false;  // the recording's name is taken
     std::string keys;               // the keyboard gives these, then ends
+    bool plain = false;             // the plain build: copying reads, rows cell by cell (base/run.h)
     // The screen and keyboard as a terminal shows and sends them (cursor
     // sequences translated, messages and kana keys in UTF-8 or Shift JIS),
     // as the run sets them up when it finds one; otherwise as a file.

@@ -12,19 +12,21 @@ void animate_frames(Run &run)
     next_image_line(run);
     for (;;) {
         if (frames.row_count == 0)
-            build_guide_row(frames, run.line);
+            build_guide_row(frames, line_text(run));
         compose_row(run);
         finish_row(frames, run.synth);
-        read_line(run);
+        read_row_line(run);
         if (run.source.at_end) {
             present_frame(run);
             return;
         }
-        if (line_is_blank(run.line)) {
+        if (line_text(run)[0] == '\n') {
             present_frame(run);
             next_image_line(run);
         } else if (frames.row_count == max_image_rows) {
-            // The block's rows past the 39th are skipped.
+            // The block's rows past the 39th are skipped, by reads that go
+            // on from the line buffer.
+            keep_line(run);
             present_frame(run);
             skip_rest_of_block(run);
             next_image_line(run);

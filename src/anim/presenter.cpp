@@ -5,43 +5,23 @@
 #include "base/messages.h"
 #include "console/emit.h"
 #include "console/keyboard.h"
+#include "base/row_scan.h"
 #include "console/screen.h"
 #include "synth/synthesis.h"
 
 #include <cstring>
 
-// The comparison with the frame shown last reads at most this many columns.
-constexpr int compared_columns = 127;
-
-// A positioned row, put together here: formatting it was much of the cost
-// of a frame.
+// A positioned row: the position's sequence put together here, the row
+// after it as it stands.
 static void write_row(Run &run, int row, int image_rows, std::size_t cells_size)
 {
-    char text[max_drawn_row_size];
+    char position[sizeof row_position_lead - 1 + 5];
     const std::size_t lead_size = sizeof row_position_lead - 1;
     const std::size_t position_size = row < 9 ? 4 : 5;  // "1;1H" to "9;1H", then "10;1H" on
-    std::memcpy(text, row_position_lead, lead_size);
-    std::memcpy(text + lead_size, row_positions[row], position_size);
-    std::memcpy(text + lead_size + position_size, current_row(run.frames, row), cells_size);
-    std::size_t size = lead_size + position_size + cells_size;
-    text[size++] = '\n';
-    emit_text(text, size);
+    std::memcpy(position, row_position_lead, lead_size);
+    std::memcpy(position + lead_size, row_positions[row], position_size);
+    emit_line(position, lead_size + position_size, current_row(run.frames, row), cells_size);
     run.rows_below = static_cast<std::int16_t>(image_rows - 1 - row);
-}
-
-static std::size_t row_length(const char *row)
-{
-    return strnlen(row, frame_row_size);
-}
-
-// Compares up to the NUL of the new row only (of length now_length): a new
-// row that is a prefix of the old one counts as unchanged and leaves the old
-// tail on the screen. The old buffer is read as it stands, stale bytes
-// included.
-static bool row_changed(const char *now, std::size_t now_length, const char *before)
-{
-    std::size_t compared = now_length < compared_columns ? now_length : compared_columns;
-    return std::memcmp(now, before, compared) != 0;
 }
 
 // A frame of n image rows needs its widest row's columns and n + 2 lines:
@@ -50,14 +30,14 @@ static bool row_changed(const char *now, std::size_t now_length, const char *bef
 // frame is then drawn cut to the terminal. On the screen only.
 static void make_room(Run &run, int n)
 {
+    if (run.told_screen_too_small || !screen_is_a_terminal())
+        return;
     std::size_t widest = 0;
-    for (int i = 0; i <= n; ++i) {
-        std::size_t length = row_length(current_row(run.frames, i));
-        widest = length > widest ? length : widest;
-    }
+    for (int i = 0; i <= n; ++i)
+        widest = run.frames.row_size[i] > widest ? run.frames.row_size[i] : widest;
     const int columns = static_cast<int>(widest);
     const int lines = n + 2;
-    if (run.told_screen_too_small || screen_fits(columns, lines))
+    if (screen_fits(columns, lines))
         return;
     run.told_screen_too_small = true;
     show_message(msg_screen_too_small, columns, lines);
@@ -73,7 +53,7 @@ void present_frame(Run &run)
     make_room(run, n);
     if (first_frame) {
         for (int i = 0; i <= n; ++i)
-            write_row(run, i, n, row_length(current_row(frames, i)));
+            write_row(run, i, n, frames.row_size[i]);
     } else {
         keep_frame_pace(run.options);
         emit_text(frame_marker, sizeof frame_marker - 1);
@@ -81,10 +61,13 @@ void present_frame(Run &run)
         for (int i = 0; i <= n; ++i) {
             if (frames.same_as_shown[i])
                 continue;
-            const char *now = current_row(frames, i);
-            std::size_t length = row_length(now);
-            if (row_changed(now, length, frames.buffer[shown][i]))
-                write_row(run, i, n, length);
+            // Up to the NUL of the new row only: a new row that is a prefix
+            // of the old one counts as unchanged and leaves the old tail on
+            // the screen. The old buffer is read as it stands, stale rows
+            // included.
+            const int length = frames.row_size[i];
+            if (first_difference(current_row(frames, i), frames.buffer[shown][i]) < length)
+                write_row(run, i, n, static_cast<std::size_t>(length));
         }
     }
     frame_drawn();

@@ -28,6 +28,8 @@ struct FrameStore {
     // Rows of the current frame that were taken from the other buffer so:
     // they cannot differ from the frame shown last.
     bool same_as_shown[frame_rows] = {};
+    // The characters of each row of the frame being built, before its NUL.
+    std::uint8_t row_size[frame_rows] = {};
 };
 
 // One more frame shown. The count stops one short of the largest value, so

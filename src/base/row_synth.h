@@ -5,14 +5,20 @@
 
 #include <cstdint>
 
+// The instructions rows are built with sixteen cells at a time
+// (synth/row_blocks.h); none: cell by cell.
+enum class RowBlocks : std::uint8_t { none, ssse3, avx2 };
+
 struct RowSynth {
     // The seed strip (cells[0..9], columns -10..-1) stands immediately left
     // of the working row (cells[10..], columns 0..), so that a copy from one
     // period back reads the strip while the column is below the period.
-    char cells[seed_width + line_size] = {};
+    // 16 more cells for a block begun just before the row's end.
+    char cells[seed_width + line_size + 16] = {};
     std::int16_t seed_group = 0;  // 0, 10 or 20: the next strip
     char dot_cycle[10] = {};
     std::int16_t dot_index = 0;
     std::int16_t column = 0;
     std::int16_t previous_code = 0;
+    RowBlocks blocks = RowBlocks::none;
 };

@@ -11,6 +11,7 @@ static TextOutput *recording_sink = nullptr;
 void record_into(TextOutput *recording)
 {
     recording_sink = recording;
+    copy_drawing_to(recording);
 }
 
 TextOutput *attached_recording()
@@ -37,7 +38,15 @@ void emit_text(const char *text, std::size_t size)
     // Taken before the recording is written, so that a break leaves the
     // recording and the screen with the same rows.
     check_break();
-    if (recording_sink)
+    if (recording_sink && !drawing_is_copied())
         put_text(*recording_sink, text, size);
-    show_text(text, size);
+    draw_text(text, size);
+}
+
+void emit_line(const char *lead, std::size_t lead_size, const char *text, std::size_t size)
+{
+    check_break();
+    if (recording_sink && !drawing_is_copied())
+        put_line(*recording_sink, lead, lead_size, text, size);
+    draw_line(lead, lead_size, text, size);
 }

@@ -10,3 +10,6 @@ void emit(const char *format, ...) __attribute__((format(printf, 1, 2)));
 // The same without formatting, for text already put together (the rows of a
 // frame, many thousand a second).
 void emit_text(const char *text, std::size_t size);
+// A line of two pieces that hold no line feed (a row's position and its
+// cells), then the line feed: put once, where it goes.
+void emit_line(const char *lead, std::size_t lead_size, const char *text, std::size_t size);

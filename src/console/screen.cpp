@@ -82,11 +82,57 @@ static void set_autowrap(bool on)
     put_text(screen_output, sequence, std::strlen(sequence));
 }
 
+// Bytes that are not drawn leave the copy into the recording behind them.
+static void not_drawn()
+{
+    if (screen_output.copying)
+        stop_copying(screen_output);
+}
+
 void show_text(const char *text, std::size_t size)
 {
     check_break();
     set_autowrap(false);
+    not_drawn();
     show_bytes(text, size);
+}
+
+void copy_drawing_to(TextOutput *recording)
+{
+    if (screen_output.copy)
+        stop_copying(screen_output);
+    screen_output.copy = screen_is_terminal ? nullptr : recording;
+}
+
+bool drawing_is_copied()
+{
+    return screen_output.copy != nullptr;
+}
+
+void draw_text(const char *text, std::size_t size)
+{
+    check_break();
+    set_autowrap(false);
+    if (screen_output.copy)
+        start_copying(screen_output);
+    show_bytes(text, size);
+}
+
+void draw_line(const char *lead, std::size_t lead_size, const char *text, std::size_t size)
+{
+    if (screen_is_terminal) {
+        // Through the filter and the view, as any text.
+        char line[512];
+        std::memcpy(line, lead, lead_size);
+        std::memcpy(line + lead_size, text, size);
+        line[lead_size + size] = '\n';
+        draw_text(line, lead_size + size + 1);
+        return;
+    }
+    // emit_line has taken a pending break.
+    if (screen_output.copy)
+        start_copying(screen_output);
+    put_line(screen_output, lead, lead_size, text, size);
 }
 
 void show_text(const char *text)
@@ -99,6 +145,7 @@ void show_text(const char *text)
 static void show_name(const char *name)
 {
     check_break();
+    not_drawn();
     if (!screen_is_terminal) {
         show_bytes(name, std::strlen(name));
         return;
@@ -113,6 +160,7 @@ static void show_name(const char *name)
 void show_message(Message message, ...)
 {
     set_autowrap(true);
+    not_drawn();
     va_list args;
     va_start(args, message);
     // The system's own text in the terminal's encoding; the names and numbers
@@ -151,6 +199,9 @@ bool screen_failed()
 }
 
 static bool errors_in_utf8 = false;
+// At namespace scope: inside the function it would need the C++ runtime
+// library's guard, and so the library itself at start-up.
+static TextOutput error_output;
 
 void show_errors_as_terminal(bool utf8_messages)
 {
@@ -159,7 +210,6 @@ void show_errors_as_terminal(bool utf8_messages)
 
 void show_error_message(Message message, Message name)
 {
-    static TextOutput error_output;
     attach_output(error_output, standard_error);
     const char *format = errors_in_utf8 ? in_users_language(message.utf8) : message.cp932;
     const char *inserted = errors_in_utf8 ? in_users_language(name.utf8) : name.cp932;

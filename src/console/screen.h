@@ -10,6 +10,7 @@
 #pragma once
 
 #include "console/message.h"
+#include "console/text_output.h"
 
 #include <cstddef>
 
@@ -20,9 +21,18 @@ bool screen_is_a_terminal();
 // Whether a picture of the columns and lines fits the screen (anything fits
 // a file or a pipe).
 bool screen_fits(int columns, int lines);
-// Plain output of bytes as they are (a row, a played-back line, a file name).
+// Plain output of bytes as they are (a played-back line, a file name).
 void show_text(const char *text, std::size_t size);
 void show_text(const char *text);
+// What is drawn (console/emit.h): shown as show_text shows it and, on a
+// screen that is no terminal, copied from the screen's buffer into the
+// recording as it leaves, so that each byte is put once. A terminal is
+// shown its own sequences: emit writes the recording itself.
+void copy_drawing_to(TextOutput *recording);  // nullptr: no copy (those copied so far go now)
+bool drawing_is_copied();
+void draw_text(const char *text, std::size_t size);
+// A line of two pieces that hold no line feed, then the line feed.
+void draw_line(const char *lead, std::size_t lead_size, const char *text, std::size_t size);
 // A message or usage line: the system's own text, which knows "%s" (a name,
 // shown as given, never re-encoded) and "%d" (a number).
 void show_message(Message message, ...);

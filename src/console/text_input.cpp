@@ -6,6 +6,9 @@
 #include "console/text_mode.h"
 
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 void attach_input(TextInput &in, int fd)
 {
@@ -16,6 +19,7 @@ void attach_input(TextInput &in, int fd)
     in.failed = false;
     in.position = 0;
     in.length = 0;
+    in.specials_found = false;
 }
 
 // The index of the first byte b at or after from, or length.
@@ -34,8 +38,7 @@ static bool refill(TextInput &in)
     if (n > 0) {
         in.position = 0;
         in.length = static_cast<std::size_t>(n);
-        in.next_cr = find_byte(in, '\r', 0);
-        in.next_eof = find_byte(in, end_of_text, 0);
+        in.specials_found = false;
         return true;
     }
     // An error ends the data too, so that no reader can loop on it.
@@ -44,6 +47,17 @@ static bool refill(TextInput &in)
     in.at_end = true;
     in.data_ended = true;
     return false;
+}
+
+// The bytes passed in place since the refill hold neither, so the first
+// of each from the read position is the first of the buffered bytes.
+static void find_specials(TextInput &in)
+{
+    if (in.specials_found)
+        return;
+    in.next_cr = find_byte(in, '\r', in.position);
+    in.next_eof = find_byte(in, end_of_text, in.position);
+    in.specials_found = true;
 }
 
 static std::size_t read_chars(TextInput &in, char *dest, std::size_t max_chars, bool through_line_feed)
@@ -61,6 +75,7 @@ static std::size_t read_chars(TextInput &in, char *dest, std::size_t max_chars, 
         }
         if (in.position == in.length && !refill(in))
             break;
+        find_specials(in);
         const unsigned char *p = in.data + in.position;
         std::size_t avail = in.length - in.position;
         std::size_t room = max_chars - stored;
@@ -105,9 +120,23 @@ void skip_line_ends(TextInput &in)
     while (!in.data_ended) {
         if (in.position == in.length && !refill(in))
             return;
+#if defined(__SSE2__)
+        // Sixteen bytes at a time: blank lines cost no more than reading them.
+        while (in.length - in.position >= 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in.data + in.position));
+            const unsigned ends = static_cast<unsigned>(_mm_movemask_epi8(
+                _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\r')))));
+            if (ends != 0xFFFF) {
+                in.position += static_cast<std::size_t>(__builtin_ctz(~ends));
+                break;
+            }
+            in.position += 16;
+        }
+#endif
         while (in.position < in.length && (in.data[in.position] == '\n' || in.data[in.position] == '\r'))
             ++in.position;
         if (in.position < in.length) {
+            find_specials(in);
             in.next_cr = find_byte(in, '\r', in.position);
             return;
         }

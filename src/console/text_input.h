@@ -13,11 +13,17 @@ struct TextInput {
     std::size_t position = 0;
     std::size_t length = 0;
     // The first CR at or after position and the first 0x1A in the buffered
-    // bytes (length when there is none): found once per refill, so that a
-    // line needs only its line feed looked for.
+    // bytes (length when there is none), once specials_found: looked for by
+    // the first read after a refill that needs them (a reader that takes its
+    // lines in place finds them in its own pass), so that a line needs only
+    // its line feed looked for.
+    bool specials_found = false;
     std::size_t next_cr = 0;
     std::size_t next_eof = 0;
-    unsigned char data[1 << 16];
+    // Bytes past the buffered ones that a reader may look at (their values
+    // are anything), so that a wide load near the end stays in the buffer.
+    static constexpr std::size_t slack = 128;
+    unsigned char data[(1 << 16) + slack];
 };
 
 void attach_input(TextInput &in, int fd);
@@ -35,4 +41,21 @@ void skip_line_ends(TextInput &in);
 // Whether the data ended at a 0x1A byte, as a file written in text mode is
 // ended, rather than where the file itself ends (or a read failed).
 bool ended_at_end_of_text(const TextInput &in);
+// The bytes buffered from the read position, as they stand: CR and 0x1A
+// among them are not dropped yet, and none is buffered once the data has
+// ended. A reader that finds a line there without either takes it in place
+// and passes it with pass_plain_bytes, instead of a read copying it.
+inline std::size_t plain_bytes_ahead(const TextInput &in)
+{
+    return in.data_ended ? 0 : in.length - in.position;
+}
+inline const unsigned char *bytes_ahead(const TextInput &in)
+{
+    return in.data + in.position;
+}
+// As a read of n of those bytes, which hold no CR and no 0x1A, would.
+inline void pass_plain_bytes(TextInput &in, std::size_t n)
+{
+    in.position += n;
+}
 void close_input(TextInput &in);

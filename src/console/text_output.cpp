@@ -12,6 +12,9 @@ void attach_output(TextOutput &out, int fd)
     out.may_wait = descriptor_may_wait(fd);
     out.failed = false;
     out.length = 0;
+    out.copy = nullptr;
+    out.copying = false;
+    out.copy_from = 0;
 }
 
 // Once the run is ending, a reader that does not take the bytes within this
@@ -25,13 +28,22 @@ static long write_some(TextOutput &out, const char *bytes, std::size_t size)
     return write_or_break(out.fd, bytes, size, run_is_ending() ? ending_wait_limit : -1);
 }
 
-void flush_output(TextOutput &out)
+static void put_raw(TextOutput &out, const char *bytes, std::size_t size);
+
+// The copied bytes leave for the copy before they leave for out.
+static void hand_over_copy(TextOutput &out)
+{
+    if (out.copy && out.copying && out.length > out.copy_from)
+        put_raw(*out.copy, out.data + out.copy_from, out.length - out.copy_from);
+    out.copy_from = out.length;
+}
+
+static void write_all(TextOutput &out, const char *bytes, std::size_t size)
 {
     std::size_t done = 0;
-    out.flushing = true;
     // After a failed write the rest has nowhere to go.
-    while (done < out.length && !out.failed) {
-        long n = write_some(out, out.data + done, out.length - done);
+    while (done < size && !out.failed) {
+        long n = write_some(out, bytes + done, size - done);
         if (n == descriptor_interrupted) {
             // Once ending, a further break changes nothing, but a stop is
             // still served.
@@ -46,12 +58,28 @@ void flush_output(TextOutput &out)
         else
             done += static_cast<std::size_t>(n);
     }
+}
+
+void flush_output(TextOutput &out)
+{
+    out.flushing = true;
+    hand_over_copy(out);
+    write_all(out, out.data, out.length);
     out.length = 0;
+    out.copy_from = 0;
     out.flushing = false;
 }
 
 static void put_raw(TextOutput &out, const char *bytes, std::size_t size)
 {
+    if (out.length == 0 && size >= sizeof out.data / 4 && !out.copy) {
+        // A large block (a copy handed over) goes out as it stands, rather
+        // than copied into the buffer first.
+        out.flushing = true;
+        write_all(out, bytes, size);
+        out.flushing = false;
+        return;
+    }
     if (size <= sizeof out.data - out.length) {
         // The usual case, a line that fits: one copy.
         std::memcpy(out.data + out.length, bytes, size);
@@ -94,6 +122,37 @@ void put_byte(TextOutput &out, unsigned char byte)
 {
     char c = static_cast<char>(byte);
     put_raw(out, &c, 1);
+}
+
+void put_line(TextOutput &out, const char *lead, std::size_t lead_size, const char *text, std::size_t size)
+{
+    const std::size_t line = lead_size + size + 2;
+    if (line > sizeof out.data - out.length) {
+        put_raw(out, lead, lead_size);
+        put_raw(out, text, size);
+        put_raw(out, "\r\n", 2);
+        return;
+    }
+    char *to = out.data + out.length;
+    std::memcpy(to, lead, lead_size);
+    std::memcpy(to + lead_size, text, size);
+    to[lead_size + size] = '\r';
+    to[lead_size + size + 1] = '\n';
+    out.length += line;
+}
+
+void start_copying(TextOutput &out)
+{
+    if (out.copying)
+        return;
+    out.copying = true;
+    out.copy_from = out.length;
+}
+
+void stop_copying(TextOutput &out)
+{
+    hand_over_copy(out);
+    out.copying = false;
 }
 
 bool close_output(TextOutput &out)

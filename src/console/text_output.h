@@ -10,6 +10,11 @@ struct TextOutput {
     bool failed = false;    // a write went wrong: the rest is not written
     bool flushing = false;  // a flush is under way (a stop may come in the middle)
     std::size_t length = 0;
+    // While copy is set and copying, the bytes from copy_from on go to copy
+    // as well when they leave: written once, for two streams.
+    TextOutput *copy = nullptr;
+    bool copying = false;
+    std::size_t copy_from = 0;
     char data[1 << 16];
 };
 
@@ -18,6 +23,12 @@ void attach_output(TextOutput &out, int fd);
 void put_text(TextOutput &out, const char *text, std::size_t size);
 // One byte as it is, without the line-end conversion.
 void put_byte(TextOutput &out, unsigned char byte);
+// A line of two pieces that hold no line feed, and its CR LF.
+void put_line(TextOutput &out, const char *lead, std::size_t lead_size, const char *text, std::size_t size);
+// The bytes put from now on go to out.copy as well, or, after
+// stop_copying, no longer (those put so far go to it now).
+void start_copying(TextOutput &out);
+void stop_copying(TextOutput &out);
 void flush_output(TextOutput &out);
 // Flushes, closes the descriptor and reports whether every byte reached it.
 bool close_output(TextOutput &out);

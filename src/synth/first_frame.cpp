@@ -12,7 +12,7 @@ void list_first_frame(Run &run)
     next_image_line(run);
     do {
         if (frames.row_count == 0) {
-            build_guide_row(frames, run.line);
+            build_guide_row(frames, run.line.text);
             emit("%s\n", current_row(frames, 0));
         }
         compose_row(run);

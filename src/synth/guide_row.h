@@ -3,8 +3,8 @@
 #pragma once
 
 #include "base/frame_store.h"
-#include "base/line_buffer.h"
 
-// Builds row 0 of the current buffer from the width of the row in the line
-// buffer.
-void build_guide_row(FrameStore &frames, const LineBuffer &line);
+// Builds row 0 of the current buffer from the width of the row read (128
+// readable bytes; a line feed among them, the line buffer's sentinel at the
+// latest).
+void build_guide_row(FrameStore &frames, const char *line);

@@ -1,6 +1,8 @@
 #include "synth/synthesis.h"
 
+#include "base/line_reader.h"
 #include "base/run_end.h"
+#include "synth/row_blocks.h"
 
 #include <cstring>
 
@@ -8,6 +10,7 @@ void start_row_builder(RowSynth &synth)
 {
     for (int k = 0; k < 10; ++k)
         synth.dot_cycle[k] = static_cast<char>('0' + k);
+    synth.blocks = row_blocks_available();
     refresh_seed_strip(synth);
 }
 
@@ -41,60 +44,32 @@ char synthesize_cell(Run &run, unsigned char c, int col)
     return cell;
 }
 
-// Whether the other buffer's row was built from the digits of the line: a
-// digit-for-digit copy of a row that changes only now and then is most of a
-// long animation, and copying it is much cheaper than building it. The kept
-// digits hold no line feed, so the line is the same when it has them and
-// then its line feed.
-static bool built_before_in_other_buffer(const FrameStore &frames, int row, const char *line)
+// The row cell by cell from the line buffer's digits: the rule itself, for
+// a line the fast path does not take (one with a character that is not a
+// digit, which stops the run at its column) and for the plain build.
+static int compose_cell_by_cell(Run &run, const char *line)
 {
-    const int width = frames.source_width[row];
-    return (frames.source_buffers[row] & (2 >> frames.current_buffer)) != 0 && width != 0 &&
-           line[width] == '\n' && std::memcmp(frames.source[row], line, static_cast<std::size_t>(width)) == 0;
-}
-
-// The first column from col on that does not hold c; the line feed ends
-// every run of digits. Eight bytes are compared at a time while they lie
-// inside the line buffer.
-static int run_end(const char *line, int col, char c)
-{
-    const std::uint64_t eight_c = 0x0101010101010101ULL * static_cast<unsigned char>(c);
-    for (; col + 8 <= line_size; col += 8) {
-        std::uint64_t eight;
-        std::memcpy(&eight, line + col, 8);
-        if (std::uint64_t differs = eight ^ eight_c) {
-            // The first differing byte in memory order.
-#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-            return col + __builtin_ctzll(differs) / 8;
-#else
-            return col + __builtin_clzll(differs) / 8;
-#endif
-        }
-    }
-    while (line[col] == c)
+    RowSynth &synth = run.synth;
+    // The line buffer's sentinel stops the row by column 127.
+    int col = synth.column;
+    while (line[col] != '\n') {
+        synthesize_cell(run, static_cast<unsigned char>(line[col]), col);
         ++col;
+    }
     return col;
 }
 
-// Cells col..end-1, each a copy of the cell one period back: the run repeats
-// the period of cells before it, so it is copied from there in pieces that
-// double, each piece no longer than the cells already in place.
-static void repeat_period(char *cells, int col, int end, int period)
+// Copies the row's size bytes: sixteen at a time, the last sixteen ending
+// at the end, so that nothing past it is written.
+static void copy_row(char *to, const char *from, int size)
 {
-    // A short run goes cell by cell: copying it in pieces would cost more
-    // than it saves, each piece reading cells stored just before.
-    if (end - col <= 16) {
-        for (; col < end; ++col)
-            cells[col] = cells[col - period];
+    if (size < 16) {
+        std::memcpy(to, from, static_cast<std::size_t>(size));
         return;
     }
-    const char *repeated = cells + col - period;
-    while (col < end) {
-        int in_place = static_cast<int>(cells + col - repeated);
-        int n = end - col < in_place ? end - col : in_place;
-        std::memcpy(cells + col, repeated, static_cast<std::size_t>(n));
-        col += n;
-    }
+    for (int at = 0; at + 16 < size; at += 16)
+        std::memcpy(to + at, from + at, 16);
+    std::memcpy(to + size - 16, from + size - 16, 16);
 }
 
 void compose_row(Run &run)
@@ -102,36 +77,50 @@ void compose_row(Run &run)
     FrameStore &frames = run.frames;
     const int row = frames.row_count + 1;
     char *target = current_row(frames, row);
-    const char *line = run.line.text;
-    if (built_before_in_other_buffer(frames, row, line)) {
-        // The bytes past the NUL stay as they are, as when the row is built.
-        const char *same = frames.buffer[1 - frames.current_buffer][row];
-        std::memcpy(target, same, static_cast<std::size_t>(frames.source_width[row]) + 1);
-        frames.source_buffers[row] = 3;
-        frames.same_as_shown[row] = true;
+    const char *line = line_text(run);
+    const RowScan scan = run.row_scan_ready ? run.row_scan : scan_row(line, frames.source[row]);
+    run.row_scan_ready = false;
+    const int width = scan.width;
+    const bool digits_to_line_feed = width > 0 && width <= max_row_digits && line[width] == '\n';
+    const std::uint8_t this_buffer = static_cast<std::uint8_t>(1 << frames.current_buffer);
+    if (digits_to_line_feed && scan.same && !run.plain) {
+        // The cells of a row depend only on its digits and its place in the
+        // frame: a row of the digits the row was last built from, which a
+        // buffer holds, is that row again.
+        const std::uint8_t held = frames.source_buffers[row];
+        if (held != this_buffer) {
+            // The other buffer holds it, this one too or now: the bytes past
+            // the NUL stay as they are, as when the row is built.
+            if (!(held & this_buffer))
+                copy_row(target, frames.buffer[1 - frames.current_buffer][row], width + 1);
+            frames.source_buffers[row] = 3;
+            frames.same_as_shown[row] = true;
+            frames.row_size[row] = static_cast<std::uint8_t>(width);
+            return;
+        }
+        // Only this buffer holds it: the frame shown last has another row.
+        frames.same_as_shown[row] = false;
+        frames.row_size[row] = static_cast<std::uint8_t>(width);
         return;
     }
     RowSynth &synth = run.synth;
     char *cells = synth.cells + seed_width;  // column 0 of the working row
-    // The line buffer's sentinel stops the row by column 127. It is built a
-    // run of equal digits at a time: the run's first cell may be a drop,
-    // but within the run none is, so the rest are copies from one period back.
-    int col = synth.column;
-    while (line[col] != '\n') {
-        unsigned char c = static_cast<unsigned char>(line[col]);
-        synthesize_cell(run, c, col);
-        const int end = run_end(line, ++col, static_cast<char>(c));
-        repeat_period(cells, col, end, 10 - (c - '0'));
-        col = end;
-        synth.column = static_cast<std::int16_t>(col);
+    int col;
+    if (digits_to_line_feed && synth.blocks != RowBlocks::none && !run.plain) {
+        build_row_in_blocks(synth.blocks, line, width, synth.cells, cells);
+        col = width;
+    } else {
+        col = compose_cell_by_cell(run, line);
+        cells[col] = '\0';
     }
-    std::memcpy(target, cells, static_cast<std::size_t>(col));
-    target[col] = '\0';
-    // Now only this buffer holds a row built from these digits.
+    copy_row(target, cells, col + 1);
+    // Now only this buffer holds a row built from these digits, kept with
+    // their line feed so that one pass over a line compares both.
     frames.source_width[row] = static_cast<std::uint8_t>(col);
-    std::memcpy(frames.source[row], line, static_cast<std::size_t>(col));
-    frames.source_buffers[row] = static_cast<std::uint8_t>(1 << frames.current_buffer);
+    copy_row(frames.source[row], line, col + 1);
+    frames.source_buffers[row] = this_buffer;
     frames.same_as_shown[row] = false;
+    frames.row_size[row] = static_cast<std::uint8_t>(col);
 }
 
 // A row starts at column 0 with the dot cycle from its start, no previous

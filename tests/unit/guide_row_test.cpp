@@ -30,7 +30,7 @@ TEST_F(GuideRow, StandsOverTheMiddleOfTheFirstRow)
         std::memset(run.line.text, '0', sizeof run.line.text);
         run.line.text[c.width] = '\n';
         run.line.text[line_sentinel] = '\n';
-        build_guide_row(run.frames, run.line);
+        build_guide_row(run.frames, run.line.text);
         const char *row = current_row(run.frames, 0);
         EXPECT_STREQ(row, c.row) << "width " << c.width;
         std::size_t end = std::strlen(c.row) + 1;

@@ -101,9 +101,12 @@ std::string plain_row(const std::string &digits, int row)
 TEST_F(Synthesis, RowsOfLongRunsAndOfNoiseAreBuiltAsCellByCell)
 {
     // Runs of equal digits of every length up to a whole row, and rows where
-    // the digit changes at every column, each at every place of a frame.
+    // the digit changes at every column, each at every place of a frame; by
+    // the fast build (sixteen cells at a time, where the processor can) and
+    // by the plain one.
     std::mt19937 random(7);
-    for (int frame = 0; frame < 60; ++frame) {
+    for (int frame = 0; frame < 120; ++frame) {
+        run.plain = frame >= 60;
         const int longest = frame % 3 == 0 ? 1 : frame % 3 == 1 ? 4 : 125;
         std::vector<std::string> rows;
         for (int r = 0; r < 39; ++r) {
