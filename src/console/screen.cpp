@@ -135,6 +135,12 @@ void draw_line(const char *lead, std::size_t lead_size, const char *text, std::s
     put_line(screen_output, lead, lead_size, text, size);
 }
 
+void show_written_text(const char *text, std::size_t size)
+{
+    check_break();
+    put_written_text(screen_output, text, size);
+}
+
 void show_text(const char *text)
 {
     show_text(text, std::strlen(text));

@@ -24,6 +24,9 @@ bool screen_fits(int columns, int lines);
 // Plain output of bytes as they are (a played-back line, a file name).
 void show_text(const char *text, std::size_t size);
 void show_text(const char *text);
+// Bytes that are text mode already (CR LF), for a screen that is no terminal
+// (a terminal is given what show_text gives it): they go as they are.
+void show_written_text(const char *text, std::size_t size);
 // What is drawn (console/emit.h): shown as show_text shows it and, on a
 // screen that is no terminal, copied from the screen's buffer into the
 // recording as it leaves, so that each byte is put once. A terminal is

@@ -32,8 +32,10 @@ static std::size_t find_byte(const TextInput &in, unsigned char b, std::size_t f
 static bool refill(TextInput &in)
 {
     long n;
-    while ((n = in.may_wait ? read_or_break(in.fd, in.data, sizeof in.data)
-                            : read_descriptor(in.fd, in.data, sizeof in.data)) == descriptor_interrupted)
+    // The slack after the buffered bytes is never filled.
+    const std::size_t room = sizeof in.data - TextInput::slack;
+    while ((n = in.may_wait ? read_or_break(in.fd, in.data, room) : read_descriptor(in.fd, in.data, room)) ==
+           descriptor_interrupted)
         check_break();
     if (n > 0) {
         in.position = 0;
@@ -49,6 +51,19 @@ static bool refill(TextInput &in)
     return false;
 }
 
+// A 0x1A is looked for this far ahead at a time: a reader that takes only a
+// line or two of the buffer through a read need not have all of it looked
+// through.
+constexpr std::size_t end_of_text_window = 4096;
+
+// The first 0x1A from from on within the window, or where the window ends.
+static std::size_t find_end_of_text(const TextInput &in, std::size_t from)
+{
+    std::size_t end = in.length - from < end_of_text_window ? in.length : from + end_of_text_window;
+    const void *found = std::memchr(in.data + from, end_of_text, end - from);
+    return found ? static_cast<std::size_t>(static_cast<const unsigned char *>(found) - in.data) : end;
+}
+
 // The bytes passed in place since the refill hold neither, so the first
 // of each from the read position is the first of the buffered bytes.
 static void find_specials(TextInput &in)
@@ -56,7 +71,7 @@ static void find_specials(TextInput &in)
     if (in.specials_found)
         return;
     in.next_cr = find_byte(in, '\r', in.position);
-    in.next_eof = find_byte(in, end_of_text, in.position);
+    in.next_eof = find_end_of_text(in, in.position);
     in.specials_found = true;
 }
 
@@ -91,6 +106,11 @@ static std::size_t read_chars(TextInput &in, char *dest, std::size_t max_chars, 
         if (plain == n) {
             if (lf)
                 break;
+            continue;
+        }
+        if (in.position == in.next_eof && in.next_eof < in.length && in.data[in.next_eof] != end_of_text) {
+            // The end of the window looked through: the next one.
+            in.next_eof = find_end_of_text(in, in.position);
             continue;
         }
         if (in.position == in.next_eof) {
@@ -147,6 +167,20 @@ bool ended_at_end_of_text(const TextInput &in)
 {
     // The 0x1A that ended the data is left unread where it stands.
     return in.at_end && !in.failed && in.position < in.length && in.data[in.position] == end_of_text;
+}
+
+bool fill_ahead(TextInput &in)
+{
+    if (in.data_ended)
+        return false;
+    return in.position < in.length || refill(in);
+}
+
+void pass_bytes(TextInput &in, std::size_t n)
+{
+    in.position += n;
+    // The first CR ahead is looked for again when a read needs it.
+    in.specials_found = false;
 }
 
 void close_input(TextInput &in)

@@ -23,7 +23,7 @@ struct TextInput {
     // Bytes past the buffered ones that a reader may look at (their values
     // are anything), so that a wide load near the end stays in the buffer.
     static constexpr std::size_t slack = 128;
-    unsigned char data[(1 << 16) + slack];
+    unsigned char data[(1 << 17) + slack];
 };
 
 void attach_input(TextInput &in, int fd);
@@ -58,4 +58,9 @@ inline void pass_plain_bytes(TextInput &in, std::size_t n)
 {
     in.position += n;
 }
+// Buffers more bytes when none is buffered; false once the data has ended.
+bool fill_ahead(TextInput &in);
+// Passes n of the bytes ahead that a reader took as they stand, CR bytes
+// among them (but no 0x1A).
+void pass_bytes(TextInput &in, std::size_t n);
 void close_input(TextInput &in);

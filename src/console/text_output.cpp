@@ -118,6 +118,13 @@ void put_text(TextOutput &out, const char *text, std::size_t size)
     }
 }
 
+void put_written_text(TextOutput &out, const char *bytes, std::size_t size)
+{
+    if (size >= sizeof out.data / 4 && out.length > 0 && !out.copy)
+        flush_output(out);
+    put_raw(out, bytes, size);
+}
+
 void put_byte(TextOutput &out, unsigned char byte)
 {
     char c = static_cast<char>(byte);

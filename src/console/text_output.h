@@ -21,6 +21,9 @@ struct TextOutput {
 void attach_output(TextOutput &out, int fd);
 // Text mode: '\n' becomes "\r\n".
 void put_text(TextOutput &out, const char *text, std::size_t size);
+// Bytes that are text mode already (their line feeds CR LF), as they are. A
+// large block leaves at once, without being copied into the buffer.
+void put_written_text(TextOutput &out, const char *bytes, std::size_t size);
 // One byte as it is, without the line-end conversion.
 void put_byte(TextOutput &out, unsigned char byte);
 // A line of two pieces that hold no line feed, and its CR LF.

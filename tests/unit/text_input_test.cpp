@@ -10,11 +10,13 @@ namespace {
 TEST(TextInput, CrAcrossARefillIsStillDropped)
 {
     static TextInput in;
-    std::string bytes(sizeof in.data - 1, '\n');
+    // One refill takes the buffer but its slack: the first CR is its last byte.
+    const std::size_t refill = sizeof in.data - TextInput::slack;
+    std::string bytes(refill - 1, '\n');
     bytes += "\r\r9\n";
     attach_input(in, memory_file(bytes));
     char line[200];
-    for (std::size_t i = 0; i < sizeof in.data - 1; ++i)
+    for (std::size_t i = 0; i < refill - 1; ++i)
         ASSERT_EQ(read_text_line(in, line, 126), 1u);
     ASSERT_EQ(read_text_line(in, line, 126), 2u);
     EXPECT_EQ(std::string(line, 2), "9\n");
@@ -41,6 +43,14 @@ TEST(TextInput, LinesAreCutAtLineFeedsAndAtTheLimitWithCrDroppedAnd1AEndingTheDa
         {"0x1A in a line", "12\x1a" "34\n", {"12"}},
         {"0x1A after a CR", "1\r\x1a" "2\n", {"1"}},
         {"0x1A after a line feed", "1\n\x1a" "2\n", {"1\n"}},
+        // The 0x1A is looked for a window at a time: one far past the CR.
+        {"0x1A far past a CR", "1\r" + std::string(5000, '5') + "\x1a" "6\n",
+         [] {
+             std::vector<std::string> reads(39, std::string(126, '5'));
+             reads[0] = "1" + std::string(125, '5');
+             reads.push_back(std::string(5000 - 39 * 126 + 1, '5'));
+             return reads;
+         }()},
     };
     for (const LineCase &c : cases) {
         static TextInput in;
