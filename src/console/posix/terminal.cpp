@@ -14,6 +14,7 @@
 #include <langinfo.h>
 #include <libintl.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -152,7 +153,9 @@ static void find_translations()
     for (const char *where : beside) {
         char folder[PATH_MAX + 32];
         std::snprintf(folder, sizeof folder, "%s%s", program, where);
-        if (access(folder, R_OK | X_OK) == 0) {
+        // A folder: beside /usr/bin/kiroman, /usr/bin/locale is a program.
+        struct stat info;
+        if (stat(folder, &info) == 0 && S_ISDIR(info.st_mode)) {
             bindtextdomain(text_domain, folder);
             bind_textdomain_codeset(text_domain, "UTF-8");
             translating = true;
