@@ -73,16 +73,17 @@ static void put_back_at_fault(int signal_number)
 static void catch_signal(int signal_number, void (*handler)(int))
 {
     struct sigaction action;
-    // A signal ignored by whoever started the run stays ignored.
-    if (sigaction(signal_number, nullptr, &action) == 0 && action.sa_handler == SIG_IGN)
-        return;
+    struct sigaction before;
     std::memset(&action, 0, sizeof action);
     action.sa_handler = handler;
     sigemptyset(&action.sa_mask);
     // No SA_RESTART: a wait, a read, a write or an open returns at once to
     // take it.
     action.sa_flags = 0;
-    sigaction(signal_number, &action, nullptr);
+    // A signal ignored by whoever started the run stays ignored: put back
+    // at once (one call a signal otherwise; the start-up counts them).
+    if (sigaction(signal_number, &action, &before) == 0 && before.sa_handler == SIG_IGN)
+        sigaction(signal_number, &before, nullptr);
 }
 
 static void catch_breaks()
@@ -92,6 +93,12 @@ static void catch_breaks()
         sigaddset(&break_set, signal_number);
     for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX; ++signal_number)
         sigaddset(&break_set, signal_number);
+    wait_set = break_set;
+    sigaddset(&wait_set, SIGWINCH);
+    // Held back while the handlers go in: one that comes for a signal found
+    // ignored is dropped when the ignoring is put back.
+    sigset_t before;
+    sigprocmask(SIG_BLOCK, &wait_set, &before);
     for (int signal_number = 1; signal_number < NSIG; ++signal_number) {
         if (sigismember(&break_set, signal_number) == 1)
             catch_signal(signal_number, note_break);
@@ -99,8 +106,7 @@ static void catch_breaks()
     for (int signal_number : fault_signals)
         catch_signal(signal_number, put_back_at_fault);
     catch_signal(SIGWINCH, note_resize);
-    wait_set = break_set;
-    sigaddset(&wait_set, SIGWINCH);
+    sigprocmask(SIG_SETMASK, &before, nullptr);
 }
 
 static void enter_key_mode()
