@@ -1,7 +1,8 @@
 // One pass over the 128 bytes from a line's start: where its digits end, and
 // whether they and the byte that ends them are those a row was last built
-// from; and where two frame rows first differ. SSE2, which every x86-64 has, where the compiler targets it; plain
-// code elsewhere.
+// from; and where two frame rows first differ. With AVX2 where the processor
+// has it (row_scan.cpp), SSE2, which every x86-64 has, where the compiler
+// targets it, plain code elsewhere.
 #pragma once
 
 #include "base/limits.h"
@@ -16,9 +17,21 @@ struct RowScan {
     bool same = false;   // bytes 0..width equal those of the kept digits
 };
 
+// What is left of the scan once the masks are made: bit i of other says
+// byte i is no digit, of differs that it differs from the kept byte.
+inline RowScan row_scan_of(const std::uint64_t other[2], const std::uint64_t differs[2])
+{
+    RowScan scan;
+    scan.width = other[0] ? __builtin_ctzll(other[0]) : other[1] ? 64 + __builtin_ctzll(other[1]) : 128;
+    const int differs_at =
+        differs[0] ? __builtin_ctzll(differs[0]) : differs[1] ? 64 + __builtin_ctzll(differs[1]) : 128;
+    scan.same = differs_at > scan.width;
+    return scan;
+}
+
 // line and kept: line_size bytes each, all readable; kept holds digits and a
 // line feed after them (or no digits and no line feed at all).
-inline RowScan scan_row(const char *line, const char *kept)
+inline RowScan scan_row_plainly(const char *line, const char *kept)
 {
     static_assert(line_size == 128, "two 64-bit masks cover a line");
     std::uint64_t other[2] = {};    // bit i: byte i is no digit
@@ -57,16 +70,29 @@ inline RowScan scan_row(const char *line, const char *kept)
         differs[i / 64] |= static_cast<std::uint64_t>(line[i] != kept[i]) << (i % 64);
     }
 #endif
-    RowScan scan;
-    scan.width = other[0] ? __builtin_ctzll(other[0]) : other[1] ? 64 + __builtin_ctzll(other[1]) : 128;
-    const int differs_at =
-        differs[0] ? __builtin_ctzll(differs[0]) : differs[1] ? 64 + __builtin_ctzll(differs[1]) : 128;
-    scan.same = differs_at > scan.width;
-    return scan;
+    return row_scan_of(other, differs);
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+// The same 32 bytes at a time, where the processor has AVX2 (row_scan.cpp
+// finds out once).
+RowScan scan_row_avx2(const char *line, const char *kept);
+int first_difference_avx2(const char *a, const char *b);
+extern int row_scan_avx2;  // -1: not asked yet
+bool row_scan_has_avx2();
+#endif
+
+inline RowScan scan_row(const char *line, const char *kept)
+{
+#if defined(__x86_64__) || defined(__i386__)
+    if (row_scan_avx2 > 0 || (row_scan_avx2 < 0 && row_scan_has_avx2()))
+        return scan_row_avx2(line, kept);
+#endif
+    return scan_row_plainly(line, kept);
 }
 
 // The first of the 128 bytes in which two rows differ (128: none).
-inline int first_difference(const char *a, const char *b)
+inline int first_difference_plainly(const char *a, const char *b)
 {
 #if defined(__SSE2__)
     std::uint64_t equal[2] = {};
@@ -87,4 +113,13 @@ inline int first_difference(const char *a, const char *b)
         ++i;
     return i;
 #endif
+}
+
+inline int first_difference(const char *a, const char *b)
+{
+#if defined(__x86_64__) || defined(__i386__)
+    if (row_scan_avx2 > 0 || (row_scan_avx2 < 0 && row_scan_has_avx2()))
+        return first_difference_avx2(a, b);
+#endif
+    return first_difference_plainly(a, b);
 }
