@@ -91,6 +91,9 @@ static std::size_t read_chars(TextInput &in, char *dest, std::size_t max_chars, 
         if (in.position == in.length && !refill(in))
             break;
         find_specials(in);
+        // Lines taken in place may have gone past the window looked through.
+        if (in.next_eof < in.position)
+            in.next_eof = find_end_of_text(in, in.position);
         const unsigned char *p = in.data + in.position;
         std::size_t avail = in.length - in.position;
         std::size_t room = max_chars - stored;

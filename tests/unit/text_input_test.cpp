@@ -32,6 +32,23 @@ struct LineCase {
     std::vector<std::string> reads;  // what each read stores, until one stores nothing
 };
 
+TEST(TextInput, A1AAfterLinesTakenInPlaceStillEndsTheData)
+{
+    // Lines taken in place, past the stretch looked through for a 0x1A at
+    // the first read, and then a read again.
+    static TextInput in;
+    std::string bytes = "0\n" + std::string(5000, '7') + "\n12\x1a" "34\n";
+    attach_input(in, memory_file(bytes));
+    char line[200];
+    ASSERT_EQ(read_text_line(in, line, 126), 2u);
+    ASSERT_GE(plain_bytes_ahead(in), 5001u);
+    pass_plain_bytes(in, 5001);
+    ASSERT_EQ(read_text_line(in, line, 126), 2u);
+    EXPECT_EQ(std::string(line, 2), "12");
+    EXPECT_TRUE(in.at_end) << "the 0x1A ends the data";
+    close_input(in);
+}
+
 TEST(TextInput, LinesAreCutAtLineFeedsAndAtTheLimitWithCrDroppedAnd1AEndingTheData)
 {
     const LineCase cases[] = {
