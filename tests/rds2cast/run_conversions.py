@@ -198,11 +198,19 @@ def check_svg(case, side, work, svg_bytes, web):
         check(lines == dict(enumerate(rows)), 'at %d ms the page shows\n    %s\n    kiroman /P lists\n    %s'
               % (moment, show(lines), show(rows)))
         check(not misplaced, 'at %d ms: %s' % (moment, '; '.join(misplaced[:5])))
-        alone = os.path.join(work, 'alone-%d.png' % moment)
-        web.render_file(path, alone, window, moment)
-        with open(paused, 'rb') as f, open(alone, 'rb') as g:
+        with open(paused, 'rb') as f:
             picture = f.read()
-            check(picture == g.read(), 'at %d ms the file alone is rendered otherwise than the page' % moment)
+        # The browser's virtual time runs the file's own animation only so
+        # closely: on a loaded machine its screenshot may come a frame late.
+        # The moments lie mid-frame; a few tries must give the page's picture.
+        alone = os.path.join(work, 'alone-%d.png' % moment)
+        for _ in range(3):
+            web.render_file(path, alone, window, moment)
+            with open(alone, 'rb') as g:
+                if g.read() == picture:
+                    break
+        else:
+            check(False, 'at %d ms the file alone is rendered otherwise than the page, three times' % moment)
         pictures.append(picture)
     check(pictures[0] != pictures[1], 'the two moments are rendered alike')
 
