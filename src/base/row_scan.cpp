@@ -2,6 +2,7 @@
 
 #if defined(__x86_64__) || defined(__i386__)
 
+#include <cstddef>
 #include <immintrin.h>
 
 int row_scan_avx2 = -1;
@@ -20,7 +21,7 @@ __attribute__((target("avx2"))) RowScan scan_row_avx2(const char *line, const ch
     const __m256i nine = _mm256_set1_epi8(9);
     std::uint64_t digits[4];
     std::uint64_t equal[4];
-    for (int k = 0; k < 4; ++k) {
+    for (std::size_t k = 0; k < 4; ++k) {
         const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(line + 32 * k));
         const __m256i w = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(kept + 32 * k));
         const __m256i value = _mm256_sub_epi8(v, zero);  // a digit's value, 0..9 unsigned
@@ -35,7 +36,7 @@ __attribute__((target("avx2"))) RowScan scan_row_avx2(const char *line, const ch
 __attribute__((target("avx2"))) int first_difference_avx2(const char *a, const char *b)
 {
     std::uint64_t equal[4];
-    for (int k = 0; k < 4; ++k) {
+    for (std::size_t k = 0; k < 4; ++k) {
         const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(a + 32 * k));
         const __m256i y = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(b + 32 * k));
         equal[k] = static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(x, y)));
