@@ -123,12 +123,10 @@ void require_what_playback_sends(const std::string &recording, const CastEvents 
     r.screen_kind = MemoryRun::Screen::utf8_terminal;
     run_in_memory(r, {"/V9", "p.rds"});
     require(r.status == 0, "playback ends well");
-    // Where mending changes nothing, the bytes are the same.
-    if (ascii(r.screen)) {
-        const std::size_t frame = sizeof terminal_autowrap_off - 1;
-        require(events.text.substr(frame, events.text.size() - 2 * frame) == r.screen,
-                "the cast holds what playback sends a terminal");
-    }
+    // Where mending changes nothing, the bytes are the same, autowrap's
+    // framing too.
+    if (ascii(r.screen))
+        require(events.text == r.screen, "the cast holds what playback sends a terminal");
     const std::size_t pauses = events.count - 1;
     require(pauses == (r.pauses.empty() && pauses == 0 ? 0 : r.pauses.size() + 1),
             "an event ends at every pause of playback");
