@@ -61,7 +61,15 @@ def ended_by(run, signal_number, what):
     check(status == -signal_number, '%s: the run ends by signal %d (status %s)' % (what, signal_number, status))
 
 
+def default_breaks():
+    # A shell that runs this in the background ignores SIGINT and SIGQUIT for
+    # it; the runs here are to meet them as a terminal's user sends them.
+    signal.signal(signal.SIGINT, signal.SIG_DFL)
+    signal.signal(signal.SIGQUIT, signal.SIG_DFL)
+
+
 def start(binary, work, args, **streams):
+    streams.setdefault('preexec_fn', default_breaks)
     return subprocess.Popen([binary] + args, cwd=work, **streams)
 
 
