@@ -5,16 +5,6 @@
 #include <cstddef>
 #include <immintrin.h>
 
-int row_scan_avx2 = -1;
-
-// Asked at the first scan, not in a constructor, which might come before the
-// one that finds out what the processor has.
-bool row_scan_has_avx2()
-{
-    row_scan_avx2 = __builtin_cpu_supports("avx2") ? 1 : 0;
-    return row_scan_avx2 > 0;
-}
-
 __attribute__((target("avx2"))) RowScan scan_row_avx2(const char *line, const char *kept)
 {
     const __m256i zero = _mm256_set1_epi8('0');

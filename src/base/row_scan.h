@@ -6,6 +6,7 @@
 #pragma once
 
 #include "base/limits.h"
+#include "console/processor.h"
 
 #include <cstdint>
 #if defined(__SSE2__)
@@ -74,18 +75,15 @@ inline RowScan scan_row_plainly(const char *line, const char *kept)
 }
 
 #if defined(__x86_64__) || defined(__i386__)
-// The same 32 bytes at a time, where the processor has AVX2 (row_scan.cpp
-// finds out once).
+// The same 32 bytes at a time, where the processor has AVX2.
 RowScan scan_row_avx2(const char *line, const char *kept);
 int first_difference_avx2(const char *a, const char *b);
-extern int row_scan_avx2;  // -1: not asked yet
-bool row_scan_has_avx2();
 #endif
 
 inline RowScan scan_row(const char *line, const char *kept)
 {
 #if defined(__x86_64__) || defined(__i386__)
-    if (row_scan_avx2 > 0 || (row_scan_avx2 < 0 && row_scan_has_avx2()))
+    if (processor_has_avx2())
         return scan_row_avx2(line, kept);
 #endif
     return scan_row_plainly(line, kept);
@@ -118,7 +116,7 @@ inline int first_difference_plainly(const char *a, const char *b)
 inline int first_difference(const char *a, const char *b)
 {
 #if defined(__x86_64__) || defined(__i386__)
-    if (row_scan_avx2 > 0 || (row_scan_avx2 < 0 && row_scan_has_avx2()))
+    if (processor_has_avx2())
         return first_difference_avx2(a, b);
 #endif
     return first_difference_plainly(a, b);

@@ -1,13 +1,14 @@
 #include "console/text_input.h"
 
+#include "console/processor.h"
 #include "console/run_exit.h"
 #include "console/system.h"
 #include "console/terminal.h"
 #include "console/text_mode.h"
 
 #include <cstring>
-#if defined(__SSE2__)
-#include <emmintrin.h>
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
 #endif
 
 void attach_input(TextInput &in, int fd)
@@ -138,13 +139,37 @@ std::size_t read_text(TextInput &in, char *dest, std::size_t max_chars)
     return read_chars(in, dest, max_chars, false);
 }
 
+#if defined(__x86_64__) || defined(__i386__)
+// How many of the n bytes from p are line feeds and CRs before any other
+// byte, looked at 32 at a time (the last n % 32 are left to the caller).
+__attribute__((target("avx2"))) static std::size_t line_ends_by_32(const unsigned char *p, std::size_t n)
+{
+    const __m256i lf = _mm256_set1_epi8('\n');
+    const __m256i cr = _mm256_set1_epi8('\r');
+    std::size_t i = 0;
+    for (; i + 32 <= n; i += 32) {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + i));
+        const unsigned ends =
+            static_cast<unsigned>(_mm256_movemask_epi8(_mm256_or_si256(_mm256_cmpeq_epi8(v, lf), _mm256_cmpeq_epi8(v, cr))));
+        if (ends != 0xFFFFFFFFu)
+            return i + static_cast<std::size_t>(__builtin_ctz(~ends));
+    }
+    return i;
+}
+#endif
+
 void skip_line_ends(TextInput &in)
 {
     while (!in.data_ended) {
         if (in.position == in.length && !refill(in))
             return;
+        // Thirty-two or sixteen bytes at a time: blank lines cost no more than
+        // reading them.
+#if defined(__x86_64__) || defined(__i386__)
+        if (processor_has_avx2())
+            in.position += line_ends_by_32(in.data + in.position, in.length - in.position);
+#endif
 #if defined(__SSE2__)
-        // Sixteen bytes at a time: blank lines cost no more than reading them.
         while (in.length - in.position >= 16) {
             const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in.data + in.position));
             const unsigned ends = static_cast<unsigned>(_mm_movemask_epi8(

@@ -3,8 +3,9 @@
 #include "base/frame_pause.h"
 #include "base/line_reader.h"
 #include "base/run_end.h"
-#include "console/text_mode.h"
+#include "console/processor.h"
 #include "console/screen.h"
+#include "console/text_mode.h"
 #include "record/recording_pieces.h"
 
 #include <cstring>
@@ -97,18 +98,12 @@ __attribute__((target("avx2"))) static std::size_t lines_as_written_by_blocks(co
     }
     return done + lines_as_written_one_by_one(p + done, n - done);
 }
-
-// Asked once, at the first use (not in a constructor, which might come
-// before the one that finds out what the processor has).
-static int has_avx2 = -1;
 #endif
 
 static std::size_t lines_as_written(const unsigned char *p, std::size_t n)
 {
 #if defined(__x86_64__) || defined(__i386__)
-    if (has_avx2 < 0)
-        has_avx2 = __builtin_cpu_supports("avx2") ? 1 : 0;
-    if (has_avx2)
+    if (processor_has_avx2())
         return lines_as_written_by_blocks(p, n);
 #endif
     return lines_as_written_one_by_one(p, n);

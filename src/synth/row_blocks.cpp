@@ -1,14 +1,16 @@
 #include "synth/row_blocks.h"
 
+#include "console/processor.h"
+
 #if defined(__x86_64__) || defined(__i386__)
 
 #include <tmmintrin.h>
 
 RowBlocks row_blocks_available()
 {
-    if (__builtin_cpu_supports("avx2"))
+    if (processor_has_avx2())
         return RowBlocks::avx2;
-    return __builtin_cpu_supports("ssse3") ? RowBlocks::ssse3 : RowBlocks::none;
+    return processor_has_ssse3() ? RowBlocks::ssse3 : RowBlocks::none;
 }
 
 namespace {

@@ -1,5 +1,6 @@
 #include "run_fixture.h"
 
+#include "console/processor.h"
 #include "console/text_input.h"
 
 #include <string>
@@ -82,6 +83,38 @@ TEST(TextInput, LinesAreCutAtLineFeedsAndAtTheLimitWithCrDroppedAnd1AEndingTheDa
         EXPECT_EQ(read_text_line(in, line, 126), 0u) << c.name << ": the end stays";
         close_input(in);
     }
+}
+
+TEST(TextInput, PassingLineEndsStopsAtTheFirstOtherByteWhereverItFalls)
+{
+    // Runs of every length around the widths looked at, at every place in
+    // the wide loads, across a refill, and up to the end; the narrower way
+    // too, where the processor offers the wider one.
+    static TextInput in;
+    const std::size_t refill = sizeof in.data - TextInput::slack;
+    const signed char asked = processor_has_avx2() ? 1 : 0;
+    for (signed char wide : {asked, static_cast<signed char>(0)}) {
+        processor_avx2 = wide;
+        for (std::size_t lead : {std::size_t{0}, std::size_t{7}, refill - 40}) {
+            for (std::size_t ends = 0; ends <= 80; ++ends) {
+                std::string run;
+                for (std::size_t i = 0; i < ends; ++i)
+                    run += i % 5 == 3 ? '\r' : '\n';
+                for (const char *after : {"9\n", "\x1a" "9\n", ""}) {
+                    attach_input(in, memory_file(std::string(lead, '5') + "\n" + run + after));
+                    static char line[1 << 18];
+                    ASSERT_EQ(read_text(in, line, lead + 1), lead + 1);
+                    skip_line_ends(in);
+                    std::size_t n = read_text_line(in, line, 126);
+                    const std::string expected = after[0] == '9' ? "9\n" : "";
+                    EXPECT_EQ(std::string(line, n), expected)
+                        << "lead " << lead << ", " << ends << " line ends, wide " << int(wide);
+                    close_input(in);
+                }
+            }
+        }
+    }
+    processor_avx2 = asked;
 }
 
 }  // namespace
