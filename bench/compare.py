@@ -225,6 +225,9 @@ def measure(k, static, work, frames, runs, floor=None):
             commands.append(('floor /V ' + kind, [floor, '-v', kind + '.rds'], os.devnull, None))
     commands += [('blank', [k, 'blank.txt'], os.devnull, None),
                  ('cat blank', ['cat', 'blank.txt'], os.devnull, None)]
+    if floor:
+        commands += [('floor blank', [floor, 'blank.txt'], os.devnull, None),
+                     ('floor -b blank', [floor, '-b', 'blank.txt'], os.devnull, None)]
     t = interleaved(work, commands, runs)
     started = [('kiroman', [k, '/P', 'example.txt'], os.devnull, None),
                ('aa3d', ['aa3d', '-s', '10', '-w', '140'], 'example.txt', None),
@@ -273,6 +276,12 @@ def measure(k, static, work, frames, runs, floor=None):
     r = ratio('blank', 'cat blank')
     table.add('100 MB of blank lines vs cat of them', spread_ms(t['blank']), 'cat ' + spread_ms(t['cat blank']),
               '%.2fx' % r, '<= %gx' % BLANK_TARGET, r <= BLANK_TARGET)
+    if floor:
+        for what, name in (('mapped', 'floor blank'), ('read', 'floor -b blank')):
+            r = ratio(name, 'cat blank')
+            f = ratio('blank', name)
+            table.add('(floor) blank lines %s vs cat of them' % what, 'kiroman %.2fx the floor' % f,
+                      'floor ' + spread_ms(t[name]), '%.2fx' % r, '(floor)', True)
     r = med(s['kiroman']) / med(s['aa3d'])
     table.add('/P start-up vs aa3d, worked example', quartiles_us(s['kiroman']), 'aa3d ' + quartiles_us(s['aa3d']),
               '%.3fx' % r, '<= 1x', r <= 1)

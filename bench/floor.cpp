@@ -6,6 +6,8 @@
 //     floor MAP            the default mode's bytes on standard output
 //     floor -s MAP REC     the same, and the same bytes into REC and 0x1A
 //     floor -v REC         a recording's bytes up to its 0x1A, CR LF kept
+//     floor -b MAP         only the blank lines passed, the file read (not
+//                          mapped) 128 KiB at a time as the tool reads it
 //
 // It knows only well-formed maps (blocks of at most 39 rows of 1 to 125
 // digits, a blank line between blocks, no CR, no 0x1A) and checks nothing:
@@ -176,6 +178,42 @@ const char *map_file(const char *name, std::size_t &size)
     return static_cast<const char *>(p);
 }
 
+// The first byte from p on that is no line feed, or end.
+const char *past_line_feeds(const char *p, const char *end)
+{
+    const __m256i lf = _mm256_set1_epi8('\n');
+    while (end - p >= 32) {
+        const unsigned same = static_cast<unsigned>(
+            _mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(p)), lf)));
+        if (same != 0xFFFFFFFFu)
+            return p + __builtin_ctz(~same);
+        p += 32;
+    }
+    while (p < end && *p == '\n')
+        ++p;
+    return p;
+}
+
+// What passing blank lines costs a reader: every block read, each line feed
+// passed 32 bytes at a time, the lines between them passed one by one.
+int pass_blank_lines(const char *name)
+{
+    static char block[1 << 17];
+    int fd = open(name, O_RDONLY);
+    if (fd < 0)
+        _exit(1);
+    std::size_t others = 0;
+    ssize_t n;
+    while ((n = read(fd, block, sizeof block)) > 0) {
+        const char *p = block, *end = block + n;
+        while ((p = past_line_feeds(p, end)) < end) {
+            ++others;
+            ++p;
+        }
+    }
+    return others == 0 ? 1 : 0;
+}
+
 int animate(const char *name)
 {
     for (int p = 1; p <= 10; ++p)
@@ -188,8 +226,7 @@ int animate(const char *name)
     int buffer = 0, rows_below = 0;
     bool first = true;
     while (p < end) {
-        while (p < end && *p == '\n')
-            ++p;
+        p = past_line_feeds(p, end);
         if (p >= end)
             break;
         int n = 0;
@@ -274,6 +311,8 @@ int main(int argc, char **argv)
     }
     if (argc == 3 && std::strcmp(argv[1], "-v") == 0)
         return play(argv[2]);
-    std::fputs("floor MAP | floor -s MAP REC | floor -v REC\n", stderr);
+    if (argc == 3 && std::strcmp(argv[1], "-b") == 0)
+        return pass_blank_lines(argv[2]);
+    std::fputs("floor MAP | floor -s MAP REC | floor -v REC | floor -b MAP\n", stderr);
     return 2;
 }
