@@ -6,10 +6,11 @@ bool ask_processor_avx2()
 {
 #if defined(__x86_64__) || defined(__i386__)
     processor_avx2 = __builtin_cpu_supports("avx2") ? 1 : 0;
+    return processor_avx2 > 0;
 #else
     processor_avx2 = 0;
+    return false;
 #endif
-    return processor_avx2 > 0;
 }
 
 bool processor_has_ssse3()
