@@ -9,26 +9,21 @@ Windows binaries (ending in .exe) run under Wine, in the session of the
 kiroman end-to-end table (tests/e2e/run_cases.py): a headless Wine in a
 prefix of its own, on a Japanese system.
 """
-import importlib.util
 import os
+import runpy
 import subprocess
 import sys
 import tempfile
+import types
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 from map_cases import CASES, blocks_of  # noqa: E402
 
 
-def load_kiroman_runner():
-    # By its path, under a name of its own: this file has the same name.
-    spec = importlib.util.spec_from_file_location('kiroman_e2e_runner', os.path.join(HERE, '..', 'e2e', 'run_cases.py'))
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
-    return module
-
-
-kiroman_runner = load_kiroman_runner()
+# By its path, under a name of its own: this file has the same name.
+kiroman_runner = types.SimpleNamespace(
+    **runpy.run_path(os.path.join(HERE, '..', 'e2e', 'run_cases.py'), run_name='kiroman_e2e_runner'))
 
 
 def run(command, args, work, system, stdin=b'', stdout_to=None):
