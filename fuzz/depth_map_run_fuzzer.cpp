@@ -46,12 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     // The fast paths (lines taken in place, rows built sixteen cells at a
     // time or taken over) draw exactly what the plain build draws.
-    MemoryRun plain_build;
+    MemoryRun plain_build = same_inputs_as(r);
     plain_build.plain = true;
-    plain_build.keys = r.keys;
-    plain_build.screen_kind = r.screen_kind;
-    plain_build.recording_exists = r.recording_exists;
-    plain_build.source = r.source;
     run_in_memory(plain_build, args);
     require(plain_build.status == r.status, "the plain build ends with the same status");
     require(plain_build.screen == r.screen, "the plain build draws the same screen");
@@ -66,10 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     std::string drawn = r.recording.substr(0, r.recording.size() - 1);
     if (r.screen_kind == MemoryRun::Screen::file)
         require(r.screen.compare(0, drawn.size(), drawn) == 0, "the recording is what the screen shows");
-    MemoryRun plain;
-    plain.keys = r.keys;
-    plain.screen_kind = r.screen_kind;
-    plain.source = r.source;
+    MemoryRun plain = same_inputs_as(r);
     run_in_memory(plain, arguments(flags, false));
     require(plain.status == r.status, "a recording changes no status");
     require(plain.screen == r.screen, "a recording changes nothing on the screen");

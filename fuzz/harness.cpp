@@ -181,16 +181,23 @@ void run_in_memory(MemoryRun &r, const std::vector<std::string> &args)
     current = nullptr;
 }
 
+MemoryRun same_inputs_as(const MemoryRun &r)
+{
+    MemoryRun same;
+    same.source = r.source;
+    same.source_missing = r.source_missing;
+    same.recording_exists = r.recording_exists;
+    same.keys = r.keys;
+    same.plain = r.plain;
+    same.screen_kind = r.screen_kind;
+    return same;
+}
+
 void require_same_in_one_read(const MemoryRun &r, const std::vector<std::string> &args)
 {
     if (r.pieces.empty())
         return;
-    MemoryRun whole;
-    whole.source = r.source;
-    whole.source_missing = r.source_missing;
-    whole.recording_exists = r.recording_exists;
-    whole.keys = r.keys;
-    whole.screen_kind = r.screen_kind;
+    MemoryRun whole = same_inputs_as(r);
     run_in_memory(whole, args);
     require(whole.status == r.status, "the cut of the reads changes no status");
     require(whole.screen == r.screen, "the cut of the reads changes nothing on the screen");

@@ -55,6 +55,9 @@ struct FuzzBytes {
     std::string rest();
 };
 
+// A run set up as r was (the same source, keys, screen and recording name,
+// the same build), its source arriving in one read.
+MemoryRun same_inputs_as(const MemoryRun &r);
 // Runs r again with its source in one read, and requires the same run: how
 // the reads cut the data changes nothing of what the tool does.
 void require_same_in_one_read(const MemoryRun &r, const std::vector<std::string> &args);
