@@ -146,8 +146,7 @@ void show_text(const char *text)
     show_text(text, std::strlen(text));
 }
 
-// A name as given; on a terminal its control characters show as "?", so that
-// a name cannot send the terminal a sequence.
+// A name as given; on a terminal as name_byte_as_shown shows it.
 static void show_name(const char *name)
 {
     check_break();
@@ -157,8 +156,7 @@ static void show_name(const char *name)
         return;
     }
     for (const char *p = name; *p; ++p) {
-        unsigned char b = static_cast<unsigned char>(*p);
-        char shown = b < 0x20 || b == 0x7F ? '?' : *p;
+        const char shown = name_byte_as_shown(*p);
         show_bytes(&shown, 1);
     }
 }

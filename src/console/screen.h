@@ -21,6 +21,13 @@ bool screen_is_a_terminal();
 // Whether a picture of the columns and lines fits the screen (anything fits
 // a file or a pipe).
 bool screen_fits(int columns, int lines);
+// A byte of a name as a terminal is shown it: a control character as "?", so
+// that a name cannot send the terminal a sequence.
+inline char name_byte_as_shown(char c)
+{
+    const unsigned char b = static_cast<unsigned char>(c);
+    return b < 0x20 || b == 0x7F ? '?' : c;
+}
 // Plain output of bytes as they are (a played-back line, a file name).
 void show_text(const char *text, std::size_t size);
 void show_text(const char *text);

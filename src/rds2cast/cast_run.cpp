@@ -49,10 +49,8 @@ std::string title_of(const char *name)
             base = p + 1;
     }
     std::string raw;
-    for (const char *p = base; *p; ++p) {
-        const unsigned char b = static_cast<unsigned char>(*p);
-        raw += b < 0x20 || b == 0x7F ? '?' : *p;
-    }
+    for (const char *p = base; *p; ++p)
+        raw += name_byte_as_shown(*p);
     Utf8Mending mending;
     std::string title;
     mend_utf8(mending, raw.data(), raw.size(), title);
