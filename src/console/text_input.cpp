@@ -158,34 +158,54 @@ __attribute__((target("avx2"))) static std::size_t line_ends_by_32(const unsigne
 }
 #endif
 
+#if defined(__SSE2__)
+// The same 16 at a time, which every x86-64 can.
+static std::size_t line_ends_by_16(const unsigned char *p, std::size_t n)
+{
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i cr = _mm_set1_epi8('\r');
+    std::size_t i = 0;
+    for (; i + 16 <= n; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
+        const unsigned ends =
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr))));
+        if (ends != 0xFFFF)
+            return i + static_cast<std::size_t>(__builtin_ctz(~ends));
+    }
+    return i;
+}
+#endif
+
+// How many of the n bytes from p are line feeds and CRs before any other
+// byte: 32 or 16 at a time, so that blank lines cost no more than reading
+// them, then one by one.
+static std::size_t line_ends(const unsigned char *p, std::size_t n)
+{
+    std::size_t i = 0;
+#if defined(__x86_64__) || defined(__i386__)
+    if (processor_has_avx2())
+        i = line_ends_by_32(p, n);
+#endif
+#if defined(__SSE2__)
+    i += line_ends_by_16(p + i, n - i);
+#endif
+    while (i < n && (p[i] == '\n' || p[i] == '\r'))
+        ++i;
+    return i;
+}
+
 void skip_line_ends(TextInput &in)
 {
     while (!in.data_ended) {
         if (in.position == in.length && !refill(in))
             return;
-        // Thirty-two or sixteen bytes at a time: blank lines cost no more than
-        // reading them.
-#if defined(__x86_64__) || defined(__i386__)
-        if (processor_has_avx2())
-            in.position += line_ends_by_32(in.data + in.position, in.length - in.position);
-#endif
-#if defined(__SSE2__)
-        while (in.length - in.position >= 16) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in.data + in.position));
-            const unsigned ends = static_cast<unsigned>(_mm_movemask_epi8(
-                _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\r')))));
-            if (ends != 0xFFFF) {
-                in.position += static_cast<std::size_t>(__builtin_ctz(~ends));
-                break;
-            }
-            in.position += 16;
-        }
-#endif
-        while (in.position < in.length && (in.data[in.position] == '\n' || in.data[in.position] == '\r'))
-            ++in.position;
+        in.position += line_ends(in.data + in.position, in.length - in.position);
         if (in.position < in.length) {
-            find_specials(in);
-            in.next_cr = find_byte(in, '\r', in.position);
+            // The CRs passed stand behind the read position now.
+            if (in.specials_found)
+                in.next_cr = find_byte(in, '\r', in.position);
+            else
+                find_specials(in);
             return;
         }
     }
