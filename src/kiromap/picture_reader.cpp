@@ -130,6 +130,45 @@ bool jpeg_tables_fit(const Bytes &b)
     return true;
 }
 
+// A PNG whose first image data chunk is empty: Debian's stb_image (2.27)
+// copies it into a buffer it has not made yet, a null pointer. Such a chunk
+// holds nothing, so the picture is the same without the empty data chunks
+// that come before the first one that holds data; they are left out of a
+// copy, which the decoder is given instead. False when there are none.
+bool without_empty_first_data(const Bytes &b, Bytes &mended)
+{
+    static const unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (b.size() < sizeof signature || std::memcmp(b.data(), signature, sizeof signature) != 0)
+        return false;
+    auto word_at = [&](std::size_t at) {
+        return static_cast<std::size_t>(b[at]) << 24 | static_cast<std::size_t>(b[at + 1]) << 16 |
+               static_cast<std::size_t>(b[at + 2]) << 8 | b[at + 3];
+    };
+    std::size_t i = sizeof signature;
+    bool left_out = false;
+    // A chunk is its length, its type, its data and a checksum of 4 bytes.
+    while (i + 12 <= b.size()) {
+        const std::size_t length = word_at(i);
+        const bool data = std::memcmp(b.data() + i + 4, "IDAT", 4) == 0;
+        if (data && length > 0)
+            break;
+        if (length > b.size() - i - 12)
+            break;  // cut short: the decoder says so
+        const std::size_t end = i + 12 + length;
+        if (data) {
+            if (!left_out)
+                mended.assign(b.begin(), b.begin() + static_cast<long>(i));
+            left_out = true;
+        } else if (left_out) {
+            mended.insert(mended.end(), b.begin() + static_cast<long>(i), b.begin() + static_cast<long>(end));
+        }
+        i = end;
+    }
+    if (left_out)
+        mended.insert(mended.end(), b.begin() + static_cast<long>(i), b.end());
+    return left_out;
+}
+
 bool is_gif(const Bytes &bytes)
 {
     ByteStream stream{&bytes};
@@ -216,9 +255,11 @@ Fault read_gif_frames(const Bytes &bytes, bool inverted, Budget &budget, const F
 
 }  // namespace
 
-PictureRead read_picture(const Bytes &bytes, bool inverted, Budget &budget, const FrameSink &sink)
+PictureRead read_picture(const Bytes &given, bool inverted, Budget &budget, const FrameSink &sink)
 {
     PictureRead read;
+    Bytes mended;
+    const Bytes &bytes = without_empty_first_data(given, mended) ? mended : given;
     if (bytes.size() > static_cast<std::size_t>(INT_MAX)) {
         read.fault = Fault::input_too_large;
         return read;

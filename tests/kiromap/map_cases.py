@@ -177,6 +177,9 @@ for fmt, name, options in [('GIF', 'disc.gif', {}), ('BMP', 'disc.bmp', {}), ('P
     image = p.disc() if name != 'disc.ppm' else p.disc(mode='RGB', ink=(255, 255, 255))
     case('%s gives the PNG\'s map' % name, [name], 0, ('same as', ['disc.png']),
          files={name: p.encoded(image, fmt, **options), 'disc.png': DISC})
+# Found by the fuzzer: Debian's decoder would copy the empty chunk to a null pointer.
+case('a PNG whose first data chunk is empty gives the PNG\'s map', ['empty-first.png'], 0, ('same as', ['disc.png']),
+     files={'empty-first.png': p.with_empty_first_data(DISC), 'disc.png': DISC})
 case('a JPEG of the disc', ['disc.jpg'], 0, digits_are(('0', '2', '012')),
      files={'disc.jpg': p.encoded(p.disc().convert('RGB'), 'JPEG', quality=90)})
 case('a progressive JPEG', ['disc.jpg'], 0, digits_are(('0', '2', '012')),

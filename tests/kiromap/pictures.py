@@ -70,3 +70,10 @@ def black_png(width, height):
     data = b''.join(compress.compress(row) for _ in range(height)) + compress.flush()
     header = struct.pack('>IIBBBBB', width, height, 8, 0, 0, 0, 0)
     return b'\x89PNG\r\n\x1a\n' + png_chunk(b'IHDR', header) + png_chunk(b'IDAT', data) + png_chunk(b'IEND', b'')
+
+
+def with_empty_first_data(png):
+    """The PNG with an empty image data chunk before its first one: valid,
+    and the same picture."""
+    at = png.index(b'IDAT') - 4
+    return png[:at] + png_chunk(b'IDAT', b'') + png[at:]
