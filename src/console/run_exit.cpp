@@ -36,6 +36,10 @@ void exit_run(int status)
     ending = true;
     settle_screen();
     restore_terminal();
+    // A message or a help text that could not be written whole is a failed
+    // run, as a map or a cast would be.
+    if (status == 0 && screen_failed())
+        status = 1;
     // A break that came with the last writes is not lost: the run ends by it.
     // (A harness runs on after the trap, with its breaks as they were.)
     int signal_number = exit_trap ? take_pending_break() : take_last_break();

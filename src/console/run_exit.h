@@ -2,7 +2,8 @@
 // decides, and every break come through here.
 #pragma once
 
-// Puts the screen and the terminal back and ends the process with the status.
+// Puts the screen and the terminal back and ends the process with the
+// status, which is 1 when the screen could not be written whole.
 [[noreturn]] void exit_run(int status);
 
 // A break (an interrupt, hang-up or termination signal) only sets a flag;

@@ -287,3 +287,7 @@ for what, listing, line in [('a row before any guide row', b'@ABC\n', 1),
          stderr=text('\nx.lst の %d 行目はＲＤＳの一覧の行ではありません．\n' % line), files={'x.lst': listing})
 case('a failed write to standard output', ['disc.png'], 1, stderr=text('\n標準出力への書き込みに失敗しました．\n'),
      files={'disc.png': DISC}, stdout_to='/dev/full', posix_only='/dev/full is Linux\'s')
+# A message or the help that cannot be written fails the run, whatever it says.
+for args in ['--help'], ['missing.png'], ['--art', '--reveal']:
+    case('%s with a standard error that cannot be written' % ' '.join(args), args, 1, stderr=b'',
+         stderr_to='/dev/full', posix_only='/dev/full is Linux\'s')

@@ -9,6 +9,7 @@ Windows binaries (ending in .exe) run under Wine, in the session of the
 kiroman end-to-end table (tests/e2e/run_cases.py): a headless Wine in a
 prefix of its own, on a Japanese system.
 """
+import contextlib
 import os
 import runpy
 import subprocess
@@ -26,15 +27,13 @@ kiroman_runner = types.SimpleNamespace(
     **runpy.run_path(os.path.join(HERE, '..', 'e2e', 'run_cases.py'), run_name='kiroman_e2e_runner'))
 
 
-def run(command, args, work, system, stdin=b'', stdout_to=None):
-    out = open(stdout_to, 'wb') if stdout_to else subprocess.PIPE
-    try:
+def run(command, args, work, system, stdin=b'', stdout_to=None, stderr_to=None):
+    with contextlib.ExitStack() as stack:
+        out = stack.enter_context(open(stdout_to, 'wb')) if stdout_to else subprocess.PIPE
+        err = stack.enter_context(open(stderr_to, 'wb')) if stderr_to else subprocess.PIPE
         done = subprocess.run(command + [system.arg(a) for a in args], cwd=work, input=stdin, stdout=out,
-                              stderr=subprocess.PIPE, timeout=120, env=system.env)
-    finally:
-        if stdout_to:
-            out.close()
-    return done.returncode, done.stdout or b'', done.stderr
+                              stderr=err, timeout=120, env=system.env)
+    return done.returncode, done.stdout or b'', done.stderr or b''
 
 
 def round_trip_problems(kiromap, kiroman, stdout, work, system):
@@ -74,7 +73,7 @@ def run_case(kiromap, kiroman, case, system):
             os.makedirs(system.path(work, name), exist_ok=True)
         try:
             status, stdout, stderr = run(kiromap, case['args'], work, system, case.get('stdin', b''),
-                                         case.get('stdout_to'))
+                                         case.get('stdout_to'), case.get('stderr_to'))
         except subprocess.TimeoutExpired:
             return ['timed out (the run hung)'], None
         problems = []

@@ -150,5 +150,9 @@ bad('a cast too large to hold', ['big.rds'], text('\nbig.rds の変換結果が 
 bad('help asked for', ['--help'], b'', status=0, stdout=USAGE)
 bad('help that cannot be written', ['--help'], text('\n標準出力への書き込みに失敗しました．\n'), stdout_to='/dev/full',
     posix_only='/dev/full')
+# A message that cannot be written fails the run, whatever it says.
+for args, files in ([], {}), (['missing.rds'], {}), (['map.txt'], {'map.txt': EXAMPLE}):
+    bad('a message to a standard error that cannot be written: %s' % ' '.join(args or ['(no name)']), args, b'',
+        files=files, stderr_to='/dev/full', posix_only='/dev/full')
 bad('a standard output that cannot be written', ['p.rds'], text('\n標準出力への書き込みに失敗しました．\n'),
     files={'p.rds': RECORDING}, stdout_to='/dev/full', posix_only='/dev/full')

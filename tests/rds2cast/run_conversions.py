@@ -74,8 +74,9 @@ class OnWine:
         self.kiroman = loader + [kiroman]
 
 
-def run(command, args, cwd, env, keys=b'', stdout=subprocess.PIPE, preexec=None, timeout=120):
-    return subprocess.run(command + args, cwd=cwd, input=keys, stdout=stdout, stderr=subprocess.PIPE,
+def run(command, args, cwd, env, keys=b'', stdout=subprocess.PIPE, preexec=None, timeout=120,
+        stderr=subprocess.PIPE):
+    return subprocess.run(command + args, cwd=cwd, input=keys, stdout=stdout, stderr=stderr,
                           env=env, timeout=timeout, preexec_fn=preexec)
 
 
@@ -257,10 +258,11 @@ def run_bad_input(case, side):
                 preexec = as_nobody
         with contextlib.ExitStack() as stack:
             out = stack.enter_context(open(case['stdout_to'], 'wb')) if 'stdout_to' in case else subprocess.PIPE
-            done = run(side.rds2cast, case['args'], work, side.env, stdout=out, preexec=preexec)
+            err = stack.enter_context(open(case['stderr_to'], 'wb')) if 'stderr_to' in case else subprocess.PIPE
+            done = run(side.rds2cast, case['args'], work, side.env, stdout=out, preexec=preexec, stderr=err)
         expected = case['message'] + (USAGE if case.get('usage') else b'')
         check(done.returncode == case['status'], 'status %d, expected %d' % (done.returncode, case['status']))
-        check(done.stderr == expected, 'said\n    %s\n    expected\n    %s' % (show(done.stderr), show(expected)))
+        check('stderr_to' in case or done.stderr == expected, 'said\n    %s\n    expected\n    %s' % (show(done.stderr), show(expected)))
         if 'stdout_to' not in case:
             check(done.stdout == case.get('stdout', b''), 'wrote %s' % show(done.stdout))
     return None
