@@ -35,6 +35,13 @@ bool await_input_or_break(int fd, long wait_limit);
 // limit) and fails after that.
 long read_or_break(int fd, void *buffer, std::size_t size);
 long write_or_break(int fd, const void *bytes, std::size_t size, long wait_limit);
+// Whether the descriptor is the keyboard's own terminal, which a run then
+// reads its source from: the user types the rows there.
+bool is_keyboard_terminal(int fd);
+// A read of such a source, as read_or_break: made in the terminal's own line
+// mode (as the shell had it: the keys echoed, Enter a line's end, the end of
+// input key the end of the data), the key mode set again after it.
+long read_typed_or_break(int fd, void *buffer, std::size_t size);
 // Sleeps up to the milliseconds, or until a break comes.
 void await_time_or_break(long milliseconds);
 // The signal of a break that came since the last call, or 0. A stop

@@ -15,6 +15,7 @@ void attach_input(TextInput &in, int fd)
 {
     in.fd = fd;
     in.may_wait = descriptor_may_wait(fd);
+    in.typed = in.may_wait && is_keyboard_terminal(fd);
     in.at_end = false;
     in.data_ended = false;
     in.failed = false;
@@ -35,8 +36,9 @@ static bool refill(TextInput &in)
     long n;
     // The slack after the buffered bytes is never filled.
     const std::size_t room = sizeof in.data - TextInput::slack;
-    while ((n = in.may_wait ? read_or_break(in.fd, in.data, room) : read_descriptor(in.fd, in.data, room)) ==
-           descriptor_interrupted)
+    while ((n = in.typed      ? read_typed_or_break(in.fd, in.data, room)
+                : in.may_wait ? read_or_break(in.fd, in.data, room)
+                              : read_descriptor(in.fd, in.data, room)) == descriptor_interrupted)
         check_break();
     if (n > 0) {
         in.position = 0;

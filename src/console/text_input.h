@@ -7,6 +7,7 @@
 struct TextInput {
     int fd = -1;
     bool may_wait = false;  // a pipe or a terminal: a read waits where a break ends it
+    bool typed = false;     // the keyboard's own terminal: the user types the data
     bool at_end = false;  // the end-of-input indicator: a read found no more data
     bool data_ended = false;  // the end was met: later reads find it at once
     bool failed = false;  // a read error, as distinct from the end

@@ -374,6 +374,31 @@ def test_breaks_end_a_run_that_reads_the_keyboard_as_its_map(pane, binary):
     check(pane.finish_after_break() == 130, 'after going on, Ctrl-C ends the run')
 
 
+def test_rows_typed_at_the_keyboards_own_terminal_are_rows(pane, binary):
+    # As the shell reads a line: the keys are shown, Enter ends a row and
+    # the end-of-input key ends the map; the key pauses still take one key.
+    rows = EXAMPLE.decode().split('\n')[:2]
+    listing = [' *        *', '@ABCDEFGHI@ABCDEFGHI@ABC', 'JKLMNOPQSJKLMNOP0QSJKLMN']
+    before = pane.terminal_mode()
+    pane.start('%s /P /dev/tty' % binary)
+    for row in rows:
+        pane.type(row, enter=True)
+        pane.wait_for(lambda s: row in s, 'the typed row %s shown' % row)
+    pane.key('C-d')
+    check(pane.finish() == 0, 'the end of input ends the listing with status 0')
+    shown = [line.rstrip() for line in pane.lines()]
+    check(all(line in shown for line in listing), 'the listing of the typed rows: %s' % pane.screen())
+    check(pane.terminal_mode() == before, 'the terminal mode is back after the run')
+    pane.start(binary + ' /dev/tty')
+    for row in rows + ['']:
+        pane.type(row, enter=True)
+    pane.wait_for(lambda s: all(line in s for line in listing), 'the typed block drawn as a frame')
+    pane.type('x')
+    pane.key('C-d')
+    check(pane.finish() == 0, 'the animation ends with status 0')
+    check(pane.terminal_mode() == before, 'the terminal mode is back after the animation')
+
+
 def test_an_animation_on_a_terminal_can_be_seen(pane, binary):
     # Eight frames, each with a row of its own: every frame after the first
     # stands for at least 100 ms, so most are seen from outside.
@@ -573,7 +598,8 @@ TESTS = [test_usage_is_readable_japanese, test_frames_stand_at_their_lines_and_o
          test_a_break_at_the_pause_keeps_the_recording, test_a_stop_hands_the_terminal_back_until_the_run_goes_on,
          test_a_kana_y_at_the_overwrite_prompt_proceeds, test_a_hostile_recording_reaches_no_further_than_the_picture,
          test_a_name_cannot_send_the_terminal_a_sequence, test_another_signal_puts_the_terminal_back_too,
-         test_breaks_end_a_run_that_reads_the_keyboard_as_its_map, test_an_animation_on_a_terminal_can_be_seen,
+         test_breaks_end_a_run_that_reads_the_keyboard_as_its_map,
+         test_rows_typed_at_the_keyboards_own_terminal_are_rows, test_an_animation_on_a_terminal_can_be_seen,
          test_a_frame_from_a_slow_source_is_shown_when_complete,
          test_a_picture_larger_than_the_terminal_is_cut_and_drawn_again_when_it_grows,
          test_a_small_terminal_never_scrolls, test_a_stop_and_fg_draw_the_frame_again,

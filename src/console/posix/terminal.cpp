@@ -284,6 +284,34 @@ long write_or_break(int fd, const void *bytes, std::size_t size, long wait_limit
     return n;
 }
 
+bool is_keyboard_terminal(int fd)
+{
+    if (!keyboard_was_terminal || !isatty(fd))
+        return false;
+    struct stat keyboard;
+    struct stat source;
+    if (fstat(STDIN_FILENO, &keyboard) == 0 && fstat(fd, &source) == 0 && keyboard.st_rdev == source.st_rdev)
+        return true;
+    // /dev/tty is a device of its own that stands for the session's
+    // terminal: both are that terminal when both belong to this session.
+    const pid_t session = getsid(0);
+    return session != -1 && tcgetsid(fd) == session && tcgetsid(STDIN_FILENO) == session;
+}
+
+long read_typed_or_break(int fd, void *buffer, std::size_t size)
+{
+    // The key mode would give Enter as a CR, which text mode drops, and show
+    // nothing of what is typed. A stop in the middle puts the key mode back
+    // when the run goes on; the read that follows sets the line mode again.
+    const bool key_mode = keyboard_mode_changed != 0;
+    if (key_mode)
+        tcsetattr(STDIN_FILENO, TCSANOW, &keyboard_mode_before);
+    long n = read_or_break(fd, buffer, size);
+    if (key_mode)
+        enter_key_mode();
+    return n;
+}
+
 // Hands the terminal back and stops the process (after Ctrl-Z); when it is
 // continued, the keyboard's mode is set again.
 static void stop_until_continued()

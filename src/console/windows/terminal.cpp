@@ -252,6 +252,18 @@ long read_or_break(int fd, void *buffer, std::size_t size)
     return n < 0 && pending_break != 0 ? descriptor_interrupted : n;
 }
 
+// The console's keyboard is read through its own input events, never as a
+// source: a source is a file or a pipe.
+bool is_keyboard_terminal(int)
+{
+    return false;
+}
+
+long read_typed_or_break(int fd, void *buffer, std::size_t size)
+{
+    return read_or_break(fd, buffer, size);
+}
+
 long write_or_break(int fd, const void *bytes, std::size_t size, long)
 {
     // A write that waits is cancelled by the break (note_break).
