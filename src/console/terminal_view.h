@@ -5,9 +5,11 @@
 // drawing's cursor has been beyond the terminal, the next place within it is
 // reached with an absolute position; on a terminal large enough for the
 // picture every byte passes as it came. The view also keeps what the picture
-// put on the screen, to draw it again after a resize or a stop. The drawing
-// ends with the cursor shown again; after that, and before the clear, the
-// bytes pass as they come.
+// put on the screen, to draw it again after a resize or a stop. It is a
+// screen of its own too, of view_lines by view_columns: the drawing's cursor
+// stops at its edges whatever the input moves it by, and nothing is drawn
+// beyond them on a larger terminal. The drawing ends with the cursor shown
+// again; after that, and before the clear, the bytes pass as they come.
 #pragma once
 
 #include "console/terminal_filter.h"
@@ -24,11 +26,12 @@ struct TerminalView {
     int lines = 0;
     bool utf8 = true;  // how many bytes a column takes: UTF-8, or else Shift JIS
     bool picture = false;
-    int row = 1;  // the drawing's cursor, counted from 1; it may stand beyond the terminal
+    int row = 1;  // the drawing's cursor, counted from 1; it may stand beyond the terminal, never beyond the view
     int column = 1;
     bool cursor_there = false;  // the terminal's cursor stands where the drawing's does
     int lowest_line = 0;        // the lowest line the picture drew on
     int shift_jis_trail = 0;    // a two-byte character's second byte is due
+    bool character_shown = false;  // the character that bytes of no column go on with was drawn
     unsigned char drawn[view_lines] = {};  // how many columns of each line hold what was drawn
     char cells[view_lines][view_columns] = {};
 };

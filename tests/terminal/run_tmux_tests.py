@@ -508,6 +508,19 @@ def test_keys_typed_during_a_playback_do_not_reach_the_shell(pane, binary):
     check(last.rstrip() == '$', 'the shell got none of the keys: %r' % last)
 
 
+def test_moves_beyond_any_terminal_stop_at_the_views_edge(pane, binary):
+    # Moves forward that add up to more columns than an int holds, then text
+    # or tabs: the cursor stops at the view's last column, 160, and what
+    # follows goes there.
+    far = b'\x1b[2J\x1b[>5h\x1b[1;1H' + b'\x1b[99999C' * 21475 + b'\x1b[5100C'
+    for name, text, kept in (('colwrap.rds', b'A' * 100, 'A'), ('tabs.rds', b'\t' * 1000 + b'B', 'B')):
+        write(pane, name, far + text + b'\r\n\x1b[>5l\r\n\x1a')
+        pane.start(binary + ' /V ' + name)
+        check(pane.finish() == 0, '%s plays to its end' % name)
+        line = pane.lines()[0]
+        check(line == ' ' * 159 + kept, '%s: line 1 holds %r at column 160: %r' % (name, kept, line.strip()))
+
+
 LOCALES = []  # a folder of the locales made for the tests, once
 
 
@@ -579,10 +592,12 @@ TESTS = [test_usage_is_readable_japanese, test_frames_stand_at_their_lines_and_o
          test_a_small_terminal_never_scrolls, test_a_stop_and_fg_draw_the_frame_again,
          test_a_break_at_a_later_pause_leaves_the_prompt_below_the_picture, test_an_arrow_key_steps_one_frame,
          test_keys_typed_during_a_playback_do_not_reach_the_shell, test_an_english_locale_gets_english_messages,
-         test_japanese_and_c_locales_keep_the_japanese_messages, test_without_its_catalog_the_tool_speaks_japanese]
+         test_japanese_and_c_locales_keep_the_japanese_messages, test_without_its_catalog_the_tool_speaks_japanese,
+         test_moves_beyond_any_terminal_stop_at_the_views_edge]
 # Tests that want a terminal of another size than the others.
 SIZES = {test_a_picture_larger_than_the_terminal_is_cut_and_drawn_again_when_it_grows: (80, 24),
-         test_a_small_terminal_never_scrolls: (80, 24)}
+         test_a_small_terminal_never_scrolls: (80, 24),
+         test_moves_beyond_any_terminal_stop_at_the_views_edge: (170, 10)}
 
 
 def main():
