@@ -165,6 +165,10 @@ void show_message(Message message, ...)
 {
     set_autowrap(true);
     not_drawn();
+    // A message is no part of the picture: it goes below what the picture
+    // drew.
+    if (screen_is_terminal && terminal.view.picture)
+        leave_view_below_picture(terminal.view, true, put_on_screen, nullptr);
     va_list args;
     va_start(args, message);
     // The system's own text in the terminal's encoding; the names and numbers

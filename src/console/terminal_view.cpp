@@ -1,6 +1,5 @@
 #include "console/terminal_view.h"
 
-#include "console/terminal_sequences.h"
 #include "console/terminal_sink.h"
 
 #include <cstdio>
@@ -84,17 +83,9 @@ void take_sequence(TerminalView &view, const char *seq, std::size_t size, const 
     const char final_byte = seq[size - 1];
     view.character_shown = false;
     if (seq[2] == '?') {
-        // The cursor's hide and show, as the terminal knows them. The show
-        // ends the picture: the cursor is put where the shell can go on.
-        const bool shown = size == terminal_cursor_sequence_length &&
-                           std::memcmp(seq, terminal_show_cursor, size) == 0;
-        if (shown && view.picture) {
-            view.picture = false;
-            if (view.lines > 0 && view.row > view.lines)
-                move_to(view, view.lines, 1, out);  // the line feed after it scrolls once
-            else if (!view.cursor_there && within(view, view.row, view.column))
-                move_to(view, view.row, view.column, out);
-        }
+        // The cursor's hide and show, as the terminal knows them. A show is
+        // no end of the picture: a recording may hold one anywhere, and the
+        // view keeps to the terminal until the drawing is over.
         out(seq, size);
         return;
     }
@@ -321,9 +312,12 @@ void leave_view_below_picture(TerminalView &view, bool picture_over, TerminalSin
         return;
     view.picture = !picture_over;
     const int below = view.lowest_line + 1;
-    if (view.lines == 0 || below <= view.lines) {
+    // Where the drawing itself left the cursor at the start of a line below
+    // all it drew, as a recording's end does, it stays.
+    const bool left_below = view.cursor_there && view.column == 1 && view.row >= below;
+    if (!left_below && (view.lines == 0 || below <= view.lines)) {
         move_to(view, below, 1, out);
-    } else {
+    } else if (!left_below) {
         move_to(view, view.lines, 1, out);
         out("\n", 1);
     }

@@ -93,10 +93,10 @@ RECORDINGS = [
     dict(name='a hostile recording: only the picture reaches the terminal', bytes=HOSTILE,
          recording='hostile.rds', pace=('/V3', 700), size=(33, 5), pauses=1, hostile=True),
     dict(name='moves forward past any column, then text', bytes=FAR_FORWARD + b'A' * 100 + b'\r\n\x1b[>5l\r\n\x1a',
-         recording='colwrap.rds', pace=('/V', 0), size=(160, 3), pauses=0, hostile=True),
+         recording='colwrap.rds', pace=('/V', 0), size=(160, 1), pauses=0, hostile=True),
     dict(name='moves forward past any column, then tabs',
          bytes=FAR_FORWARD + b'\t' * 1000 + b'B\r\n\x1b[>5l\r\n\x1a',
-         recording='tabs.rds', pace=('/V', 0), size=(160, 3), pauses=0, hostile=True),
+         recording='tabs.rds', pace=('/V', 0), size=(160, 1), pauses=0, hostile=True),
 ]
 
 

@@ -521,6 +521,20 @@ def test_moves_beyond_any_terminal_stop_at_the_views_edge(pane, binary):
         check(line == ' ' * 159 + kept, '%s: line 1 holds %r at column 160: %r' % (name, kept, line.strip()))
 
 
+def test_a_cursor_shown_in_the_middle_keeps_the_picture_cut(pane, binary):
+    rows = [b'\x1b[%d;1Hrow%02d\r\n' % (i, i) for i in range(1, 31)]
+    write(pane, 'shown.rds', b'\x1b[2J\x1b[>5h' + b''.join(rows[:5]) + b'\x1b[>5l' + b''.join(rows[5:])
+          + b'\x1b[1;1H\r\n\x1b[2;1Hagain\r\n\x1b[A\x1b[>5l\r\n\x1a')
+    pane.start(binary + ' /V shown.rds')
+    # At the first frame's pause: what the terminal holds of its 30 rows,
+    # or, scrolled, its last.
+    pane.wait_for(lambda s: 'row10' in s or 'row30' in s, 'the first frame')
+    lines = pane.lines()
+    check(lines[:10] == ['row%02d' % i for i in range(1, 11)], 'rows 1 to 10, nothing scrolled: %r' % lines)
+    pane.type('k')
+    check(pane.finish() == 0, 'the playback ends with status 0')
+
+
 LOCALES = []  # a folder of the locales made for the tests, once
 
 
@@ -593,11 +607,12 @@ TESTS = [test_usage_is_readable_japanese, test_frames_stand_at_their_lines_and_o
          test_a_break_at_a_later_pause_leaves_the_prompt_below_the_picture, test_an_arrow_key_steps_one_frame,
          test_keys_typed_during_a_playback_do_not_reach_the_shell, test_an_english_locale_gets_english_messages,
          test_japanese_and_c_locales_keep_the_japanese_messages, test_without_its_catalog_the_tool_speaks_japanese,
-         test_moves_beyond_any_terminal_stop_at_the_views_edge]
+         test_moves_beyond_any_terminal_stop_at_the_views_edge, test_a_cursor_shown_in_the_middle_keeps_the_picture_cut]
 # Tests that want a terminal of another size than the others.
 SIZES = {test_a_picture_larger_than_the_terminal_is_cut_and_drawn_again_when_it_grows: (80, 24),
          test_a_small_terminal_never_scrolls: (80, 24),
-         test_moves_beyond_any_terminal_stop_at_the_views_edge: (170, 10)}
+         test_moves_beyond_any_terminal_stop_at_the_views_edge: (170, 10),
+         test_a_cursor_shown_in_the_middle_keeps_the_picture_cut: (40, 10)}
 
 
 def main():
