@@ -54,6 +54,17 @@ void show_screen_as_terminal(bool utf8_messages)
     measure_terminal();
 }
 
+void take_screen_size_for_test(int columns, int lines)
+{
+    terminal.view.columns = columns;
+    terminal.view.lines = lines;
+}
+
+const TerminalView &screen_view_for_test()
+{
+    return terminal.view;
+}
+
 bool screen_is_a_terminal()
 {
     return screen_is_terminal;
