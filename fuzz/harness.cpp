@@ -55,15 +55,17 @@ const FileTrap file_trap = {open_trap, exists_trap, is_source_trap, create_trap}
 
 // The tool's statics: every one is set again before each run, so that no
 // run sees what an earlier one left.
-void reset_for_run(int keyboard_fd, MemoryRun::Screen kind)
+void reset_for_run(int keyboard_fd, const MemoryRun &r)
 {
     if (screen_fd < 0)
         screen_fd = memory_file("");
     require(ftruncate(screen_fd, 0) == 0 && lseek(screen_fd, 0, SEEK_SET) == 0, "the screen can be emptied");
     reset_console(screen_fd, keyboard_fd, &current->pauses);
+    const MemoryRun::Screen kind = r.screen_kind;
     if (kind != MemoryRun::Screen::file) {
         bool utf8 = kind == MemoryRun::Screen::utf8_terminal;
         show_screen_as_terminal(utf8);
+        take_screen_size_for_test(r.columns, r.lines);
         decode_keys_as(utf8 ? KeyBytes::utf8_terminal : KeyBytes::shift_jis_terminal);
     }
     set_file_trap(&file_trap);
@@ -92,9 +94,19 @@ void require_sound_state(const Run &run)
     require(sentinel == '\n' || sentinel == '\0', "the line buffer keeps its sentinel");
     require(std::memchr(run.source_name, '\0', name_size) != nullptr, "the source name is a string");
     require(std::memchr(run.recording_name, '\0', name_size) != nullptr, "the recording name is a string");
+    require_view_within_its_arrays(screen_view_for_test());
 }
 
 }  // namespace
+
+void require_view_within_its_arrays(const TerminalView &view)
+{
+    require(view.row >= 1 && view.row <= view_lines, "the view's row is one of its lines");
+    require(view.column >= 1 && view.column <= view_columns, "the view's column is one of its columns");
+    require(view.lowest_line >= 0 && view.lowest_line <= view_lines, "the lowest line drawn is one of the view's");
+    for (unsigned char drawn : view.drawn)
+        require(drawn <= view_columns, "a line is drawn within the view's columns");
+}
 
 void require_only_picture_sequences(const std::string &shown, bool utf8)
 {
@@ -157,7 +169,7 @@ void run_in_memory(MemoryRun &r, const std::vector<std::string> &args)
 
     current = &r;
     int keyboard_fd = memory_file(r.keys);
-    reset_for_run(keyboard_fd, r.screen_kind);
+    reset_for_run(keyboard_fd, r);
     try {
         run_tool(run, static_cast<int>(argv.size() - 1), argv.data());
     } catch (const RunEnded &end) {
@@ -190,6 +202,8 @@ MemoryRun same_inputs_as(const MemoryRun &r)
     same.keys = r.keys;
     same.plain = r.plain;
     same.screen_kind = r.screen_kind;
+    same.columns = r.columns;
+    same.lines = r.lines;
     return same;
 }
 
@@ -210,6 +224,9 @@ void take_keys_and_screen(FuzzBytes &in, MemoryRun &r)
     std::uint8_t byte = in.take();
     if (byte & 16)
         r.screen_kind = byte & 32 ? MemoryRun::Screen::utf8_terminal : MemoryRun::Screen::shift_jis_terminal;
+    static const int sizes[4][2] = {{0, 0}, {40, 10}, {80, 24}, {200, 60}};
+    r.columns = sizes[byte >> 6][0];
+    r.lines = sizes[byte >> 6][1];
     r.keys = in.take(byte & 15);
 }
 

@@ -7,6 +7,8 @@
 
 #include "memory_console.h"
 
+#include "console/terminal_view.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -27,6 +29,8 @@ struct MemoryRun {
     // sequences translated, messages and kana keys in UTF-8 or Shift JIS),
     // as the run sets them up when it finds one; otherwise as a file.
     enum class Screen { file, shift_jis_terminal, utf8_terminal } screen_kind = Screen::file;
+    int columns = 0;  // a terminal's size as it tells it; 0: it does not
+    int lines = 0;
 
     // Found after the run.
     int status = -1;
@@ -44,6 +48,10 @@ void run_in_memory(MemoryRun &r, const std::vector<std::string> &args);
 // and only the sequences a picture is drawn with; never a C1 control in
 // UTF-8. Written apart from the filter that makes it so.
 void require_only_picture_sequences(const std::string &shown, bool utf8);
+
+// Whatever was drawn, the places a terminal's view keeps stay within its
+// arrays.
+void require_view_within_its_arrays(const TerminalView &view);
 
 // The fuzzer's bytes as a cursor: take() runs dry as 0, rest() is what is
 // left.
@@ -63,7 +71,8 @@ MemoryRun same_inputs_as(const MemoryRun &r);
 void require_same_in_one_read(const MemoryRun &r, const std::vector<std::string> &args);
 
 // A byte for keys and screen: bits 0-3 a count of key bytes (the bytes that
-// follow), bit 4 the screen is a terminal, bit 5 a UTF-8 one.
+// follow), bit 4 the screen is a terminal, bit 5 a UTF-8 one, bits 6-7 the
+// terminal's size: none told, 40 x 10, 80 x 24 or 200 x 60.
 void take_keys_and_screen(FuzzBytes &in, MemoryRun &r);
 
 // A count (mod 8, plus 1) and that many sizes (1..256), from the bytes.

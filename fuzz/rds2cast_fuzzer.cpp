@@ -13,7 +13,8 @@
 // well-formed XML. It is never over the limit and is empty unless the
 // conversion succeeded; how the reads are cut changes nothing. And the cast
 // holds what kiroman /V sends a terminal, with a pause where each event
-// ends.
+// ends. The picture, sent the bytes as they are, keeps its cursor on its
+// grid.
 #include "harness.h"
 
 #include "console/terminal_sequences.h"
@@ -132,6 +133,25 @@ void require_what_playback_sends(const std::string &recording, const CastEvents 
             "an event ends at every pause of playback");
 }
 
+void require_picture_keeps_to_its_grid(const std::string &bytes, const std::vector<std::size_t> &pieces)
+{
+    Picture picture;
+    const std::size_t cells = picture.cells.size();
+    std::size_t at = 0;
+    for (std::size_t i = 0; at < bytes.size(); ++i) {
+        const std::size_t left = bytes.size() - at;
+        const std::size_t n = i < pieces.size() && pieces[i] < left ? pieces[i] : left;
+        draw_on_picture(picture, bytes.data() + at, n);
+        at += n;
+        require(picture.line >= 0 && picture.line < max_picture_lines && picture.column >= 0 &&
+                    picture.column < max_picture_columns,
+                "the picture's cursor stays on its grid");
+        require(picture.lines_needed <= max_picture_lines && picture.columns_needed <= max_picture_columns &&
+                    picture.cells.size() == cells,
+                "the picture needs no more than its grid");
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
@@ -152,6 +172,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (flags & 128)
         recording += '\x1a';
 
+    require_picture_keeps_to_its_grid(recording, pieces);
     const Made made = convert(recording, pieces, options, limit);
     require(made.out.size() <= limit, "nothing made is over the limit");
     require(made.out.empty() == (made.end != ConversionEnd::converted), "something is made only by a conversion");

@@ -1,5 +1,6 @@
 #include "console/screen.h"
 
+#include "console/message_lines.h"
 #include "console/terminal_sequences.h"
 #include "console/run_exit.h"
 #include "console/system.h"
@@ -21,6 +22,7 @@ static bool screen_is_terminal = false;
 static bool messages_in_utf8 = false;
 static TerminalOutput terminal;
 static bool autowrap_off = false;
+static MessageLines message_lines;
 
 void attach_screen(int fd)
 {
@@ -30,6 +32,7 @@ void attach_screen(int fd)
     terminal = TerminalOutput();
     terminal.sink = put_on_screen;
     autowrap_off = false;
+    message_lines = MessageLines();
 }
 
 static void measure_terminal()
@@ -49,6 +52,17 @@ void show_screen_as_terminal(bool utf8_messages)
     terminal.filter.utf8 = utf8_messages;
     terminal.view.utf8 = utf8_messages;
     measure_terminal();
+}
+
+void take_screen_size_for_test(int columns, int lines)
+{
+    terminal.view.columns = columns;
+    terminal.view.lines = lines;
+}
+
+const TerminalView &screen_view_for_test()
+{
+    return terminal.view;
 }
 
 bool screen_is_a_terminal()
@@ -146,6 +160,20 @@ void show_text(const char *text)
     show_text(text, std::strlen(text));
 }
 
+static void to_terminal(void *, const char *bytes, std::size_t size)
+{
+    send_to_terminal(terminal, bytes, size);
+}
+
+// A piece of a message: on a terminal in lines that its width holds.
+static void say(const char *text, std::size_t size)
+{
+    if (screen_is_terminal)
+        put_message_text(message_lines, text, size, to_terminal, nullptr);
+    else
+        show_bytes(text, size);
+}
+
 // A name as given; on a terminal as name_byte_as_shown shows it.
 static void show_name(const char *name)
 {
@@ -157,7 +185,7 @@ static void show_name(const char *name)
     }
     for (const char *p = name; *p; ++p) {
         const char shown = name_byte_as_shown(*p);
-        show_bytes(&shown, 1);
+        say(&shown, 1);
     }
 }
 
@@ -165,6 +193,16 @@ void show_message(Message message, ...)
 {
     set_autowrap(true);
     not_drawn();
+    if (screen_is_terminal) {
+        // A message is no part of the picture: it goes below what the
+        // picture drew, and is not cut at the terminal's edge.
+        if (terminal.view.picture) {
+            leave_view_below_picture(terminal.view, true, put_on_screen, nullptr);
+            begin_message_line(message_lines);
+        }
+        message_lines.width = terminal.view.columns;
+        message_lines.utf8 = messages_in_utf8;
+    }
     va_list args;
     va_start(args, message);
     // The system's own text in the terminal's encoding; the names and numbers
@@ -177,19 +215,21 @@ void show_message(Message message, ...)
             ++p;
             continue;
         }
-        show_bytes(literal, static_cast<std::size_t>(p - literal));
+        say(literal, static_cast<std::size_t>(p - literal));
         if (p[1] == 's') {
             show_name(va_arg(args, const char *));
         } else {
             char number[16];
             int size = std::snprintf(number, sizeof number, "%d", va_arg(args, int));
-            show_bytes(number, static_cast<std::size_t>(size));
+            say(number, static_cast<std::size_t>(size));
         }
         p += 2;
         literal = p;
     }
-    show_bytes(literal, static_cast<std::size_t>(p - literal));
+    say(literal, static_cast<std::size_t>(p - literal));
     va_end(args);
+    if (screen_is_terminal)
+        finish_message_text(message_lines, to_terminal, nullptr);
 }
 
 void flush_screen()

@@ -14,9 +14,15 @@
 
 #include <cstddef>
 
+struct TerminalView;
+
 void attach_screen(int fd);
 // How the screen is shown; set once the screen is known to be a terminal.
 void show_screen_as_terminal(bool utf8_messages);
+// For a harness: a terminal screen of this size, as if it had told it, and
+// what its view keeps of the picture (console/terminal_view.h).
+void take_screen_size_for_test(int columns, int lines);
+const TerminalView &screen_view_for_test();
 bool screen_is_a_terminal();
 // Whether a picture of the columns and lines fits the screen (anything fits
 // a file or a pipe).

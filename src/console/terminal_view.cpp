@@ -1,28 +1,26 @@
 #include "console/terminal_view.h"
 
-#include "console/terminal_sequences.h"
+#include "console/terminal_sink.h"
 
 #include <cstdio>
 #include <cstring>
 
 namespace {
 
-struct Out {
-    TerminalSink sink;
-    void *context;
-    void operator()(const char *bytes, std::size_t size) const
-    {
-        if (size > 0)
-            sink(context, bytes, size);
-    }
-};
-
-bool within(const TerminalView &view, int row, int column)
+int clamped(int value, int low, int high)
 {
-    return (view.lines == 0 || row <= view.lines) && (view.columns == 0 || column <= view.columns);
+    return value < low ? low : value > high ? high : value;
 }
 
-void move_to(TerminalView &view, int row, int column, const Out &out)
+// Within the terminal, and within the view's own edges on a terminal larger
+// than the view.
+bool within(const TerminalView &view, int row, int column)
+{
+    return row <= view_lines && column <= view_columns && (view.lines == 0 || row <= view.lines) &&
+           (view.columns == 0 || column <= view.columns);
+}
+
+void move_to(TerminalView &view, int row, int column, const SinkOut &out)
 {
     char place[32];
     int n = std::snprintf(place, sizeof place, "\x1b[%d;%dH", row, column);
@@ -65,8 +63,6 @@ int at_least_one(int value)
 
 void remember(TerminalView &view, char c)
 {
-    if (view.row > view_lines || view.column > view_columns)
-        return;
     view.cells[view.row - 1][view.column - 1] = c;
     auto &drawn = view.drawn[view.row - 1];
     if (view.column > drawn)
@@ -82,21 +78,14 @@ void clear_picture(TerminalView &view)
     view.lowest_line = 0;
 }
 
-void take_sequence(TerminalView &view, const char *seq, std::size_t size, const Out &out)
+void take_sequence(TerminalView &view, const char *seq, std::size_t size, const SinkOut &out)
 {
     const char final_byte = seq[size - 1];
+    view.character_shown = false;
     if (seq[2] == '?') {
-        // The cursor's hide and show, as the terminal knows them. The show
-        // ends the picture: the cursor is put where the shell can go on.
-        const bool shown = size == terminal_cursor_sequence_length &&
-                           std::memcmp(seq, terminal_show_cursor, size) == 0;
-        if (shown && view.picture) {
-            view.picture = false;
-            if (view.lines > 0 && view.row > view.lines)
-                move_to(view, view.lines, 1, out);  // the line feed after it scrolls once
-            else if (!view.cursor_there && within(view, view.row, view.column))
-                move_to(view, view.row, view.column, out);
-        }
+        // The cursor's hide and show, as the terminal knows them. A show is
+        // no end of the picture: a recording may hold one anywhere, and the
+        // view keeps to the terminal until the drawing is over.
         out(seq, size);
         return;
     }
@@ -153,8 +142,14 @@ void take_sequence(TerminalView &view, const char *seq, std::size_t size, const 
             out(seq, size);
         return;
     }
-    view.row = row < 1 ? 1 : row;
-    view.column = column < 1 ? 1 : column;
+    // The cursor stops at the view's edges, as a terminal's does at its own;
+    // a terminal larger than the view would take it further.
+    const bool stopped = row > view_lines || column > view_columns;
+    row = clamped(row, 1, view_lines);
+    column = clamped(column, 1, view_columns);
+    const bool moved = row != view.row || column != view.column;
+    view.row = row;
+    view.column = column;
     if (!view.picture) {
         out(seq, size);
         return;
@@ -163,14 +158,14 @@ void take_sequence(TerminalView &view, const char *seq, std::size_t size, const 
     view.cursor_there = false;
     if (!within(view, view.row, view.column))
         return;
-    // The sequence itself when the terminal's cursor went along so far;
-    // otherwise the place, the terminal's cursor having stayed behind.
-    if (was_there || final_byte == 'H' || final_byte == 'f') {
+    // The sequence itself when the terminal's cursor went along so far and
+    // goes where the view's does; otherwise the place, unless the terminal's
+    // stands there already.
+    if (!stopped && (was_there || final_byte == 'H' || final_byte == 'f'))
         out(seq, size);
-        view.cursor_there = true;
-    } else {
+    else if (moved || !was_there)
         move_to(view, view.row, view.column, out);
-    }
+    view.cursor_there = true;
 }
 
 // How many columns a byte takes: a character's following bytes take none.
@@ -191,7 +186,18 @@ int columns_of(TerminalView &view, unsigned char b)
     return 1;  // half-width katakana
 }
 
-void take_text(TerminalView &view, const char *text, std::size_t size, const Out &out)
+// After a character: the cursor stops on the view's last column, where the
+// next one is put over it; the terminal's may have gone on.
+void advance(TerminalView &view, int width)
+{
+    view.column += width;
+    if (view.column > view_columns) {
+        view.column = view_columns;
+        view.cursor_there = false;
+    }
+}
+
+void take_text(TerminalView &view, const char *text, std::size_t size, const SinkOut &out)
 {
     std::size_t run = 0;  // bytes at the start of text that pass as they are
     auto flush_run = [&](std::size_t end) {
@@ -200,13 +206,18 @@ void take_text(TerminalView &view, const char *text, std::size_t size, const Out
     };
     for (std::size_t i = 0; i < size; ++i) {
         const unsigned char b = static_cast<unsigned char>(text[i]);
+        if (b == '\n' || b == '\r' || b == '\b')
+            view.character_shown = false;
         if (b == '\n') {
             // Text mode makes it CR LF: the next line's first column. Held
-            // back where it would scroll the screen, or where the terminal's
-            // cursor is not known to stand with the drawing's.
-            ++view.row;
+            // back where it would scroll the screen or go below the view's
+            // last line, or where the terminal's cursor is not known to
+            // stand with the drawing's.
+            const bool last_line = view.row == view_lines;
+            if (!last_line)
+                ++view.row;
             view.column = 1;
-            if (!view.cursor_there || (view.lines > 0 && view.row > view.lines)) {
+            if (!view.cursor_there || last_line || (view.lines > 0 && view.row > view.lines)) {
                 flush_run(i);
                 run = i + 1;
                 view.cursor_there = false;
@@ -223,24 +234,31 @@ void take_text(TerminalView &view, const char *text, std::size_t size, const Out
             continue;
         }
         const int width = b == '\t' ? 8 - (view.column - 1) % 8 : columns_of(view, b);
+        if (width == 0) {
+            // A byte that takes no column belongs to the character before
+            // it, and goes where that one went.
+            if (!view.character_shown) {
+                flush_run(i);
+                run = i + 1;
+            }
+            continue;
+        }
         // Kept whether it fits or not: a larger terminal shows it later.
         if (b >= 0x20 && b < 0x7F)
             remember(view, static_cast<char>(b));
-        // A byte that takes no column belongs to the character before it.
-        const bool fits = width > 0 ? within(view, view.row, view.column + width - 1)
-                                    : view.column > 1 && within(view, view.row, view.column - 1);
-        if (!fits) {
+        view.character_shown = within(view, view.row, view.column + width - 1);
+        if (!view.character_shown) {
             flush_run(i);
             run = i + 1;
             view.cursor_there = false;
-            view.column += width;
+            advance(view, width);
             continue;
         }
         if (!view.cursor_there) {
             flush_run(i);
-            move_to(view, view.row, width > 0 ? view.column : view.column - 1, out);
+            move_to(view, view.row, view.column, out);
         }
-        view.column += width;
+        advance(view, width);
     }
     flush_run(size);
 }
@@ -249,7 +267,7 @@ void take_text(TerminalView &view, const char *text, std::size_t size, const Out
 
 void show_in_view(TerminalView &view, const char *bytes, std::size_t size, TerminalSink sink, void *context)
 {
-    const Out out{sink, context};
+    const SinkOut out{sink, context};
     if (size == 0)
         return;
     if (bytes[0] == '\x1b') {
@@ -268,7 +286,7 @@ void show_in_view(TerminalView &view, const char *bytes, std::size_t size, Termi
 
 void redraw_view(TerminalView &view, TerminalSink sink, void *context)
 {
-    const Out out{sink, context};
+    const SinkOut out{sink, context};
     if (!view.picture)
         return;
     out("\x1b[2J", 4);
@@ -289,14 +307,17 @@ void redraw_view(TerminalView &view, TerminalSink sink, void *context)
 
 void leave_view_below_picture(TerminalView &view, bool picture_over, TerminalSink sink, void *context)
 {
-    const Out out{sink, context};
+    const SinkOut out{sink, context};
     if (!view.picture)
         return;
     view.picture = !picture_over;
     const int below = view.lowest_line + 1;
-    if (view.lines == 0 || below <= view.lines) {
+    // Where the drawing itself left the cursor at the start of a line below
+    // all it drew, as a recording's end does, it stays.
+    const bool left_below = view.cursor_there && view.column == 1 && view.row >= below;
+    if (!left_below && (view.lines == 0 || below <= view.lines)) {
         move_to(view, below, 1, out);
-    } else {
+    } else if (!left_below) {
         move_to(view, view.lines, 1, out);
         out("\n", 1);
     }

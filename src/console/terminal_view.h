@@ -5,9 +5,12 @@
 // drawing's cursor has been beyond the terminal, the next place within it is
 // reached with an absolute position; on a terminal large enough for the
 // picture every byte passes as it came. The view also keeps what the picture
-// put on the screen, to draw it again after a resize or a stop. The drawing
-// ends with the cursor shown again; after that, and before the clear, the
-// bytes pass as they come.
+// put on the screen, to draw it again after a resize or a stop. It is a
+// screen of its own too, of view_lines by view_columns: the drawing's cursor
+// stops at its edges whatever the input moves it by, and nothing is drawn
+// beyond them on a larger terminal. The drawing ends with the run or at a
+// message (leave_view_below_picture), whatever the bytes drawn hold; after
+// that, and before the clear, the bytes pass as they come.
 #pragma once
 
 #include "console/terminal_filter.h"
@@ -24,11 +27,12 @@ struct TerminalView {
     int lines = 0;
     bool utf8 = true;  // how many bytes a column takes: UTF-8, or else Shift JIS
     bool picture = false;
-    int row = 1;  // the drawing's cursor, counted from 1; it may stand beyond the terminal
+    int row = 1;  // the drawing's cursor, counted from 1; it may stand beyond the terminal, never beyond the view
     int column = 1;
     bool cursor_there = false;  // the terminal's cursor stands where the drawing's does
     int lowest_line = 0;        // the lowest line the picture drew on
     int shift_jis_trail = 0;    // a two-byte character's second byte is due
+    bool character_shown = false;  // the character that bytes of no column go on with was drawn
     unsigned char drawn[view_lines] = {};  // how many columns of each line hold what was drawn
     char cells[view_lines][view_columns] = {};
 };
@@ -38,8 +42,8 @@ void show_in_view(TerminalView &view, const char *bytes, std::size_t size, Termi
 // After a resize or a stop: the terminal is cleared and the picture drawn
 // again within the terminal's size, the cursor where it stood.
 void redraw_view(TerminalView &view, TerminalSink sink, void *context);
-// At a break while a picture is drawn: the cursor goes to the line below
-// what the picture drew, as at its end, so that the shell's prompt does not
-// land inside it; the picture is over. At a stop the cursor goes there too,
-// and the picture goes on when the run does (redraw_view).
+// At the end of a picture (the run's end, a break, a message): the cursor
+// goes to the line below what the picture drew, so that what follows does
+// not land inside it; the picture is over. At a stop the cursor goes there
+// too, and the picture goes on when the run does (redraw_view).
 void leave_view_below_picture(TerminalView &view, bool picture_over, TerminalSink sink, void *context);

@@ -68,6 +68,10 @@ HOSTILE = (BEGIN + b'\x1b[1;1H *        *\r\n'
            b'\x1b[4;1H\x1b^pm\x1b\\\x1bXsos\x1b\\do\xc2\xc2\x9b\x9b6nne\r\n'
            b'\x1a')
 
+# Moves forward that add up to more columns than an int holds, then text or
+# tabs: the cursor stops at the last column a terminal view keeps, 160.
+FAR_FORWARD = BEGIN + b'\x1b[1;1H' + b'\x1b[99999C' * 21475 + b'\x1b[5100C'
+
 RECORDINGS = [
     dict(name='the rising square sample: eight frames', maps={'rising_square.txt': sample('rising_square.txt')},
          record=['/S', 'rising_square.txt'], keys=b'x', recording='rising_square.rds',
@@ -88,6 +92,11 @@ RECORDINGS = [
          pace=('/V', 0), size=(10, 5), pauses=4),
     dict(name='a hostile recording: only the picture reaches the terminal', bytes=HOSTILE,
          recording='hostile.rds', pace=('/V3', 700), size=(33, 5), pauses=1, hostile=True),
+    dict(name='moves forward past any column, then text', bytes=FAR_FORWARD + b'A' * 100 + b'\r\n\x1b[>5l\r\n\x1a',
+         recording='colwrap.rds', pace=('/V', 0), size=(160, 1), pauses=0, hostile=True),
+    dict(name='moves forward past any column, then tabs',
+         bytes=FAR_FORWARD + b'\t' * 1000 + b'B\r\n\x1b[>5l\r\n\x1a',
+         recording='tabs.rds', pace=('/V', 0), size=(160, 1), pauses=0, hostile=True),
 ]
 
 

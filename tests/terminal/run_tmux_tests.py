@@ -533,6 +533,62 @@ def test_keys_typed_during_a_playback_do_not_reach_the_shell(pane, binary):
     check(last.rstrip() == '$', 'the shell got none of the keys: %r' % last)
 
 
+def test_moves_beyond_any_terminal_stop_at_the_views_edge(pane, binary):
+    # Moves forward that add up to more columns than an int holds, then text
+    # or tabs: the cursor stops at the view's last column, 160, and what
+    # follows goes there.
+    far = b'\x1b[2J\x1b[>5h\x1b[1;1H' + b'\x1b[99999C' * 21475 + b'\x1b[5100C'
+    for name, text, kept in (('colwrap.rds', b'A' * 100, 'A'), ('tabs.rds', b'\t' * 1000 + b'B', 'B')):
+        write(pane, name, far + text + b'\r\n\x1b[>5l\r\n\x1a')
+        pane.start(binary + ' /V ' + name)
+        check(pane.finish() == 0, '%s plays to its end' % name)
+        line = pane.lines()[0]
+        check(line == ' ' * 159 + kept, '%s: line 1 holds %r at column 160: %r' % (name, kept, line.strip()))
+
+
+def test_a_cursor_shown_in_the_middle_keeps_the_picture_cut(pane, binary):
+    rows = [b'\x1b[%d;1Hrow%02d\r\n' % (i, i) for i in range(1, 31)]
+    write(pane, 'shown.rds', b'\x1b[2J\x1b[>5h' + b''.join(rows[:5]) + b'\x1b[>5l' + b''.join(rows[5:])
+          + b'\x1b[1;1H\r\n\x1b[2;1Hagain\r\n\x1b[A\x1b[>5l\r\n\x1a')
+    pane.start(binary + ' /V shown.rds')
+    # At the first frame's pause: what the terminal holds of its 30 rows,
+    # or, scrolled, its last.
+    pane.wait_for(lambda s: 'row10' in s or 'row30' in s, 'the first frame')
+    lines = pane.lines()
+    check(lines[:10] == ['row%02d' % i for i in range(1, 11)], 'rows 1 to 10, nothing scrolled: %r' % lines)
+    pane.type('k')
+    check(pane.finish() == 0, 'the playback ends with status 0')
+
+
+def test_the_size_message_reads_whole_in_a_narrow_terminal(pane, binary):
+    write(pane, 'wide.txt', b''.join(b'0' * 64 + b'\n' for _ in range(10)))
+    english = ' This picture needs a terminal of 64 columns and 12 lines. Make the terminal larger, or press any key.'
+    japanese = ' この絵には 64 桁 12 行の端末が必要です． 端末を広げるか，何かキーを押して下さい．'
+    for width in (50, 40, 30):
+        # A pane of its own: a resized one may not have told its terminal yet.
+        narrow = pane if width == 50 else Pane(pane.work, width, 10)
+        try:
+            for locale, message in (('en_US.UTF-8', english), ('ja_JP.UTF-8', japanese)):
+                narrow.start(in_locale(locale, binary + ' wide.txt'))
+                words = message.replace(' ', '')
+                screen = narrow.wait_for(lambda s: words in s.replace('\n', '').replace(' ', ''),
+                                         'the whole message in %d columns (%s)' % (width, locale))
+                lines = [line.rstrip() for line in screen.split('\n') if line.strip()]
+                where = '%s in %d columns: %r' % (locale, width, lines)
+                check(all(line.startswith(' ') for line in lines), 'every line begins as the first: ' + where)
+                if locale.startswith('en'):
+                    check(' ' + ' '.join(line.strip() for line in lines) == message, 'no word is cut: ' + where)
+                else:
+                    check(not any(line.strip()[0] in '．，' for line in lines), 'no line begins with a mark: ' + where)
+                narrow.type('k')
+                narrow.wait_for(lambda s: '@ABC' in s, 'the frame, cut')
+                narrow.type('k')
+                check(narrow.finish() == 0, 'the run ends with status 0')
+        finally:
+            if narrow is not pane:
+                narrow.close()
+
+
 LOCALES = []  # a folder of the locales made for the tests, once
 
 
@@ -605,10 +661,15 @@ TESTS = [test_usage_is_readable_japanese, test_frames_stand_at_their_lines_and_o
          test_a_small_terminal_never_scrolls, test_a_stop_and_fg_draw_the_frame_again,
          test_a_break_at_a_later_pause_leaves_the_prompt_below_the_picture, test_an_arrow_key_steps_one_frame,
          test_keys_typed_during_a_playback_do_not_reach_the_shell, test_an_english_locale_gets_english_messages,
-         test_japanese_and_c_locales_keep_the_japanese_messages, test_without_its_catalog_the_tool_speaks_japanese]
+         test_japanese_and_c_locales_keep_the_japanese_messages, test_without_its_catalog_the_tool_speaks_japanese,
+         test_moves_beyond_any_terminal_stop_at_the_views_edge, test_a_cursor_shown_in_the_middle_keeps_the_picture_cut,
+         test_the_size_message_reads_whole_in_a_narrow_terminal]
 # Tests that want a terminal of another size than the others.
 SIZES = {test_a_picture_larger_than_the_terminal_is_cut_and_drawn_again_when_it_grows: (80, 24),
-         test_a_small_terminal_never_scrolls: (80, 24)}
+         test_a_small_terminal_never_scrolls: (80, 24),
+         test_moves_beyond_any_terminal_stop_at_the_views_edge: (170, 10),
+         test_a_cursor_shown_in_the_middle_keeps_the_picture_cut: (40, 10),
+         test_the_size_message_reads_whole_in_a_narrow_terminal: (50, 10)}
 
 
 def main():

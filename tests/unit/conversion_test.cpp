@@ -102,14 +102,15 @@ TEST(Conversion, ARunLeftUnfinishedEndsAsOnATerminal)
 {
     // Broken off while drawing: the cursor still hidden, a sequence cut
     // short, a character cut short, in a last line without its line feed,
-    // which is shown as it stands; the cursor then goes below the picture.
+    // which is shown as it stands; the cursor then goes below the picture,
+    // or stays where a line feed took it there.
     const Converted made = convert(begin + "\x1b[1;1H*        *\r\nab\xe3\x81\x1b[2;\x1a");
     ASSERT_EQ(made.end, ConversionEnd::converted);
     const std::string events = made.out.substr(made.out.find('\n') + 1);
     EXPECT_EQ(events, "[0.000, \"o\", \"\\u001b[?7l\\u001b[2J\\u001b[?25l\\u001b[1;1H*        *\\r\\n"
                       "ab\xef\xbf\xbd\\u001b[3;1H\\u001b[?25h\\u001b[?7h\"]\n");
     const Converted cut = convert(begin + "\x1b[1;1H*        *\r\nab\xe3\x81\x1b[2;\r\n\x1a");
-    EXPECT_NE(cut.out.find("ab\xef\xbf\xbd\\r\\n\\u001b[3;1H\\u001b[?25h\\u001b[?7h\"]"), std::string::npos) << cut.out;
+    EXPECT_NE(cut.out.find("ab\xef\xbf\xbd\\r\\n\\u001b[?25h\\u001b[?7h\"]"), std::string::npos) << cut.out;
 }
 
 TEST(Conversion, NoC1ControlReachesTheCast)

@@ -49,9 +49,9 @@ TEST_F(Break, EndsTheRecordingAndShowsTheCursorAgain)
     ASSERT_GE(fd, 0);
     EXPECT_EQ(file_contents(fd), "\x1b[2J\x1b[>5h\x1b[1;1H*        *\r\n\x1a");
     close(fd);
-    // On the screen, not in the recording: the cursor goes below what was
-    // drawn, and the terminal is put back.
-    EXPECT_EQ(screen(), "\x1b[?7l\x1b[2J\x1b[?25l\x1b[1;1H*        *\r\n\x1b[2;1H\x1b[?25h\x1b[?7h");
+    // On the screen, not in the recording: the cursor stays below what was
+    // drawn, where the line feed left it, and the terminal is put back.
+    EXPECT_EQ(screen(), "\x1b[?7l\x1b[2J\x1b[?25l\x1b[1;1H*        *\r\n\x1b[?25h\x1b[?7h");
 }
 
 }  // namespace

@@ -19,8 +19,9 @@ TEST_F(TerminalScreen, AnErrorShowsItsMessageInUtf8AndTheCursorAgain)
     EXPECT_EQ(status_of([&] { compose_row(run); }), 1);
     show_message(msg_source_not_found, run.source_name);
     // Autowrap off while drawing, on for the messages; the cursor was never
-    // placed after the clear, so the restore places it.
-    EXPECT_EQ(screen(), "\x1b[?7l\x1b[2J\x1b[?25l\x1b[1;1H\x1b[?25h\r\n\x1b[?7h"
+    // placed after the clear, so the first message places it below what was
+    // drawn.
+    EXPECT_EQ(screen(), "\x1b[?7l\x1b[2J\x1b[?25l\x1b[?25h\x1b[?7h\x1b[1;1H"
                         "\r\n 1 面，1 行，5 個目の原図データが間違っています．\r\n\r\n実行を中断しました．\r\n"
                         "\r\n\x95\x5c.txt が見つかりません．\r\n")
         << "a name is shown as given, never re-encoded";
