@@ -1,5 +1,6 @@
 #include "console/terminal_view.h"
 
+#include "console/terminal_encoding.h"
 #include "console/terminal_sequences.h"
 
 #include <cstdio>
@@ -184,7 +185,7 @@ int columns_of(TerminalView &view, unsigned char b)
         view.shift_jis_trail = 0;
         return 0;
     }
-    if ((b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC)) {
+    if (is_shift_jis_lead(b)) {
         view.shift_jis_trail = 1;
         return 2;
     }
