@@ -11,7 +11,7 @@ using TerminalScreen = RunFixture;
 
 TEST_F(TerminalScreen, AnErrorShowsItsMessageInUtf8AndTheCursorAgain)
 {
-    show_screen_as_terminal(true);
+    show_screen_as_terminal(TerminalEncoding::utf8);
     std::strcpy(run.source_name, "\x95\x5c.txt");
     begin_screen();
     std::strcpy(run.line.text, "0000x\n");
