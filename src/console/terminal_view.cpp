@@ -177,14 +177,15 @@ void take_sequence(TerminalView &view, const char *seq, std::size_t size, const 
 // How many columns a byte takes: a character's following bytes take none.
 int columns_of(TerminalView &view, unsigned char b)
 {
-    if (b < 0x80)
-        return 1;
     if (view.utf8)
-        return b >= 0xC0 ? 1 : 0;
+        return b < 0x80 || b >= 0xC0 ? 1 : 0;
+    // The second byte of a two-byte character may be ASCII (0x40..0x7E).
     if (view.shift_jis_trail) {
         view.shift_jis_trail = 0;
         return 0;
     }
+    if (b < 0x80)
+        return 1;
     if (is_shift_jis_lead(b)) {
         view.shift_jis_trail = 1;
         return 2;
