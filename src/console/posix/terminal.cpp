@@ -11,6 +11,7 @@
 #include <cstring>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <langinfo.h>
 #include <libintl.h>
 #include <poll.h>
@@ -152,11 +153,17 @@ static TerminalEncoding locale_encoding()
 static const char text_domain[] = "kiroman";
 static bool translating = false;
 
-static void find_translations()
+static void find_translations(TerminalEncoding encoding)
 {
     if (translating)
         return;
     std::setlocale(LC_MESSAGES, "");
+    // The Japanese texts in UTF-8 hold bytes 0x80..0x9F, which the terminal
+    // of an eight-bit locale takes as C1 controls ("せ" ends in 0x9B, CSI):
+    // it is shown the English ones. gettext looks at LANGUAGE only in a
+    // locale other than C.
+    if (encoding == TerminalEncoding::eight_bit && std::setlocale(LC_MESSAGES, "C.UTF-8"))
+        setenv("LANGUAGE", "en", 1);
     char program[PATH_MAX];
     ssize_t n = readlink("/proc/self/exe", program, sizeof program - 1);
     if (n <= 0)
@@ -207,7 +214,7 @@ void open_terminal()
     if (errors_to_terminal)
         show_errors_as_terminal(!shift_jis);
     if (screen_is_terminal || errors_to_terminal)
-        find_translations();
+        find_translations(encoding);
     if (keyboard_is_terminal) {
         keyboard_was_terminal = true;
         enter_key_mode();
@@ -222,7 +229,7 @@ void open_message_screen(int fd)
     if (isatty(fd)) {
         const TerminalEncoding encoding = locale_encoding();
         show_screen_as_terminal(encoding);
-        find_translations();
+        find_translations(encoding);
     }
 }
 
