@@ -1,7 +1,9 @@
 // The command line and the recording name derived from a source name.
 //
 // Input: a flags byte (bit 0 no name opens, bit 1 the recording's name is
-// taken, bit 2 the keyboard answers "y"), a byte for the size of the name
+// taken, bit 2 the keyboard answers "y", bits 3-4 the screen: a file, a
+// Shift JIS terminal, a UTF-8 one, one of an eight-bit locale, where the
+// names in the messages go), a byte for the size of the name
 // buffer given to the derivation (mod 129), then up to seven arguments
 // separated by NUL bytes. Any name opens to a small two-frame depth map.
 #include "harness.h"
@@ -54,6 +56,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     r.source_missing = flags & 1;
     r.recording_exists = flags & 2;
     r.keys = flags & 4 ? "y" : "";
+    static const MemoryRun::Screen screens[4] = {MemoryRun::Screen::file, MemoryRun::Screen::shift_jis_terminal,
+                                                 MemoryRun::Screen::utf8_terminal,
+                                                 MemoryRun::Screen::eight_bit_terminal};
+    r.screen_kind = screens[(flags >> 3) & 3];
     run_in_memory(r, args);
     return 0;
 }

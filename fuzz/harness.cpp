@@ -53,6 +53,20 @@ int create_trap(const char *, bool)
 
 const FileTrap file_trap = {open_trap, exists_trap, is_source_trap, create_trap};
 
+TerminalEncoding encoding_of(MemoryRun::Screen kind)
+{
+    switch (kind) {
+    case MemoryRun::Screen::shift_jis_terminal:
+        return TerminalEncoding::shift_jis;
+    case MemoryRun::Screen::eight_bit_terminal:
+        return TerminalEncoding::eight_bit;
+    case MemoryRun::Screen::utf8_terminal:
+    case MemoryRun::Screen::file:
+        break;
+    }
+    return TerminalEncoding::utf8;
+}
+
 // The tool's statics: every one is set again before each run, so that no
 // run sees what an earlier one left.
 void reset_for_run(int keyboard_fd, const MemoryRun &r)
@@ -63,10 +77,11 @@ void reset_for_run(int keyboard_fd, const MemoryRun &r)
     reset_console(screen_fd, keyboard_fd, &current->pauses);
     const MemoryRun::Screen kind = r.screen_kind;
     if (kind != MemoryRun::Screen::file) {
-        bool utf8 = kind == MemoryRun::Screen::utf8_terminal;
-        show_screen_as_terminal(utf8);
+        const TerminalEncoding encoding = encoding_of(kind);
+        show_screen_as_terminal(encoding);
         take_screen_size_for_test(r.columns, r.lines);
-        decode_keys_as(utf8 ? KeyBytes::utf8_terminal : KeyBytes::shift_jis_terminal);
+        decode_keys_as(encoding == TerminalEncoding::shift_jis ? KeyBytes::shift_jis_terminal
+                                                               : KeyBytes::utf8_terminal);
     }
     set_file_trap(&file_trap);
 }
@@ -108,7 +123,7 @@ void require_view_within_its_arrays(const TerminalView &view)
         require(drawn <= view_columns, "a line is drawn within the view's columns");
 }
 
-void require_only_picture_sequences(const std::string &shown, bool utf8)
+void require_only_picture_sequences(const std::string &shown, TerminalEncoding encoding)
 {
     // The cursor's hide and show, autowrap off and on.
     static const std::string terminal_own[] = {"\x1b[?25l", "\x1b[?25h", "\x1b[?7l", "\x1b[?7h"};
@@ -141,9 +156,25 @@ void require_only_picture_sequences(const std::string &shown, bool utf8)
         }
         require(b >= 0x20 || b == '\n' || b == '\r' || b == '\t' || b == '\b', "no other control reaches a terminal");
         require(b != 0x7f, "no DEL reaches a terminal");
-        require(!utf8 || b != 0xc2 || i + 1 >= shown.size() || static_cast<unsigned char>(shown[i + 1]) < 0x80 ||
-                    static_cast<unsigned char>(shown[i + 1]) > 0x9f,
-                "no C1 control reaches a UTF-8 terminal");
+        const unsigned char next = i + 1 < shown.size() ? static_cast<unsigned char>(shown[i + 1]) : 0;
+        const bool c1 = b >= 0x80 && b <= 0x9f;
+        switch (encoding) {
+        case TerminalEncoding::utf8:
+            require(b != 0xc2 || next < 0x80 || next > 0x9f, "no C1 control reaches a UTF-8 terminal");
+            break;
+        case TerminalEncoding::shift_jis:
+            // A two-byte character, its second byte in 0x40..0xFC but 0x7F.
+            if ((c1 || (b >= 0xe0 && b <= 0xfc)) && b != 0x80) {
+                require(next >= 0x40 && next <= 0xfc && next != 0x7f,
+                        "a lead byte reaches a Shift JIS terminal with its second byte");
+                ++i;
+            }
+            require(b != 0x80, "no 0x80 reaches a Shift JIS terminal");
+            break;
+        case TerminalEncoding::eight_bit:
+            require(!c1, "no byte 0x80..0x9F reaches the terminal of an eight-bit locale");
+            break;
+        }
         ++i;
     }
 }
@@ -183,7 +214,7 @@ void run_in_memory(MemoryRun &r, const std::vector<std::string> &args)
     close(keyboard_fd);
     r.screen = file_contents(screen_fd);
     if (r.screen_kind != MemoryRun::Screen::file)
-        require_only_picture_sequences(r.screen, r.screen_kind == MemoryRun::Screen::utf8_terminal);
+        require_only_picture_sequences(r.screen, encoding_of(r.screen_kind));
     r.recorded = recording_copy >= 0;
     if (r.recorded) {
         r.recording = file_contents(recording_copy);
@@ -222,8 +253,10 @@ void require_same_in_one_read(const MemoryRun &r, const std::vector<std::string>
 void take_keys_and_screen(FuzzBytes &in, MemoryRun &r)
 {
     std::uint8_t byte = in.take();
-    if (byte & 16)
-        r.screen_kind = byte & 32 ? MemoryRun::Screen::utf8_terminal : MemoryRun::Screen::shift_jis_terminal;
+    static const MemoryRun::Screen kinds[4] = {MemoryRun::Screen::file, MemoryRun::Screen::shift_jis_terminal,
+                                               MemoryRun::Screen::eight_bit_terminal,
+                                               MemoryRun::Screen::utf8_terminal};
+    r.screen_kind = kinds[byte >> 4 & 3];
     static const int sizes[4][2] = {{0, 0}, {40, 10}, {80, 24}, {200, 60}};
     r.columns = sizes[byte >> 6][0];
     r.lines = sizes[byte >> 6][1];

@@ -7,6 +7,7 @@
 
 #include "memory_console.h"
 
+#include "console/terminal_encoding.h"
 #include "console/terminal_view.h"
 
 #include <cstddef>
@@ -27,8 +28,10 @@ struct MemoryRun {
     bool plain = false;             // the plain build: copying reads, rows cell by cell (base/run.h)
     // The screen and keyboard as a terminal shows and sends them (cursor
     // sequences translated, messages and kana keys in UTF-8 or Shift JIS),
-    // as the run sets them up when it finds one; otherwise as a file.
-    enum class Screen { file, shift_jis_terminal, utf8_terminal } screen_kind = Screen::file;
+    // as the run sets them up when it finds one; otherwise as a file. The
+    // terminal of an eight-bit locale (C, ISO-8859) is shown what a UTF-8
+    // one is, less every byte it would take as a C1 control.
+    enum class Screen { file, shift_jis_terminal, utf8_terminal, eight_bit_terminal } screen_kind = Screen::file;
     int columns = 0;  // a terminal's size as it tells it; 0: it does not
     int lines = 0;
 
@@ -45,9 +48,12 @@ struct MemoryRun {
 void run_in_memory(MemoryRun &r, const std::vector<std::string> &args);
 
 // What a terminal was sent holds text, the line ends, tabs and backspaces,
-// and only the sequences a picture is drawn with; never a C1 control in
-// UTF-8. Written apart from the filter that makes it so.
-void require_only_picture_sequences(const std::string &shown, bool utf8);
+// and only the sequences a picture is drawn with; never a C1 control as the
+// encoding makes one (in UTF-8, 0xC2 and 0x80..0x9F; in Shift JIS, a byte
+// 0x80..0x9F that is no part of a two-byte character; in an eight-bit
+// locale, any byte 0x80..0x9F). Written apart from the filter that makes it
+// so.
+void require_only_picture_sequences(const std::string &shown, TerminalEncoding encoding);
 
 // Whatever was drawn, the places a terminal's view keeps stay within its
 // arrays.
@@ -71,8 +77,10 @@ MemoryRun same_inputs_as(const MemoryRun &r);
 void require_same_in_one_read(const MemoryRun &r, const std::vector<std::string> &args);
 
 // A byte for keys and screen: bits 0-3 a count of key bytes (the bytes that
-// follow), bit 4 the screen is a terminal, bit 5 a UTF-8 one, bits 6-7 the
-// terminal's size: none told, 40 x 10, 80 x 24 or 200 x 60.
+// follow), bits 4-5 the screen: a file, a Shift JIS terminal, one of an
+// eight-bit locale or a UTF-8 one (so bit 4 alone a Shift JIS terminal, both
+// bits a UTF-8 one), bits 6-7 the terminal's size: none told, 40 x 10,
+// 80 x 24 or 200 x 60.
 void take_keys_and_screen(FuzzBytes &in, MemoryRun &r);
 
 // A count (mod 8, plus 1) and that many sizes (1..256), from the bytes.

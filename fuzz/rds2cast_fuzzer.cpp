@@ -94,7 +94,7 @@ CastEvents require_valid_cast(const std::string &cast)
     require(starts_with(events.text, terminal_autowrap_off) && ends_with(events.text, terminal_autowrap_on),
             "the events are framed by autowrap off and on");
     const std::size_t frame = sizeof terminal_autowrap_off - 1;
-    require_only_picture_sequences(events.text.substr(frame, events.text.size() - 2 * frame), true);
+    require_only_picture_sequences(events.text.substr(frame, events.text.size() - 2 * frame), TerminalEncoding::utf8);
     return events;
 }
 

@@ -1,6 +1,7 @@
 #include "console/key_decoder.h"
 
 #include "console/keys.h"
+#include "console/terminal_encoding.h"
 
 namespace {
 
@@ -67,11 +68,6 @@ int utf8_key(KeyDecoder &decoder, int first, ReadByte read_following_byte, void 
     return other_key;
 }
 
-bool is_shift_jis_lead(int b)
-{
-    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
-}
-
 }  // namespace
 
 int next_key(KeyDecoder &decoder, ReadByte read_byte, ReadByte read_following_byte, void *source)
@@ -93,7 +89,7 @@ int next_key(KeyDecoder &decoder, ReadByte read_byte, ReadByte read_following_by
     case KeyBytes::shift_jis_terminal:
         if (first == '\x1b')
             return escape_key(decoder, read_following_byte, source);
-        if (is_shift_jis_lead(first)) {
+        if (is_shift_jis_lead(static_cast<unsigned char>(first))) {
             read_following_byte(source);
             return other_key;
         }
@@ -101,7 +97,7 @@ int next_key(KeyDecoder &decoder, ReadByte read_byte, ReadByte read_following_by
     case KeyBytes::console:
         // An arrow or function key comes as 0 or 0xE0 and its code; 0xE0
         // also leads a two-byte character, which is one key as well.
-        if (first == 0 || is_shift_jis_lead(first)) {
+        if (first == 0 || is_shift_jis_lead(static_cast<unsigned char>(first))) {
             read_following_byte(source);
             return other_key;
         }

@@ -45,12 +45,12 @@ static void measure_terminal()
     }
 }
 
-void show_screen_as_terminal(bool utf8_messages)
+void show_screen_as_terminal(TerminalEncoding encoding)
 {
     screen_is_terminal = true;
-    messages_in_utf8 = utf8_messages;
-    terminal.filter.utf8 = utf8_messages;
-    terminal.view.utf8 = utf8_messages;
+    messages_in_utf8 = encoding != TerminalEncoding::shift_jis;
+    terminal.filter.encoding = encoding;
+    terminal.view.utf8 = messages_in_utf8;
     measure_terminal();
 }
 
@@ -174,7 +174,7 @@ static void say(const char *text, std::size_t size)
         show_bytes(text, size);
 }
 
-// A name as given; on a terminal as name_byte_as_shown shows it.
+// A name as given; on a terminal as name_character_as_shown shows it.
 static void show_name(const char *name)
 {
     check_break();
@@ -183,9 +183,11 @@ static void show_name(const char *name)
         show_bytes(name, std::strlen(name));
         return;
     }
-    for (const char *p = name; *p; ++p) {
-        const char shown = name_byte_as_shown(*p);
-        say(&shown, 1);
+    for (const char *p = name; *p;) {
+        char shown[2];
+        std::size_t shown_size = 0;
+        p += name_character_as_shown(p, terminal.filter.encoding, shown, shown_size);
+        say(shown, shown_size);
     }
 }
 

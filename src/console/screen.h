@@ -6,10 +6,11 @@
 // terminal is given only what console/terminal_filter.h lets through, with
 // the cursor sequences translated; the system's texts are shown in UTF-8
 // unless the terminal's locale is Shift JIS, and control characters of a
-// name as "?".
+// name as "?" (name_character_as_shown).
 #pragma once
 
 #include "console/message.h"
+#include "console/terminal_encoding.h"
 #include "console/text_output.h"
 
 #include <cstddef>
@@ -18,7 +19,9 @@ struct TerminalView;
 
 void attach_screen(int fd);
 // How the screen is shown; set once the screen is known to be a terminal.
-void show_screen_as_terminal(bool utf8_messages);
+// The system's texts go in code page 932 to a Shift JIS terminal, in UTF-8
+// to any other.
+void show_screen_as_terminal(TerminalEncoding encoding);
 // For a harness: a terminal screen of this size, as if it had told it, and
 // what its view keeps of the picture (console/terminal_view.h).
 void take_screen_size_for_test(int columns, int lines);
@@ -27,13 +30,6 @@ bool screen_is_a_terminal();
 // Whether a picture of the columns and lines fits the screen (anything fits
 // a file or a pipe).
 bool screen_fits(int columns, int lines);
-// A byte of a name as a terminal is shown it: a control character as "?", so
-// that a name cannot send the terminal a sequence.
-inline char name_byte_as_shown(char c)
-{
-    const unsigned char b = static_cast<unsigned char>(c);
-    return b < 0x20 || b == 0x7F ? '?' : c;
-}
 // Plain output of bytes as they are (a played-back line, a file name).
 void show_text(const char *text, std::size_t size);
 void show_text(const char *text);

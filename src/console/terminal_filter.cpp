@@ -13,9 +13,39 @@ constexpr char bell = '\x07';
 constexpr char cancel = '\x18';
 constexpr char substitute = '\x1a';
 
-bool passes_as_text(unsigned char b)
+bool is_c0_or_delete(unsigned char b)
 {
-    return b >= 0x20 ? b != 0x7F : b == '\n' || b == '\r' || b == '\t' || b == '\b';
+    return b < 0x20 || b == 0x7F;
+}
+
+bool passes_as_text(unsigned char b, TerminalEncoding encoding)
+{
+    if (b < 0x20)
+        return b == '\n' || b == '\r' || b == '\t' || b == '\b';
+    if (b == 0x7F)
+        return false;
+    // In UTF-8 a byte 0x80..0x9F is part of a character, or no character:
+    // a C1 control only after 0xC2 (a lead, as below).
+    return b < 0x80 || b > 0x9F || encoding == TerminalEncoding::utf8;
+}
+
+// A byte that makes a character with the byte after it, and so is held
+// until that byte is seen: 0xC2, which makes a C1 control of some, and every
+// lead byte of Shift JIS. Alone, 0x81..0x9F would stand as C1 controls, and
+// each lead would take the next byte that passes (after a sequence dropped
+// between them) as its second; held, a lead passes only with its second
+// byte, so that the filter pairs the bytes as the terminal does.
+bool is_lead(unsigned char b, TerminalEncoding encoding)
+{
+    switch (encoding) {
+    case TerminalEncoding::utf8:
+        return b == 0xC2;
+    case TerminalEncoding::shift_jis:
+        return is_shift_jis_lead(b);
+    case TerminalEncoding::eight_bit:
+        break;
+    }
+    return false;
 }
 
 bool only_digits_and_separators(const char *p, std::size_t n)
@@ -164,6 +194,14 @@ bool Feed::take(char c) const
         // A lead byte without its second byte is no UTF-8: dropped, so that
         // it cannot meet a later byte as a C1 control.
         return true;
+    case State::shift_jis_lead:
+        f.state = State::text;
+        if (is_shift_jis_trail(b)) {
+            const char character[2] = {f.lead, c};
+            put(character, 2);
+            return false;
+        }
+        return true;  // as after 0xC2
     case State::text:
         break;
     }
@@ -184,18 +222,21 @@ void filter_for_terminal(TerminalFilter &filter, const char *text, std::size_t s
             continue;
         }
         // A run of text goes out in one piece.
+        const TerminalEncoding encoding = filter.encoding;
         std::size_t start = i;
-        while (i < size && passes_as_text(static_cast<unsigned char>(text[i])) &&
-               !(filter.utf8 && static_cast<unsigned char>(text[i]) == 0xC2))
+        while (i < size && passes_as_text(static_cast<unsigned char>(text[i]), encoding) &&
+               !is_lead(static_cast<unsigned char>(text[i]), encoding))
             ++i;
         feed.put(text + start, i - start);
         if (i == size)
             break;
         const char c = text[i++];
-        if (c == escape)
+        if (c == escape) {
             feed.start_escape();
-        else if (static_cast<unsigned char>(c) == 0xC2)
-            filter.state = State::utf8_lead_c2;
+        } else if (is_lead(static_cast<unsigned char>(c), encoding)) {
+            filter.state = encoding == TerminalEncoding::utf8 ? State::utf8_lead_c2 : State::shift_jis_lead;
+            filter.lead = c;
+        }
         // Any other control character is dropped.
     }
 }
@@ -204,4 +245,31 @@ void drop_unfinished(TerminalFilter &filter)
 {
     filter.state = State::text;
     filter.length = 0;
+}
+
+std::size_t name_character_as_shown(const char *name, TerminalEncoding encoding, char (&shown)[2],
+                                    std::size_t &shown_size)
+{
+    const unsigned char b = static_cast<unsigned char>(name[0]);
+    const unsigned char next = static_cast<unsigned char>(name[1]);
+    shown[0] = '?';
+    shown_size = 1;
+    if (is_c0_or_delete(b))
+        return 1;
+    if (is_lead(b, encoding)) {
+        if (encoding == TerminalEncoding::shift_jis) {
+            if (!is_shift_jis_trail(next))
+                return 1;
+            shown[0] = name[0];
+            shown[1] = name[1];
+            shown_size = 2;
+            return 2;
+        }
+        if (next >= 0x80 && next <= 0x9F)
+            return 2;  // a C1 control in UTF-8: one character, one "?"
+    } else if (!passes_as_text(b, encoding)) {
+        return 1;
+    }
+    shown[0] = name[0];
+    return 1;
 }

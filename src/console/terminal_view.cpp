@@ -1,5 +1,7 @@
 #include "console/terminal_view.h"
 
+#include "console/terminal_encoding.h"
+#include "console/terminal_sequences.h"
 #include "console/terminal_sink.h"
 
 #include <cstdio>
@@ -171,15 +173,16 @@ void take_sequence(TerminalView &view, const char *seq, std::size_t size, const 
 // How many columns a byte takes: a character's following bytes take none.
 int columns_of(TerminalView &view, unsigned char b)
 {
-    if (b < 0x80)
-        return 1;
     if (view.utf8)
-        return b >= 0xC0 ? 1 : 0;
+        return b < 0x80 || b >= 0xC0 ? 1 : 0;
+    // The second byte of a two-byte character may be ASCII (0x40..0x7E).
     if (view.shift_jis_trail) {
         view.shift_jis_trail = 0;
         return 0;
     }
-    if ((b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC)) {
+    if (b < 0x80)
+        return 1;
+    if (is_shift_jis_lead(b)) {
         view.shift_jis_trail = 1;
         return 2;
     }

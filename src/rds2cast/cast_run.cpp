@@ -6,6 +6,7 @@
 #include "console/screen.h"
 #include "console/system.h"
 #include "console/terminal.h"
+#include "console/terminal_filter.h"
 #include "rds2cast/command_line.h"
 #include "rds2cast/conversion.h"
 #include "rds2cast/messages.h"
@@ -40,7 +41,7 @@ TextInput recording;
 }
 
 // The name behind the last directory, in UTF-8, its control characters as
-// "?" as a terminal shows them.
+// "?" as a UTF-8 terminal is shown them.
 std::string title_of(const char *name)
 {
     const char *base = name;
@@ -49,8 +50,12 @@ std::string title_of(const char *name)
             base = p + 1;
     }
     std::string raw;
-    for (const char *p = base; *p; ++p)
-        raw += name_byte_as_shown(*p);
+    for (const char *p = base; *p;) {
+        char shown[2];
+        std::size_t shown_size = 0;
+        p += name_character_as_shown(p, TerminalEncoding::utf8, shown, shown_size);
+        raw.append(shown, shown_size);
+    }
     Utf8Mending mending;
     std::string title;
     mend_utf8(mending, raw.data(), raw.size(), title);

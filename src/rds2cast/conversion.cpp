@@ -44,7 +44,7 @@ void pass(void *context, const char *bytes, std::size_t size);
 
 Conversion::Conversion(const ConversionOptions &asked, std::size_t limit) : options(asked), output_limit(limit)
 {
-    terminal.filter.utf8 = true;
+    terminal.filter.encoding = TerminalEncoding::utf8;
     terminal.view.utf8 = true;
     terminal.sink = pass;
     terminal.context = this;

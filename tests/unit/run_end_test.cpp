@@ -37,7 +37,7 @@ protected:
 
 TEST_F(Break, EndsTheRecordingAndShowsTheCursorAgain)
 {
-    show_screen_as_terminal(true);
+    show_screen_as_terminal(TerminalEncoding::utf8);
     run.options.save_recording = 1;
     open_recording(run);
     begin_screen();

@@ -11,7 +11,7 @@ using TerminalScreen = RunFixture;
 
 TEST_F(TerminalScreen, AnErrorShowsItsMessageInUtf8AndTheCursorAgain)
 {
-    show_screen_as_terminal(true);
+    show_screen_as_terminal(TerminalEncoding::utf8);
     std::strcpy(run.source_name, "\x95\x5c.txt");
     begin_screen();
     std::strcpy(run.line.text, "0000x\n");
@@ -25,6 +25,19 @@ TEST_F(TerminalScreen, AnErrorShowsItsMessageInUtf8AndTheCursorAgain)
                         "\r\n 1 面，1 行，5 個目の原図データが間違っています．\r\n\r\n実行を中断しました．\r\n"
                         "\r\n\x95\x5c.txt が見つかりません．\r\n")
         << "a name is shown as given, never re-encoded";
+}
+
+// A two-byte character whose second byte is ASCII takes its two columns,
+// and the next one begins after it: no byte of a pair is dropped alone, so
+// that no lead byte reaches the terminal without its second byte.
+TEST_F(TerminalScreen, AShiftJisTerminalGetsEveryLeadByteWithItsSecond)
+{
+    show_screen_as_terminal(TerminalEncoding::shift_jis);
+    const std::string drawn = "\x1b[2J\x9a" "A\n\x86\x86\x86>";
+    draw_text(drawn.data(), drawn.size());
+    settle_screen();
+    // The clear leaves the cursor's place unknown, and the end puts it below.
+    EXPECT_EQ(screen(), "\x1b[?7l\x1b[2J\x1b[1;1H\x9a" "A\r\n\x86\x86>\x1b[3;1H\x1b[?7h");
 }
 
 }  // namespace

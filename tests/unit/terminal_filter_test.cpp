@@ -12,10 +12,10 @@ void collect(void *context, const char *bytes, std::size_t size)
     static_cast<std::string *>(context)->append(bytes, size);
 }
 
-std::string filtered(const std::vector<std::string> &pieces, bool utf8 = true)
+std::string filtered(const std::vector<std::string> &pieces, TerminalEncoding encoding = TerminalEncoding::utf8)
 {
     TerminalFilter filter;
-    filter.utf8 = utf8;
+    filter.encoding = encoding;
     std::string out;
     for (const std::string &piece : pieces)
         filter_for_terminal(filter, piece.data(), piece.size(), collect, &out);
@@ -24,13 +24,26 @@ std::string filtered(const std::vector<std::string> &pieces, bool utf8 = true)
 }
 
 // Every way of cutting the text in three gives what the whole gives.
-void expect_the_same_wherever_cut(const std::string &in, const std::string &out)
+void expect_the_same_wherever_cut(const std::string &in, const std::string &out,
+                                  TerminalEncoding encoding = TerminalEncoding::utf8)
 {
     for (std::size_t cut = 0; cut <= in.size(); ++cut) {
         for (std::size_t second = cut; second <= in.size(); ++second)
-            ASSERT_EQ(filtered({in.substr(0, cut), in.substr(cut, second - cut), in.substr(second)}), out)
+            ASSERT_EQ(filtered({in.substr(0, cut), in.substr(cut, second - cut), in.substr(second)}, encoding), out)
                 << testing::PrintToString(in) << " cut at " << cut << " and " << second;
     }
+}
+
+std::string name_as_shown(const std::string &name, TerminalEncoding encoding)
+{
+    std::string shown;
+    for (const char *p = name.c_str(); *p;) {
+        char character[2];
+        std::size_t size = 0;
+        p += name_character_as_shown(p, encoding, character, size);
+        shown.append(character, size);
+    }
+    return shown;
 }
 
 TEST(TerminalFilter, TranslatesTheCursorSequencesWhereverThePiecesSplitThem)
@@ -84,7 +97,52 @@ TEST(TerminalFilter, LeavesShiftJisTextAsItIs)
 {
     // A Shift JIS terminal reads 0xC2 and its trail bytes as text.
     const std::string text = "\x95\x5c\xc2\x9b\x82\xa0";
-    EXPECT_EQ(filtered({text}, false), text);
+    EXPECT_EQ(filtered({text}, TerminalEncoding::shift_jis), text);
+}
+
+// The C1 controls as each encoding makes them: in an eight-bit locale every
+// byte 0x80..0x9F; in Shift JIS 0x80 and a lead byte without its second
+// byte (here before a digit, an escape, a title dropped, a line end).
+TEST(TerminalFilter, DropsEveryByteItsEncodingMakesAC1Control)
+{
+    const struct {
+        TerminalEncoding encoding;
+        const char *what;
+        std::string in, out;
+    } cases[] = {
+        {TerminalEncoding::eight_bit, "a title, a query and a device string in eight bits",
+         "a\x9d" "2;OWNED\x9c" "b\x9b" "6n\x90$q\"p\x9c" "c", "a2;OWNEDb6n$q\"pc"},
+        {TerminalEncoding::eight_bit, "every byte 0x80..0x9F, and only those",
+         "\x7e\x80\x85\x8e\x8f\x9f\xa0\xc2\xe9", "\x7e\xa0\xc2\xe9"},
+        {TerminalEncoding::eight_bit, "a UTF-8 character that ends in CSI", "\xe3\x81\x9b" "c", "\xe3" "c"},
+        {TerminalEncoding::shift_jis, "two-byte characters, their second bytes 0x40..0xFC",
+         "\x81\x40\x9b\x9b\x9d\x80\xe0\x7e\xfc\xfc\x95\x5c", "\x81\x40\x9b\x9b\x9d\x80\xe0\x7e\xfc\xfc\x95\x5c"},
+        {TerminalEncoding::shift_jis, "single bytes: ASCII, half-width kana, and no 0x80",
+         "a\x80\xb1\xdf\xa0\xfd" "b", "a\xb1\xdf\xa0\xfd" "b"},
+        {TerminalEncoding::shift_jis, "lead bytes without their second byte",
+         "a\x9b" "6n\x9d\x1b[2J\x90\x7f\xe0\r\n\x81", "a6n\x1b[2J\r\n"},
+        {TerminalEncoding::shift_jis, "a lead byte never pairs with a byte after a dropped sequence",
+         "a\x9d\x1b]0;T\x07\x40\x81\x1b[6n\x9c\r", "a\x40\r"},
+        {TerminalEncoding::utf8, "in UTF-8 the bytes alone are no controls", "a\x9b" "6n\x80\xe3\x81\x9b",
+         "a\x9b" "6n\x80\xe3\x81\x9b"},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(filtered({c.in}, c.encoding), c.out) << c.what;
+        expect_the_same_wherever_cut(c.in, c.out, c.encoding);
+    }
+}
+
+// One name, shown as each encoding's terminal reads it: a control character
+// in any of its forms as "?", a character whole.
+TEST(TerminalFilter, ANamesControlCharactersShowAsQuestionMarksInEveryEncoding)
+{
+    const std::string name = "x\x9d" "2;T\x9c\xc2\x9b" "6n\x1b\x80\x7f\x95\x5c.txt";
+    EXPECT_EQ(name_as_shown(name, TerminalEncoding::eight_bit), "x?2;T?\xc2?6n????\x5c.txt");
+    EXPECT_EQ(name_as_shown(name, TerminalEncoding::utf8), "x\x9d" "2;T\x9c?6n?\x80?\x95\x5c.txt");
+    EXPECT_EQ(name_as_shown(name, TerminalEncoding::shift_jis), "x?2;T\x9c\xc2?6n???\x95\x5c.txt");
+    // At the name's end a lead byte has no second byte.
+    EXPECT_EQ(name_as_shown("x\x9b", TerminalEncoding::shift_jis), "x?");
+    EXPECT_EQ(name_as_shown("x\xc2", TerminalEncoding::utf8), "x\xc2");
 }
 
 }  // namespace

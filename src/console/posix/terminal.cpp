@@ -11,6 +11,7 @@
 #include <cstring>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <langinfo.h>
 #include <libintl.h>
 #include <poll.h>
@@ -123,16 +124,27 @@ static void enter_key_mode()
         keyboard_mode_changed = 1;
 }
 
-static bool locale_is_shift_jis()
+static bool codeset_is_one_of(const char *codeset, const char *const *names, std::size_t count)
 {
-    std::setlocale(LC_CTYPE, "");
-    const char *codeset = nl_langinfo(CODESET);
-    const char *shift_jis_names[] = {"SHIFT_JIS", "SHIFT-JIS", "SJIS", "CP932", "WINDOWS-31J", "MS_KANJI", "CSSHIFTJIS"};
-    for (const char *name : shift_jis_names) {
-        if (codeset && strcasecmp(codeset, name) == 0)
+    for (std::size_t i = 0; i < count; ++i) {
+        if (codeset && strcasecmp(codeset, names[i]) == 0)
             return true;
     }
     return false;
+}
+
+static TerminalEncoding locale_encoding()
+{
+    std::setlocale(LC_CTYPE, "");
+    const char *codeset = nl_langinfo(CODESET);
+    static const char *const utf8_names[] = {"UTF-8", "UTF8"};
+    static const char *const shift_jis_names[] = {"SHIFT_JIS", "SHIFT-JIS", "SJIS",    "CP932",
+                                                  "WINDOWS-31J", "MS_KANJI", "CSSHIFTJIS"};
+    if (codeset_is_one_of(codeset, utf8_names, sizeof utf8_names / sizeof utf8_names[0]))
+        return TerminalEncoding::utf8;
+    if (codeset_is_one_of(codeset, shift_jis_names, sizeof shift_jis_names / sizeof shift_jis_names[0]))
+        return TerminalEncoding::shift_jis;
+    return TerminalEncoding::eight_bit;
 }
 
 // The catalog of translations, shared by the commands: found beside the
@@ -141,11 +153,17 @@ static bool locale_is_shift_jis()
 static const char text_domain[] = "kiroman";
 static bool translating = false;
 
-static void find_translations()
+static void find_translations(TerminalEncoding encoding)
 {
     if (translating)
         return;
     std::setlocale(LC_MESSAGES, "");
+    // The Japanese texts in UTF-8 hold bytes 0x80..0x9F, which the terminal
+    // of an eight-bit locale takes as C1 controls ("せ" ends in 0x9B, CSI):
+    // it is shown the English ones. gettext looks at LANGUAGE only in a
+    // locale other than C.
+    if (encoding == TerminalEncoding::eight_bit && std::setlocale(LC_MESSAGES, "C.UTF-8"))
+        setenv("LANGUAGE", "en", 1);
     char program[PATH_MAX];
     ssize_t n = readlink("/proc/self/exe", program, sizeof program - 1);
     if (n <= 0)
@@ -187,13 +205,16 @@ void open_terminal()
     // Only a terminal needs the locale. Loading it (the alias file, the
     // character tables, the converter cache) would take a run into a file or
     // a pipe a tenth of its start-up and 0.4 MiB of memory.
-    const bool shift_jis = (screen_is_terminal || keyboard_is_terminal || errors_to_terminal) && locale_is_shift_jis();
+    const TerminalEncoding encoding = screen_is_terminal || keyboard_is_terminal || errors_to_terminal
+                                          ? locale_encoding()
+                                          : TerminalEncoding::utf8;
+    const bool shift_jis = encoding == TerminalEncoding::shift_jis;
     if (screen_is_terminal)
-        show_screen_as_terminal(!shift_jis);
+        show_screen_as_terminal(encoding);
     if (errors_to_terminal)
         show_errors_as_terminal(!shift_jis);
     if (screen_is_terminal || errors_to_terminal)
-        find_translations();
+        find_translations(encoding);
     if (keyboard_is_terminal) {
         keyboard_was_terminal = true;
         enter_key_mode();
@@ -206,8 +227,9 @@ void open_message_screen(int fd)
     claim_standard_descriptors();
     attach_screen(fd);
     if (isatty(fd)) {
-        show_screen_as_terminal(!locale_is_shift_jis());
-        find_translations();
+        const TerminalEncoding encoding = locale_encoding();
+        show_screen_as_terminal(encoding);
+        find_translations(encoding);
     }
 }
 

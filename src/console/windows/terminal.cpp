@@ -92,14 +92,17 @@ static void set_up_screen(int fd)
         screen_mode_changed = SetConsoleMode(screen, screen_mode_before | ENABLE_PROCESSED_OUTPUT |
                                                          ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0;
         screen_code_page_before = GetConsoleOutputCP();
-        bool utf8_messages = false;
+        // In code page 932 the console reads 0x81..0x9F as lead bytes; in
+        // UTF-8 a C1 control comes as two bytes.
+        TerminalEncoding encoding = TerminalEncoding::shift_jis;
         screen_code_page_changed = SetConsoleOutputCP(japanese_code_page) != 0;
         if (!screen_code_page_changed) {
             // Without the code page the messages can still be read in UTF-8.
             screen_code_page_changed = SetConsoleOutputCP(CP_UTF8) != 0;
-            utf8_messages = screen_code_page_changed;
+            if (screen_code_page_changed)
+                encoding = TerminalEncoding::utf8;
         }
-        show_screen_as_terminal(utf8_messages);
+        show_screen_as_terminal(encoding);
     }
 }
 
