@@ -28,9 +28,8 @@ void append_json_text(std::string &out, const char *text, std::size_t size)
             break;
         default:
             if (b < 0x20 || b == 0x7F) {
-                char escaped[8];
-                std::snprintf(escaped, sizeof escaped, "\\u%04x", b);
-                out += escaped;
+                const char escaped[] = {'\\', 'u', '0', '0', "0123456789abcdef"[b >> 4], "0123456789abcdef"[b & 15]};
+                out.append(escaped, sizeof escaped);
             } else {
                 out.push_back(c);
             }
