@@ -66,6 +66,7 @@ struct PictureLine {
 PictureLine picture_cells(const Picture &picture, int line);
 // The same in UTF-8.
 std::string picture_line(const Picture &picture, int line);
+// One character in UTF-8.
 void append_utf8(std::string &out, char32_t c);
 
 // The lines that may have changed since the last call, which are then
