@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Times kiroman side by side with cat, aa3d and /bin/true and prints one
-table of ratios against the targets.
+"""Times kiroman side by side with cat, aa3d and /bin/true, and rds2cast
+beside it on the recordings that were its worst, and prints one table of
+ratios against the targets.
 
     compare.py [--frames N] [--runs N] [--keep DIR] [--static KIROMAN] [--floor FLOOR] KIROMAN
 
@@ -51,10 +52,11 @@ def run_quietly(work, argv, stdin=os.devnull):
     return done.stdout
 
 
-def interleaved(work, commands, rounds, warmup=1):
+def interleaved(work, commands, rounds, warmup=1, refused=()):
     """Wall times of the commands, which take turns round after round.
     commands are (name, argv, stdin, before): before, when given, is called
-    ahead of each run and not timed. Returns {name: [seconds]}."""
+    ahead of each run and not timed; those named in refused must end with
+    status 1. Returns {name: [seconds]}."""
     times = {name: [] for name, _, _, _ in commands}
     here = os.getcwd()
     os.chdir(work)  # posix_spawn starts the child where this process stands
@@ -67,13 +69,14 @@ def interleaved(work, commands, rounds, warmup=1):
                 if before:
                     before()
                 actions = [(os.POSIX_SPAWN_OPEN, 0, stdin, os.O_RDONLY, 0),
-                           (os.POSIX_SPAWN_OPEN, 1, os.devnull, os.O_WRONLY, 0)]
+                           (os.POSIX_SPAWN_OPEN, 1, os.devnull, os.O_WRONLY, 0),
+                           (os.POSIX_SPAWN_OPEN, 2, os.devnull, os.O_WRONLY, 0)]
                 path = shutil.which(argv[0])
                 start = time.perf_counter()
                 pid = os.posix_spawn(path, argv, os.environ, file_actions=actions)
                 _, status = os.waitpid(pid, 0)
                 elapsed = time.perf_counter() - start
-                if status != 0:
+                if os.waitstatus_to_exitcode(status) != (1 if name in refused else 0):
                     fail('%s ended with status %d' % (' '.join(argv), os.waitstatus_to_exitcode(status)))
                 if round_ >= warmup:
                     times[name].append(elapsed)
@@ -82,17 +85,21 @@ def interleaved(work, commands, rounds, warmup=1):
     return times
 
 
-def peak_kb(work, argv, stdin=os.devnull, runs=5, before=None):
+def peak_kb(work, argv, stdin=os.devnull, runs=5, before=None, status=0):
     """Median maximum resident set size in KiB, by GNU time, which forks and
     execs argv itself (no shell adds its pages)."""
     sizes = []
     for _ in range(runs):
         if before:
             before()
+        account = os.path.join(work, 'peak.time')
         with open(os.path.join(work, stdin), 'rb') as keys:
-            done = subprocess.run(['/usr/bin/time', '-f', '%M', *argv], cwd=work, stdin=keys,
-                                  stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, check=True)
-        sizes.append(int(done.stderr.decode().strip().splitlines()[-1]))
+            done = subprocess.run(['/usr/bin/time', '-q', '-o', account, '-f', '%M', *argv], cwd=work, stdin=keys,
+                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        if done.returncode != status:
+            fail('%s ended with status %d' % (' '.join(argv), done.returncode))
+        with open(account) as f:
+            sizes.append(int(f.read().split()[-1]))
     return statistics.median(sizes)
 
 
@@ -169,6 +176,75 @@ KINDS = (('shapes', 3.5, 20, 1.3), ('band', 3.5, 40, 1.3), ('noise', 9, 12, 1.3)
 PLAYED = (('band', 1.6), ('shapes', 1.6))
 # kiroman on a file of blank lines between two blocks, against cat of it.
 BLANK_TARGET = 1.5
+# rds2cast on recordings of frames that change nothing or a line each: each
+# format within this many times the cast of an ordinary recording of about
+# the same size (frames of noise), as rds2cast's tests hold it, and within
+# the memory rds2cast(1) states.
+RDS2CAST_TARGET = 8
+RDS2CAST_MEMORY_KIB = 40 * 1024
+FRAME_MARKER = b'\x1b[1;1H\r\n'
+# name, what is put in place of the frame marker, the formats refused as
+# over the limit
+RDS2CAST_RECORDINGS = (
+    ('1,000,000 unchanged frames', FRAME_MARKER * 1000000, ('cast',)),
+    ('540,000 one-line frames', (FRAME_MARKER + b'\x1b[2;1HA\r\n' + FRAME_MARKER + b'\x1b[2;1HB\r\n') * 270000,
+     ('svg',)),
+)
+
+
+def make_rds2cast_recordings(k, work, no_recording):
+    """The recordings rds2cast is timed on, and rds2cast beside kiroman: an
+    ordinary one (kiroman's of 1,500 frames of noise), and kiroman's of a
+    full picture shown twice, its frame marker replaced by the frames of
+    RDS2CAST_RECORDINGS."""
+    rds = os.path.join(os.path.dirname(k), 'rds2cast')
+    if not os.access(rds, os.X_OK):
+        fail('%s is missing' % rds)
+    generate(os.path.join(work, 'ordinary.txt'), '--kind', 'noise', '--frames', '1500')
+    with open(os.path.join(work, 'noise.txt'), 'rb') as f:
+        block = f.read().split(b'\n\n')[0].strip(b'\n')
+    with open(os.path.join(work, 'picture.txt'), 'wb') as f:
+        f.write(block + b'\n\n' + block + b'\n')
+    for name in ('ordinary', 'picture'):
+        no_recording(name)()
+        run_quietly(work, [k, '/S', name + '.txt'])
+    with open(os.path.join(work, 'picture.rds'), 'rb') as f:
+        first, end = f.read().split(FRAME_MARKER)
+    for number, (what, frames, _) in enumerate(RDS2CAST_RECORDINGS):
+        with open(os.path.join(work, 'heavy%d.rds' % number), 'wb') as f:
+            f.write(first + frames + end)
+        print('rds2cast: %s, %.1f MB' % (what, os.path.getsize(os.path.join(work, 'heavy%d.rds' % number)) / 1e6))
+    print('rds2cast: an ordinary recording of 1,500 frames of noise, %.1f MB'
+          % (os.path.getsize(os.path.join(work, 'ordinary.rds')) / 1e6))
+    return rds
+
+
+def measure_rds2cast(rds, work, runs, table):
+    """Both formats on the two recordings, against the cast of the ordinary
+    one, in rounds of their own; and their peak memory."""
+    commands = [('ordinary cast', [rds, 'ordinary.rds'], os.devnull, None)]
+    refused = []
+    for number, (_, _, too_large) in enumerate(RDS2CAST_RECORDINGS):
+        for format_, options in (('cast', []), ('svg', ['--svg'])):
+            name = '%s %d' % (format_, number)
+            commands.append((name, [rds, *options, 'heavy%d.rds' % number], os.devnull, None))
+            if format_ in too_large:
+                refused.append(name)
+    t = interleaved(work, commands, runs, refused=refused)
+    for number, (what, _, too_large) in enumerate(RDS2CAST_RECORDINGS):
+        for format_ in ('cast', 'svg'):
+            name = '%s %d' % (format_, number)
+            r = statistics.median(x / y for x, y in zip(t[name], t['ordinary cast']))
+            table.add('rds2cast %s, %s%s' % ('--svg' if format_ == 'svg' else 'cast', what,
+                                            ' (refused)' if format_ in too_large else ''),
+                      spread_ms(t[name]), 'ordinary cast ' + spread_ms(t['ordinary cast']), '%.2fx' % r,
+                      '<= %gx' % RDS2CAST_TARGET, r <= RDS2CAST_TARGET)
+    for number, (what, _, too_large) in enumerate(RDS2CAST_RECORDINGS):
+        for format_, options in (('cast', []), ('svg', ['--svg'])):
+            kb = peak_kb(work, [rds, *options, 'heavy%d.rds' % number], status=1 if format_ in too_large else 0)
+            r = kb / RDS2CAST_MEMORY_KIB
+            table.add('peak memory, rds2cast %s, %s' % ('--svg' if format_ == 'svg' else 'cast', what),
+                      '%d KiB' % kb, 'stated %d KiB' % RDS2CAST_MEMORY_KIB, '%.2fx' % r, '<= 1x', r <= 1)
 
 
 def measure(k, static, work, frames, runs, floor=None):
@@ -204,6 +280,7 @@ def measure(k, static, work, frames, runs, floor=None):
               % (kind, frames, os.path.getsize(os.path.join(work, kind + '.txt')) / 1e6, len(recorded) / 1e6))
     no_recording('small')()
     run_quietly(work, [k, '/S', 'small.txt'])
+    rds = make_rds2cast_recordings(k, work, no_recording)
     print('kiroman %s' % k)
 
     # Every /S run starts without a recording, so that none asks before
@@ -308,6 +385,7 @@ def measure(k, static, work, frames, runs, floor=None):
     share = cpu / wall * 100
     table.add('/V1 playback of 10 frames, CPU/wall', '%.1f ms CPU' % (cpu * 1e3), '%.2f s wall' % wall,
               '%.3f %%' % share, '< 1 %', share < 1)
+    measure_rds2cast(rds, work, runs, table)
     print()
     table.show()
 

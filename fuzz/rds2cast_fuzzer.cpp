@@ -11,10 +11,12 @@
 // player takes (a header, then output events in time), whose text holds
 // nothing but the picture's sequences inside autowrap's frame; as an SVG,
 // well-formed XML. It is never over the limit and is empty unless the
-// conversion succeeded; how the reads are cut changes nothing. And the cast
-// holds what kiroman /V sends a terminal, with a pause where each event
-// ends. The picture, sent the bytes as they are, keeps its cursor on its
-// grid.
+// conversion succeeded, and the limit is exact: what is made converts under a
+// limit of its own size and is refused under one byte less. How the reads
+// are cut changes nothing. The cast holds what kiroman /V sends a terminal,
+// with a pause where each event ends. And the picture drawn from the bytes
+// keeps its cursor on its grid and marks every line that changed between
+// the cuts, which are all an SVG looks at.
 #include "harness.h"
 
 #include "console/terminal_sequences.h"
@@ -24,6 +26,7 @@
 #include <libxml/parser.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <sstream>
@@ -152,6 +155,25 @@ void require_picture_keeps_to_its_grid(const std::string &bytes, const std::vect
     }
 }
 
+void require_changes_marked(const std::string &bytes, const std::vector<std::size_t> &pieces)
+{
+    static Picture picture;
+    picture = Picture();
+    std::vector<std::string> taken(max_picture_lines);
+    std::size_t at = 0;
+    for (std::size_t k = 0; at < bytes.size(); ++k) {
+        const std::size_t size = k < pieces.size() ? std::min(pieces[k], bytes.size() - at) : bytes.size() - at;
+        draw_on_picture(picture, bytes.data() + at, size);
+        at += size;
+        const PictureLines marked = take_changed_lines(picture);
+        for (std::size_t line = 0; line < taken.size(); ++line) {
+            std::string now = picture_line(picture, static_cast<int>(line));
+            require(marked.test(line) || now == taken[line], "every line that changed is marked");
+            taken[line] = std::move(now);
+        }
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
@@ -180,8 +202,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         const Made whole = convert(recording, {}, options, limit);
         require(whole.end == made.end && whole.out == made.out, "the cut of the reads changes nothing made");
     }
+    require_changes_marked(recording, pieces);
     if (made.end != ConversionEnd::converted)
         return 0;
+    const Made exactly = convert(recording, {}, options, made.out.size());
+    require(exactly.end == ConversionEnd::converted && exactly.out == made.out, "what is made fits its own size");
+    require(convert(recording, {}, options, made.out.size() - 1).end == ConversionEnd::too_large,
+            "a byte less is too little");
     if (options.format == ConversionFormat::svg) {
         require_valid_svg(made.out);
     } else {

@@ -14,7 +14,6 @@
 #include "rds2cast/picture.h"
 
 #include <cstddef>
-#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -27,18 +26,27 @@ inline constexpr char svg_foreground[] = "#e0e0e0";
 
 struct SvgAnimation {
     struct ShownLine {
-        std::string text;  // empty: nothing shown on the line
-        long long since = 0;  // ms
+        std::u32string cells;  // empty: nothing shown on the line
+        long long since = 0;   // ms
     };
     std::vector<ShownLine> lines = std::vector<ShownLine>(max_picture_lines);
-    std::string body;  // the versions of lines that are done with, as text elements
-    // The times of each animated class, by its number, and the number of each.
+    // The versions of lines that are done with, as text elements; in the
+    // end the whole file, put together in place.
+    std::string body;
+    // The times of each animated class, by its number.
     std::vector<std::pair<long long, long long>> intervals;
-    std::map<std::pair<long long, long long>, std::size_t> class_of;
+    std::size_t style_at_least = 0;  // the least the classes' rules will take
+    std::string line_text;           // a version's text, in UTF-8
 };
 
-// From the time on, the picture looks as it does now.
-void show_frame(SvgAnimation &svg, const Picture &picture, long long from);
-// The loop ends at the time; the whole file, sized to the picture.
-void finish_svg(SvgAnimation &svg, const Picture &picture, long long loop_end, const std::string &title,
-                std::string &out);
+// From the time on, the picture looks as it does now. Only the lines that
+// may have changed since the last frame are looked at.
+void show_frame(SvgAnimation &svg, Picture &picture, long long from);
+// The least the file takes besides the versions and the classes' rules.
+std::size_t svg_frame_size_at_least(const std::string &title);
+// The least the file will take with the versions and classes so far.
+std::size_t svg_size_at_least(const SvgAnimation &svg);
+// The loop ends at the time; the whole file, sized to the picture, goes to
+// out unless it would be larger than the limit, which is found as it grows.
+bool finish_svg(SvgAnimation &svg, const Picture &picture, long long loop_end, const std::string &title,
+                std::size_t limit, std::string &out);

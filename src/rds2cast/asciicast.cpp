@@ -28,15 +28,16 @@ void append_json_text(std::string &out, const char *text, std::size_t size)
             break;
         default:
             if (b < 0x20 || b == 0x7F) {
-                char escaped[8];
-                std::snprintf(escaped, sizeof escaped, "\\u%04x", b);
-                out += escaped;
+                const char escaped[] = {'\\', 'u', '0', '0', "0123456789abcdef"[b >> 4], "0123456789abcdef"[b & 15]};
+                out.append(escaped, sizeof escaped);
             } else {
                 out.push_back(c);
             }
         }
     }
 }
+
+namespace {
 
 void append_cast_header(std::string &out, int width, int height, const std::string &title)
 {
@@ -45,6 +46,23 @@ void append_cast_header(std::string &out, int width, int height, const std::stri
     out += size;
     append_json_text(out, title.data(), title.size());
     out += "\"}\n";
+}
+
+}  // namespace
+
+void put_cast_header_first(std::string &cast, int width, int height, const std::string &title)
+{
+    std::string header;
+    append_cast_header(header, width, height, title);
+    cast.insert(0, header);
+}
+
+std::size_t cast_header_size_at_least(const std::string &title)
+{
+    // A picture is at least a cell.
+    std::string header;
+    append_cast_header(header, 1, 1, title);
+    return header.size();
 }
 
 void append_event_start(std::string &out, long long milliseconds)

@@ -10,7 +10,10 @@
 // the backslash and the control characters, which are escaped.
 void append_json_text(std::string &out, const char *text, std::size_t size);
 
-void append_cast_header(std::string &out, int width, int height, const std::string &title);
+// The header goes before the events already written, in the same memory.
+void put_cast_header_first(std::string &cast, int width, int height, const std::string &title);
+// The least the header takes, whatever the size it gives.
+std::size_t cast_header_size_at_least(const std::string &title);
 // An output event is written as its text comes: its start with the time,
 // the text in as many parts as it comes in, and its end.
 void append_event_start(std::string &out, long long milliseconds);

@@ -13,11 +13,19 @@
 
 namespace {
 
+// What one step can add past the limit before it is looked at: a piece of a
+// cast, or at a frame of an SVG a version of every line (128 lines of 256
+// characters escaped). What is made is given that much room beyond the
+// limit at the start, and is never moved as it grows.
+constexpr std::size_t step_room = std::size_t{256} << 10;
+
 struct Conversion {
-    Conversion(const ConversionOptions &asked, std::size_t limit);
+    Conversion(const ConversionOptions &asked, const std::string &name, std::size_t limit);
 
     const ConversionOptions &options;
+    const std::string &title;
     std::size_t output_limit;
+    std::size_t frame_size_at_least;  // what the cast or the SVG takes besides its frames
 
     // What kiroman's screen sends a terminal (of no set size: nothing cut).
     TerminalOutput terminal;
@@ -42,8 +50,11 @@ struct Conversion {
 
 void pass(void *context, const char *bytes, std::size_t size);
 
-Conversion::Conversion(const ConversionOptions &asked, std::size_t limit) : options(asked), output_limit(limit)
+Conversion::Conversion(const ConversionOptions &asked, const std::string &name, std::size_t limit)
+    : options(asked), title(name), output_limit(limit),
+      frame_size_at_least(svg_wanted() ? svg_frame_size_at_least(name) : cast_header_size_at_least(name))
 {
+    (svg_wanted() ? svg.body : events).reserve(limit + step_room);
     terminal.filter.encoding = TerminalEncoding::utf8;
     terminal.view.utf8 = true;
     terminal.sink = pass;
@@ -79,11 +90,12 @@ void send_filtered(Conversion &c, const char *bytes, std::size_t size)
     send(c, c.passed.data(), c.passed.size());
 }
 
-// What is made so far is all part of what the conversion gives: over the
-// limit, it could only end over it.
+// What is made so far is all part of what the conversion gives, and with
+// the least the rest takes, over the limit it could only end over it.
 bool within_limit(Conversion &c)
 {
-    if ((c.svg_wanted() ? c.svg.body.size() : c.events.size()) <= c.output_limit)
+    const std::size_t made = c.svg_wanted() ? svg_size_at_least(c.svg) : c.events.size();
+    if (made + c.frame_size_at_least <= c.output_limit)
         return true;
     c.end = ConversionEnd::too_large;
     return false;
@@ -136,7 +148,7 @@ ConversionEnd convert_recording(TextInput &source, const ConversionOptions &opti
                                 std::string &out, std::size_t output_limit)
 {
     out.clear();
-    Conversion c(options, output_limit);
+    Conversion c(options, title, output_limit);
     if (!c.svg_wanted())
         append_event_start(c.events, 0);
     send(c, terminal_autowrap_off, sizeof terminal_autowrap_off - 1);
@@ -158,11 +170,13 @@ ConversionEnd convert_recording(TextInput &source, const ConversionOptions &opti
 
     if (c.svg_wanted()) {
         show_frame(c.svg, c.picture, c.event_time);
-        finish_svg(c.svg, c.picture, c.event_time + last_frame_hold, title, out);
+        if (!within_limit(c) ||
+            !finish_svg(c.svg, c.picture, c.event_time + last_frame_hold, title, output_limit, out))
+            return ConversionEnd::too_large;
     } else {
         append_event_end(c.events);
-        append_cast_header(out, picture_width(c.picture), picture_height(c.picture), title);
-        out += c.events;
+        put_cast_header_first(c.events, picture_width(c.picture), picture_height(c.picture), title);
+        out.swap(c.events);
     }
     if (out.size() > output_limit) {
         out.clear();

@@ -38,8 +38,8 @@ enum class ConversionEnd {
 
 // What is made is held in memory until it is written whole, so it is
 // bounded: 32 MiB is a cast of a recording of some 4000 frames of 40 full
-// rows each. With what it is made from, the conversion then takes at most
-// about 100 MiB.
+// rows each. It is held once, in room given it at the start; with what it
+// is made from, the conversion then takes at most about 40 MiB.
 constexpr std::size_t max_conversion_output = std::size_t{32} << 20;
 
 // Reads the source to its end. out gets the cast or the SVG when the

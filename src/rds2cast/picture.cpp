@@ -1,5 +1,7 @@
 #include "rds2cast/picture.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr int last_column = max_picture_columns - 1;
@@ -12,20 +14,43 @@ int clamped(int value, int low, int high)
     return value < low ? low : value > high ? high : value;
 }
 
-char32_t &cell(Picture &p, int line, int column)
+static_assert((max_picture_lines & (max_picture_lines - 1)) == 0, "the ring's lines are counted in a mask");
+
+std::size_t kept_row(const Picture &p, int line)
 {
-    return p.cells[static_cast<std::size_t>(line) * max_picture_columns + static_cast<std::size_t>(column)];
+    return static_cast<std::size_t>(p.first_kept + line) & (max_picture_lines - 1);
+}
+
+char32_t *row_cells(Picture &p, std::size_t kept)
+{
+    return &p.cells[kept * max_picture_columns];
 }
 
 void blank(Picture &p, int line, int from, int to)
 {
-    for (int c = from; c <= to; ++c)
-        cell(p, line, c) = U' ';
+    const std::size_t kept = kept_row(p, line);
+    int &end = p.text_ends[kept];
+    if (from >= end)
+        return;
+    const int last = std::min(to, end - 1);
+    std::fill(row_cells(p, kept) + from, row_cells(p, kept) + last + 1, U' ');
+    if (last == end - 1)
+        end = from;
+    p.changed.set(static_cast<std::size_t>(line));
 }
 
 void put_character(Picture &p, char32_t c)
 {
-    cell(p, p.line, p.column) = c;
+    const std::size_t kept = kept_row(p, p.line);
+    char32_t &cell = row_cells(p, kept)[p.column];
+    if (cell != c) {
+        cell = c;
+        if (c != U' ') {
+            p.text_ends[kept] = std::max(p.text_ends[kept], p.column + 1);
+            p.text_lines = std::max(p.text_lines, p.line + 1);
+        }
+        p.changed.set(static_cast<std::size_t>(p.line));
+    }
     if (p.line + 1 > p.lines_needed)
         p.lines_needed = p.line + 1;
     if (p.column + 1 > p.columns_needed)
@@ -39,8 +64,12 @@ void line_feed(Picture &p)
     if (p.line < last_line) {
         ++p.line;
     } else {
-        p.cells.erase(p.cells.begin(), p.cells.begin() + max_picture_columns);
-        p.cells.insert(p.cells.end(), max_picture_columns, U' ');
+        // The first line's cells come back as the last line's, blank; every
+        // line now shows what the one below it did.
+        p.first_kept = static_cast<int>(kept_row(p, 1));
+        blank(p, last_line, 0, last_column);
+        p.text_lines = std::max(p.text_lines - 1, 0);
+        p.changed.set();
     }
     if (p.line + 1 > p.lines_needed)
         p.lines_needed = p.line + 1;
@@ -96,15 +125,17 @@ void erase_display(Picture &p, int how)
 {
     if (how == 0) {
         blank(p, p.line, p.column, last_column);
-        for (int l = p.line + 1; l <= last_line; ++l)
+        for (int l = p.line + 1; l < p.text_lines; ++l)
             blank(p, l, 0, last_column);
+        p.text_lines = std::min(p.text_lines, p.line + 1);
     } else if (how == 1) {
-        for (int l = 0; l < p.line; ++l)
+        for (int l = 0; l < p.line && l < p.text_lines; ++l)
             blank(p, l, 0, last_column);
         blank(p, p.line, 0, p.column);
     } else if (how == 2) {
-        for (int l = 0; l <= last_line; ++l)
+        for (int l = 0; l < p.text_lines; ++l)
             blank(p, l, 0, last_column);
+        p.text_lines = 0;
     }
 }
 
@@ -258,30 +289,47 @@ int picture_height(const Picture &p)
     return p.lines_needed > 0 ? p.lines_needed : 1;
 }
 
+PictureLine picture_cells(const Picture &p, int line)
+{
+    const std::size_t kept = kept_row(p, line);
+    const char32_t *cells = &p.cells[kept * max_picture_columns];
+    std::size_t size = static_cast<std::size_t>(p.text_ends[kept]);
+    while (size > 0 && cells[size - 1] == U' ')
+        --size;
+    return {cells, size};
+}
+
 std::string picture_line(const Picture &p, int line)
 {
-    const char32_t *row = &p.cells[static_cast<std::size_t>(line) * max_picture_columns];
-    int end = max_picture_columns;
-    while (end > 0 && row[end - 1] == U' ')
-        --end;
+    const PictureLine cells = picture_cells(p, line);
     std::string text;
-    for (int i = 0; i < end; ++i) {
-        const char32_t c = row[i];
-        if (c < 0x80) {
-            text.push_back(static_cast<char>(c));
-        } else if (c < 0x800) {
-            text.push_back(static_cast<char>(0xC0 | c >> 6));
-            text.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        } else if (c < 0x10000) {
-            text.push_back(static_cast<char>(0xE0 | c >> 12));
-            text.push_back(static_cast<char>(0x80 | (c >> 6 & 0x3F)));
-            text.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        } else {
-            text.push_back(static_cast<char>(0xF0 | c >> 18));
-            text.push_back(static_cast<char>(0x80 | (c >> 12 & 0x3F)));
-            text.push_back(static_cast<char>(0x80 | (c >> 6 & 0x3F)));
-            text.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        }
-    }
+    for (std::size_t i = 0; i < cells.size; ++i)
+        append_utf8(text, cells.cells[i]);
     return text;
+}
+
+void append_utf8(std::string &out, char32_t c)
+{
+    if (c < 0x80) {
+        out.push_back(static_cast<char>(c));
+    } else if (c < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | c >> 6));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else if (c < 0x10000) {
+        out.push_back(static_cast<char>(0xE0 | c >> 12));
+        out.push_back(static_cast<char>(0x80 | (c >> 6 & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xF0 | c >> 18));
+        out.push_back(static_cast<char>(0x80 | (c >> 12 & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (c >> 6 & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+}
+
+PictureLines take_changed_lines(Picture &p)
+{
+    const PictureLines changed = p.changed;
+    p.changed.reset();
+    return changed;
 }

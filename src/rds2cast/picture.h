@@ -9,8 +9,14 @@
 // What it needs is what a player must have so that nothing is cut or
 // scrolled away: every cell written, and every line a line feed takes the
 // cursor to (the line below a picture, where a recording leaves the cursor).
+//
+// Its work grows with what is sent, never with the picture's size: an erase
+// looks only at cells that may hold text, a scroll moves no cells, and the
+// lines that may have changed are kept, so that whatever shows the picture
+// looks only at those.
 #pragma once
 
+#include <bitset>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -20,9 +26,19 @@
 constexpr int max_picture_columns = 256;
 constexpr int max_picture_lines = 128;
 
+using PictureLines = std::bitset<max_picture_lines>;
+
 struct Picture {
+    // The lines' cells, one line after another, in a ring: a scroll moves
+    // where the first line is kept.
     std::vector<char32_t> cells =
         std::vector<char32_t>(std::size_t{max_picture_columns} * max_picture_lines, U' ');
+    int first_kept = 0;  // where line 0's cells are
+    // For each kept line, the column from which on it holds only spaces
+    // (spaces may also stand before it).
+    std::vector<int> text_ends = std::vector<int>(max_picture_lines, 0);
+    int text_lines = 0;  // the line from which on all lines hold only spaces
+    PictureLines changed;  // lines that may differ from when they were last taken
     int line = 0;
     int column = 0;
     int lines_needed = 0;
@@ -42,5 +58,17 @@ void draw_on_picture(Picture &picture, const char *bytes, std::size_t size);
 int picture_width(const Picture &picture);
 int picture_height(const Picture &picture);
 
-// A line's characters, in UTF-8, up to the last that is not a space.
+// A line's cells up to the last that is not a space.
+struct PictureLine {
+    const char32_t *cells;
+    std::size_t size;
+};
+PictureLine picture_cells(const Picture &picture, int line);
+// The same in UTF-8.
 std::string picture_line(const Picture &picture, int line);
+// One character in UTF-8.
+void append_utf8(std::string &out, char32_t c);
+
+// The lines that may have changed since the last call, which are then
+// taken as they are.
+PictureLines take_changed_lines(Picture &picture);

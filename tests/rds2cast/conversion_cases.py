@@ -17,6 +17,16 @@ A recording case is a dict:
   hostile     it holds sequences a terminal must never get; no model of
               the terminal's bytes stands for it but kiroman itself
 
+A heavy recording is a dict, its recording made of kiroman's of one full
+picture shown twice (the first frame, a frame marker and the end), what
+frames() gives put in place of the frame marker:
+  name, frames
+  cast, svg   for each format, 'converted' or 'too large'
+  pauses      the pauses the frames add to the picture's, each an event of
+              the cast
+  unchanged   the frames add nothing to the SVG: the picture's lines stand
+              as long as the frames last
+
 A bad input is a dict:
   name, args, files, dirs, links ({name: target})
   status      the exit status
@@ -97,6 +107,36 @@ RECORDINGS = [
     dict(name='moves forward past any column, then tabs',
          bytes=FAR_FORWARD + b'\t' * 1000 + b'B\r\n\x1b[>5l\r\n\x1a',
          recording='tabs.rds', pace=('/V', 0), size=(160, 1), pauses=0, hostile=True),
+]
+
+
+FRAME_MARKER = b'\x1b[1;1H\r\n'
+
+
+def changing(line, count):
+    """count frames, each rewriting one line with one character, A and B in
+    turn, as kiroman rewrites a row."""
+    pair = b''.join(FRAME_MARKER + b'\x1b[%d;1H%s\r\n' % (line, c) for c in (b'A', b'B'))
+    return pair * (count // 2) + pair[:len(pair) // 2] * (count % 2)
+
+
+# Each takes time by what changes, never by the frames alone or by the
+# picture's size, and memory by what is made, which is held once. The
+# picture is 125 by 40, line 2 its first row of the stereogram, line 45 below
+# it.
+HEAVY = [
+    dict(name='a full picture, then 1,000,000 frames that change nothing', frames=lambda: FRAME_MARKER * 1000000,
+         cast='too large', svg='converted', unchanged=True),
+    dict(name='540,000 frames that each change a line of the picture', frames=lambda: changing(2, 540000),
+         cast='converted', pauses=540000, svg='too large'),
+    dict(name='150,000 frames that each change a line below it: an SVG of a class a frame, near the limit',
+         frames=lambda: changing(45, 150000), cast='converted', pauses=150000, svg='converted'),
+    dict(name='600,000 frames that each change a line below it: a cast near the limit',
+         frames=lambda: changing(45, 600000), cast='converted', pauses=600000, svg='too large'),
+    dict(name='2,000,000 line feeds on the last line, each a scroll',
+         frames=lambda: b'\x1b[128;1Hx' + b'\n' * 2000000, cast='converted', pauses=0, svg='converted'),
+    dict(name='2,000,000 erases of the whole screen', frames=lambda: b'\x1b[2J' * 2000000 + b'\r\n',
+         cast='converted', pauses=0, svg='converted'),
 ]
 
 

@@ -6,8 +6,9 @@ what kiroman /V writes to a terminal (a pseudo-terminal, the keyboard a
 pipe), the run waiting for a key where each event ends; the events' times
 step by the pace; an SVG passes xmllint and headless Chromium renders it at
 two moments to the rows kiroman /P lists for those frames, without a
-request leaving the file. Each bad input: its status, its message, an empty
-standard output.
+request leaving the file. Each heavy recording: what is made of it, in
+processor time and memory within bounds of this machine and build. Each bad
+input: its status, its message, an empty standard output.
 
     run_conversions.py RDS2CAST KIROMAN [NAME-SUBSTRING ...]
 
@@ -19,6 +20,7 @@ makes, which the native run checks against kiroman on a terminal.
 import contextlib
 import json
 import os
+import random
 import re
 import shutil
 import subprocess
@@ -31,7 +33,7 @@ sys.path.insert(0, HERE)
 sys.path.insert(1, os.path.join(HERE, '..', 'e2e'))
 import browser  # noqa: E402
 import real_terminal  # noqa: E402
-from conversion_cases import BAD_INPUTS, RECORDINGS, USAGE, blocks  # noqa: E402
+from conversion_cases import BAD_INPUTS, FRAME_MARKER, HEAVY, RECORDING, RECORDINGS, USAGE, blocks  # noqa: E402
 from run_cases import wine_session  # noqa: E402
 
 AUTOWRAP_OFF = '\x1b[?7l'
@@ -239,6 +241,124 @@ def run_recording_case(case, side, web, framed):
         check_svg(case, side, work, convert(side, ['--svg', pace, case['recording']], work), web)
 
 
+# A heavy conversion takes at most CPU_FACTOR times the processor time of an
+# ordinary one of about its size (kiroman's recording of frames that each
+# redraw the whole picture, made a cast), which makes the bound this
+# machine's and this build's, the sanitizers' slowness included; and adds
+# to the memory of a conversion of almost nothing at most MEMORY_ADDED_KIB,
+# the 32 MiB it may make with what it is made with.
+CPU_FACTOR = 8
+MEMORY_ADDED_KIB = 38 * 1024
+TOO_LARGE = 'の変換結果が 32 MiB を超えます．'
+GNU_TIME = '/usr/bin/time'
+
+
+def random_digits(seed, rows, columns):
+    noise = random.Random(seed).randbytes(rows * columns).translate(bytes(b'0123'[b % 4] for b in range(256)))
+    return b''.join(noise[r * columns:(r + 1) * columns] + b'\n' for r in range(rows))
+
+
+def measured(command, args, cwd, env, out_path):
+    """Runs the command; its status, standard error, processor seconds and
+    peak resident memory (KiB). GNU time forks and execs it itself: a child
+    of this process would start its account of memory from a copy of this
+    one's."""
+    account = out_path + '.time'
+    with open(out_path, 'wb') as out:
+        done = subprocess.run([GNU_TIME, '-q', '-o', account, '-f', '%U %S %M'] + command + args, cwd=cwd, env=env,
+                              stdout=out, stderr=subprocess.PIPE, timeout=600)
+    with open(account) as f:
+        user, system, memory_kib = f.read().split()
+    return done.returncode, done.stderr, float(user) + float(system), int(memory_kib)
+
+
+class HeavyBounds:
+    """What an ordinary conversion takes on this machine, found once."""
+
+    def __init__(self, side, work):
+        frames = b'\n'.join(random_digits(k, 39, 125) for k in range(1500))
+        with open(os.path.join(work, 'ordinary.txt'), 'wb') as f:
+            f.write(frames)
+        done = run(side.kiroman, ['/S', 'ordinary.txt'], work, side.env)
+        check(done.returncode == 0, 'kiroman /S ordinary.txt: status %d' % done.returncode)
+        out = os.path.join(work, 'made')
+        self.cpu = min(measured(side.rds2cast, ['ordinary.rds'], work, side.env, out)[2] for _ in range(2))
+        with open(os.path.join(work, 'small.rds'), 'wb') as f:
+            f.write(RECORDING)
+        self.memory_kib = max(measured(side.rds2cast, args + ['small.rds'], work, side.env, out)[3]
+                              for args in ([], ['--svg']))
+
+
+def make_heavy_recording(case, side, work):
+    """heavy.rds, and alone.rds: the picture without the frames."""
+    block = random_digits(0, 39, 125)
+    with open(os.path.join(work, 'picture.txt'), 'wb') as f:
+        f.write(block + b'\n' + block)
+    done = run(side.kiroman, ['/S', 'picture.txt'], work, side.env)
+    check(done.returncode == 0, 'kiroman /S picture.txt: status %d' % done.returncode)
+    with open(os.path.join(work, 'picture.rds'), 'rb') as f:
+        first, end = f.read().split(FRAME_MARKER)
+    with open(os.path.join(work, 'alone.rds'), 'wb') as f:
+        f.write(first + end)
+    with open(os.path.join(work, 'heavy.rds'), 'wb') as f:
+        f.write(first + case['frames']())
+        f.write(end)
+
+
+def heavy_conversion_problems(case, format_, side, work, bounds):
+    """What is wrong with the conversion of heavy.rds to the format, and its
+    figures."""
+    args = ['--svg'] if format_ == 'svg' else []
+    alone = convert(side, args + ['alone.rds'], work)
+    out = os.path.join(work, 'made')
+    status, error, cpu, memory_kib = measured(side.rds2cast, args + ['heavy.rds'], work, side.env, out)
+    with open(out, 'rb') as f:
+        made = f.read()
+    problems = []
+    if case[format_] == 'too large':
+        if status != 1 or error.decode('cp932').strip() != 'heavy.rds ' + TOO_LARGE or made:
+            problems.append('status %d, %s, %d bytes made' % (status, show(error), len(made)))
+    elif status != 0 or error:
+        problems.append('status %d, %s' % (status, show(error)))
+    elif format_ == 'cast':
+        events, expected = made.count(b'\n'), alone.count(b'\n') + case['pauses']
+        if events != expected:
+            problems.append('the cast holds %d events, not %d' % (events - 1, expected - 1))
+    else:
+        # A style of many classes is one text node of more than libxml2's
+        # usual 10 MB: Chromium reads it whole.
+        lint = subprocess.run(['xmllint', '--noout', '--huge', out], stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        if lint.returncode != 0:
+            problems.append('xmllint: %s' % show(lint.stderr))
+        texts, expected = made.count(b'<text'), alone.count(b'<text')
+        if case.get('unchanged') and texts != expected:
+            problems.append('the SVG holds %d versions of lines, not %d' % (texts, expected))
+    if cpu > CPU_FACTOR * bounds.cpu:
+        problems.append('%.2f s of processor time, over %d times the %.2f s of an ordinary conversion'
+                        % (cpu, CPU_FACTOR, bounds.cpu))
+    added = memory_kib - bounds.memory_kib
+    if added > MEMORY_ADDED_KIB:
+        problems.append('%d KiB of memory, %d KiB more than a small conversion takes' % (memory_kib, added))
+    return ['%s: %s' % (format_, p) for p in problems], '%s %.2f s, %.1f MiB more' % (format_, cpu, added / 1024)
+
+
+def run_heavy_case(case, side, bounds_of):
+    if side.windows:
+        return 'not on Windows: the processor time and memory would be Wine\'s'
+    with tempfile.TemporaryDirectory(prefix='rds2cast-heavy-') as work:
+        bounds = bounds_of(work)
+        make_heavy_recording(case, side, work)
+        problems, figures = [], []
+        for format_ in ('cast', 'svg'):
+            found, figure = heavy_conversion_problems(case, format_, side, work, bounds)
+            problems += found
+            figures.append(figure)
+    check(not problems, '\n  '.join(problems))
+    print('%s: %s (bounds: %.2f s, %d MiB more)' % (case['name'], '; '.join(figures), CPU_FACTOR * bounds.cpu,
+                                                     MEMORY_ADDED_KIB // 1024))
+    return None
+
+
 def run_bad_input(case, side):
     if side.windows and case.get('posix_only'):
         return 'not on Windows: ' + case['posix_only']
@@ -291,14 +411,25 @@ def run_all(side, wanted):
     framed = True if side.windows else kiroman_frames_autowrap(side)
     if not framed:
         print('kiroman does not frame a terminal run with autowrap yet: compared without the frame')
+    bounds = []
+
+    def bounds_of(work):
+        if not bounds:
+            bounds.append(HeavyBounds(side, work))
+        return bounds[0]
+
     with tempfile.TemporaryDirectory(prefix='rds2cast-web-') as web_work:
         web = browser.Browser(web_work)
-        for case in RECORDINGS + BAD_INPUTS:
+        for case in RECORDINGS + HEAVY + BAD_INPUTS:
             if wanted and not any(w in case['name'] for w in wanted):
                 continue
             try:
-                reason = run_recording_case(case, side, web, framed) if case in RECORDINGS else \
-                    run_bad_input(case, side)
+                if case in RECORDINGS:
+                    reason = run_recording_case(case, side, web, framed)
+                elif case in HEAVY:
+                    reason = run_heavy_case(case, side, bounds_of)
+                else:
+                    reason = run_bad_input(case, side)
             except (Failed, subprocess.TimeoutExpired, json.JSONDecodeError, UnicodeDecodeError) as problem:
                 failed += 1
                 print('FAIL %s\n  %s' % (case['name'], problem))
@@ -343,9 +474,9 @@ def main():
         sys.exit(__doc__)
     rds2cast, kiroman = [os.path.abspath(p) if os.path.exists(p) else p for p in sys.argv[1:3]]
     wanted = sys.argv[3:]
-    for tool in ('asciinema', 'chromium', 'xmllint'):
+    for tool in ('asciinema', 'chromium', 'xmllint', GNU_TIME):
         if not shutil.which(tool):
-            sys.exit('%s is needed (Debian packages asciinema, chromium, libxml2-utils)' % tool)
+            sys.exit('%s is needed (Debian packages asciinema, chromium, libxml2-utils, time)' % tool)
     if rds2cast.lower().endswith('.exe'):
         with wine_session() as (loader, system):
             sys.exit(run_all(OnWine(loader, system, rds2cast, kiroman), wanted))

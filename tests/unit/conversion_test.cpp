@@ -179,6 +179,22 @@ TEST(Conversion, WhatWouldGoOverTheLimitIsRefusedWhole)
     }
 }
 
+TEST(Conversion, AnSvgOverTheLimitIsRefusedBeforeTheRestIsRead)
+{
+    // Each frame a short change that stands alone: its class's rule in the
+    // style takes three times its version. The versions alone stay under
+    // the limit; with the rules it is reached after a quarter of the frames.
+    std::string recording = begin + "\x1b[1;1H*        *\r\n";
+    for (int i = 0; i < 40000; ++i)
+        recording += std::string("\x1b[1;1H\r\n\x1b[9;1H") + (i % 2 ? "A" : "B") + "\r\n";
+    recording += "\x1a";
+    const int fd = memory_file(recording);
+    const int read_so_far = dup(fd);
+    EXPECT_EQ(convert_descriptor(fd, svg_at(500), std::size_t{2} << 20).end, ConversionEnd::too_large);
+    EXPECT_LT(lseek(read_so_far, 0, SEEK_CUR), static_cast<off_t>(recording.size() / 2));
+    close(read_so_far);
+}
+
 TEST(Conversion, AnSvgShowsEachVersionOfALineWhileItStands)
 {
     const Converted made = convert(three_frames, svg_at(500));

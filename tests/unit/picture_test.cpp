@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -45,6 +46,7 @@ TEST(Picture, MovesAndErasesAsATerminalDoes)
         {"a\r\nbcd\x1b[2;2H\x1b[J", 1, "b"},
         {"a\r\nbcd\x1b[2;2H\x1b[1J", 0, ""},
         {"a\r\nbcd\x1b[2;2H\x1b[1J", 1, "  d"},
+        {"a\r\nbcd\x1b[2;2H\x1b[J\x1b[2J", 1, ""},  // what an erase leaves, a later one finds
         {"ab\tc\bd", 0, "ab      d"},
         {"x\x1b[3;5Hy\x1b[Fz\x1b[Ew\x1b[2d\x1b[2Gv", 1, "zv"},
         {"x\x1b[3;5Hy\x1b[Fz\x1b[Ew", 2, "w   y"},
@@ -82,6 +84,61 @@ TEST(Picture, AtItsLargestItsEdgesAreATerminals)
     EXPECT_EQ(picture_line(p, max_picture_lines - 1), "");
     EXPECT_EQ(picture_height(drawn("\x1b[50B\x1b[300C")), 1) << "moves alone draw nothing";
     EXPECT_EQ(picture_width(drawn("")), 1);
+}
+
+TEST(Picture, AScrollTakesTheFirstLineAwayAndLeavesTheLastBlankAtEveryTurn)
+{
+    Picture p = drawn("first\r\n\x1b[128;1Hlast\n");
+    EXPECT_EQ(picture_line(p, 0), "");
+    EXPECT_EQ(picture_line(p, max_picture_lines - 2), "last");
+    EXPECT_EQ(picture_line(p, max_picture_lines - 1), "") << "the first line's cells come back blank";
+    const std::string feeds(max_picture_lines - 2, '\n');
+    draw_on_picture(p, feeds.data(), feeds.size());
+    EXPECT_EQ(picture_line(p, 0), "last");
+    Picture erased = p;
+    draw_on_picture(erased, "\x1b[2J", 4);
+    EXPECT_EQ(picture_line(erased, 0), "") << "the erase finds the text where the scrolls took it";
+    const std::string more = "\rx\x1b[3;1Hthird\x1b[K\x1b[1;3H\x1b[1K";
+    draw_on_picture(p, more.data(), more.size());
+    EXPECT_EQ(picture_line(p, 0), "   t") << "erased where its cells now are";
+    EXPECT_EQ(picture_line(p, 2), "third");
+    EXPECT_EQ(picture_line(p, max_picture_lines - 1), "x");
+}
+
+// The lines marked as changed since they were last taken: every line whose
+// cells changed, and no other, so that what shows the picture looks only
+// at those.
+TEST(Picture, TellsWhichLinesMayHaveChanged)
+{
+    const struct {
+        std::string before;
+        std::string bytes;
+        std::vector<std::size_t> changed;
+        bool every_line;
+    } cases[] = {
+        {"", "ab\x1b[3;1Hc", {0, 2}, false},
+        {"ab", "\x1b[1;1Hab", {}, false},  // the same characters again
+        {"ab", "\x1b[1;2Hc", {0}, false},
+        {"ab", "\x1b[5;9H\x1b[2A\r\n\t\b", {}, false},  // moves draw nothing
+        {"ab\r\ncd\x1b[5;1He", "\x1b[2J", {0, 1, 4}, false},
+        {"ab\r\ncd\x1b[5;1He", "\x1b[2;2H\x1b[J", {1, 4}, false},
+        {"ab\r\ncd\x1b[5;1He", "\x1b[2;1H\x1b[1J", {0, 1}, false},
+        {"ab\r\ncd", "\x1b[3;1H\x1b[2K\x1b[1;3H\x1b[K", {}, false},  // erasing spaces
+        {"ab\r\ncd", "\x1b[2;2H\x1b[1K", {1}, false},
+        {"ab\x1b[128;1H", "\n", {}, true},  // a scroll moves every line
+    };
+    for (const auto &c : cases) {
+        Picture p = drawn(c.before);
+        take_changed_lines(p);
+        draw_on_picture(p, c.bytes.data(), c.bytes.size());
+        PictureLines expected;
+        for (std::size_t line : c.changed)
+            expected.set(line);
+        if (c.every_line)
+            expected.set();
+        EXPECT_EQ(take_changed_lines(p), expected) << testing::PrintToString(c.before + c.bytes);
+        EXPECT_TRUE(take_changed_lines(p).none()) << "taken";
+    }
 }
 
 }  // namespace
