@@ -216,6 +216,11 @@ case('a 45-row block shows 39 rows and the next block follows', ['p.txt'],
 case('the cursor goes down past the unchanged rows below', ['p.txt'],
      raw(BEGIN + whole(EXAMPLE_FRAME) + MARKER + at(2, b'IIIIIIIIIIIIIIIIIIIIIIII') + b'\n\n' + SHOW_CURSOR), 0,
      files={'p.txt': EXAMPLE + b'\n' + b'9' * 24 + EXAMPLE[24:]})
+# A block's first row is read into the line buffer, the rows after it where
+# they stand in the source: a row of 126 digits is one too long either way.
+for rows, row in ((b'', 1), (b'0' * 24 + b'\n', 2)):
+    case('a row of 126 digits as row %d fails at column 127 when drawn' % row, ['p.txt'],
+         raw(BEGIN + SHOW_CURSOR) + data_error(1, row, 127), 1, files={'p.txt': rows + b'0' * 126 + b'\n'})
 case('a bad character in frame 2, row 3', ['p.txt'],
      raw(BEGIN + whole(EXAMPLE_FRAME) + b'\x1b[A' + SHOW_CURSOR) + data_error(2, 3, 2), 1,
      files={'p.txt': EXAMPLE + b'\n0000\n0000\n1a1\n'})

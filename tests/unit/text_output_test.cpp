@@ -38,6 +38,21 @@ TEST(TextOutput, AFullDiskShowsWhenClosed)
     EXPECT_FALSE(close_output(out));
 }
 
+TEST(TextOutput, AFailedCloseShowsAfterEveryWriteWentWell)
+{
+    // The descriptor is closed behind the output's back once its bytes are
+    // out: the close the output makes is then refused, and nothing else is.
+    static TextOutput out;
+    int fd = memory_file("");
+    attach_output(out, fd);
+    put_text(out, "row\n", 4);
+    flush_output(out);
+    ASSERT_FALSE(out.failed);
+    ASSERT_EQ(file_contents(fd), "row\r\n");
+    ASSERT_EQ(close(fd), 0);
+    EXPECT_FALSE(close_output(out));
+}
+
 TEST(TextOutput, ALineFeedOnEveryPlaceAroundTheBufferEdgeLeavesAsCrLf)
 {
     // Leading bytes put the line feed, whose CR LF takes two bytes of the
