@@ -78,6 +78,12 @@ HOSTILE = (BEGIN + b'\x1b[1;1H *        *\r\n'
            b'\x1b[4;1H\x1b^pm\x1b\\\x1bXsos\x1b\\do\xc2\xc2\x9b\x9b6nne\r\n'
            b'\x1a')
 
+# Text a cast must escape: quotes and backslashes (a lone one last, before
+# the quote that ends the JSON string), a tab and a backspace; the
+# sequences' ESC bytes are escaped in every cast.
+QUOTED = (BEGIN + b'\x1b[1;1H*        *\r\n\x1b[2;1H"say" \\n \\"\\u0041\t\x08x\\\r\n'
+          b'\x1b[3;1H\\\r\n\x1b[A\x1b[>5l\r\n\x1a')
+
 # Moves forward that add up to more columns than an int holds, then text or
 # tabs: the cursor stops at the last column a terminal view keeps, 160.
 FAR_FORWARD = BEGIN + b'\x1b[1;1H' + b'\x1b[99999C' * 21475 + b'\x1b[5100C'
@@ -102,6 +108,8 @@ RECORDINGS = [
          pace=('/V', 0), size=(10, 5), pauses=4),
     dict(name='a hostile recording: only the picture reaches the terminal', bytes=HOSTILE,
          recording='hostile.rds', pace=('/V3', 700), size=(33, 5), pauses=1, hostile=True),
+    dict(name='quotes, backslashes and control bytes: escaped in the cast', bytes=QUOTED, recording='quoted.rds',
+         pace=('/V9', 100), size=(25, 4), pauses=0),
     dict(name='moves forward past any column, then text', bytes=FAR_FORWARD + b'A' * 100 + b'\r\n\x1b[>5l\r\n\x1a',
          recording='colwrap.rds', pace=('/V', 0), size=(160, 1), pauses=0, hostile=True),
     dict(name='moves forward past any column, then tabs',
