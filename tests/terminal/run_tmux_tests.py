@@ -335,17 +335,21 @@ def test_another_signal_puts_the_terminal_back_too(pane, binary):
     with open(os.path.join(pane.work, 'map.txt'), 'wb') as f:
         f.write(EXAMPLE + b'\n' + EXAMPLE)
     before = pane.terminal_mode()
-    pane.start('(%s map.txt; echo $? > status; stty -g > stty.inside)' % binary)
-    pane.wait_for(lambda s: '@ABC' in s, 'the first frame')
-    subshell = pane.run_pid()
-    with open('/proc/%d/task/%d/children' % (subshell, subshell)) as f:
-        os.kill(int(f.read().split()[0]), signal.SIGUSR1)
-    pane.finish()
-    with open(os.path.join(pane.work, 'status')) as f:
-        check(int(f.read()) == 128 + signal.SIGUSR1, 'the run ends by SIGUSR1')
-    check(pane.cursor_visible(), 'the cursor is visible after SIGUSR1')
-    with open(os.path.join(pane.work, 'stty.inside')) as f:
-        check(f.read().strip() == before, 'the terminal mode is back after SIGUSR1')
+    # A break, then faults: a fault is not taken as a break, but the
+    # terminal is put back before it ends the run all the same.
+    for signal_number in (signal.SIGUSR1, signal.SIGSEGV, signal.SIGABRT, signal.SIGBUS, signal.SIGFPE):
+        name = signal.Signals(signal_number).name
+        pane.start('(ulimit -c 0; %s map.txt; echo $? > status; stty -g > stty.inside)' % binary)
+        pane.wait_for(lambda s: '@ABC' in s, 'the first frame')
+        subshell = pane.run_pid()
+        with open('/proc/%d/task/%d/children' % (subshell, subshell)) as f:
+            os.kill(int(f.read().split()[0]), signal_number)
+        pane.finish()
+        with open(os.path.join(pane.work, 'status')) as f:
+            check(int(f.read()) == 128 + signal_number, 'the run ends by %s' % name)
+        check(pane.cursor_visible(), 'the cursor is visible after %s' % name)
+        with open(os.path.join(pane.work, 'stty.inside')) as f:
+            check(f.read().strip() == before, 'the terminal mode is back after %s' % name)
 
 
 def test_breaks_end_a_run_that_reads_the_keyboard_as_its_map(pane, binary):
