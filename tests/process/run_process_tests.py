@@ -12,6 +12,9 @@ import sys
 import tempfile
 import time
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'support'))
+import nobody  # noqa: E402
+
 EXAMPLE = (b'000000000000000000000000\n000000001111111100000000\n'
            b'000000001122221100000000\n000000000000000000000000\n')
 LIMIT = 10
@@ -272,18 +275,16 @@ def test_every_signal_that_would_end_the_run_is_a_break(binary, work):
         os.remove(os.path.join(work, 'map.rds'))
 
 
-def as_nobody():
-    if os.geteuid() == 0:
-        os.setgid(65534)
-        os.setuid(65534)
-
-
 def test_a_source_that_may_not_be_read_is_unreadable(binary, work):
     os.chmod(work, 0o755)
     write_file(work, 'secret.txt', EXAMPLE)
     os.chmod(os.path.join(work, 'secret.txt'), 0)
-    run = start(binary, work, ['/P', 'secret.txt'], stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
-                preexec_fn=as_nobody)
+    streams = {}
+    if os.geteuid() == 0:
+        # Root reads any file: nobody runs a copy of the binary it may reach.
+        binary = nobody.copy_for_nobody(binary, work)
+        streams['preexec_fn'] = nobody.as_nobody
+    run = start(binary, work, ['/P', 'secret.txt'], stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, **streams)
     out, _ = run.communicate(timeout=LIMIT)
     check(run.returncode == 1, 'status 1 (%s)' % run.returncode)
     check(out == text('\nsecret.txt が読み込めません．\n'), 'the unreadable message, no usage: %r' % out)

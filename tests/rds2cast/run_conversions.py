@@ -31,7 +31,9 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 sys.path.insert(1, os.path.join(HERE, '..', 'e2e'))
+sys.path.insert(2, os.path.join(HERE, '..', 'support'))
 import browser  # noqa: E402
+import nobody  # noqa: E402
 import real_terminal  # noqa: E402
 from conversion_cases import BAD_INPUTS, FRAME_MARKER, HEAVY, RECORDING, RECORDINGS, USAGE, blocks  # noqa: E402
 from run_cases import wine_session  # noqa: E402
@@ -371,26 +373,25 @@ def run_bad_input(case, side):
         for name, target in case.get('links', {}).items():
             os.symlink(target, os.path.join(work, name))
         preexec = None
+        rds2cast = side.rds2cast
         for name in case.get('unreadable', []):
             os.chmod(work, 0o755)
             os.chmod(os.path.join(work, name), 0)
-            if os.geteuid() == 0:
-                preexec = as_nobody
+            if os.geteuid() == 0 and not side.windows:
+                # Root reads any file: nobody runs a copy of rds2cast it may
+                # reach.
+                rds2cast = [nobody.copy_for_nobody(side.rds2cast[-1], work)]
+                preexec = nobody.as_nobody
         with contextlib.ExitStack() as stack:
             out = stack.enter_context(open(case['stdout_to'], 'wb')) if 'stdout_to' in case else subprocess.PIPE
             err = stack.enter_context(open(case['stderr_to'], 'wb')) if 'stderr_to' in case else subprocess.PIPE
-            done = run(side.rds2cast, case['args'], work, side.env, stdout=out, preexec=preexec, stderr=err)
+            done = run(rds2cast, case['args'], work, side.env, stdout=out, preexec=preexec, stderr=err)
         expected = case['message'] + (USAGE if case.get('usage') else b'')
         check(done.returncode == case['status'], 'status %d, expected %d' % (done.returncode, case['status']))
         check('stderr_to' in case or done.stderr == expected, 'said\n    %s\n    expected\n    %s' % (show(done.stderr), show(expected)))
         if 'stdout_to' not in case:
             check(done.stdout == case.get('stdout', b''), 'wrote %s' % show(done.stdout))
     return None
-
-
-def as_nobody():
-    os.setgid(65534)
-    os.setuid(65534)
 
 
 def kiroman_frames_autowrap(side):
