@@ -12,6 +12,7 @@ Each case is a dict:
   stdout        the exact bytes expected on standard output
   status        the expected exit status
   expect_files  {name: bytes or None}; None: the file must not exist
+  group         the section it stands in, which ctest runs as one entry
 """
 
 
@@ -73,13 +74,19 @@ def zeros_row(row, width):
 
 
 CASES = []
+GROUP = []  # the section the cases below stand in
+
+
+def group(name):
+    GROUP[:] = [name]
 
 
 def case(name, args, stdout, status, **more):
-    CASES.append(dict(name=name, args=args, stdout=stdout, status=status, **more))
+    CASES.append(dict(name=name, args=args, stdout=stdout, status=status, group=GROUP[0], **more))
 
 
 # --- the command line -------------------------------------------------------
+group('command_line')
 
 case('no arguments print the usage', [], USAGE, 1)
 
@@ -112,6 +119,7 @@ for args in (['/P', '/K', 'p.txt'], ['/v', '-p', 'p.txt'], ['/V', '/S', 'p.txt']
     case('combination %s' % ' '.join(args), args, COMBINATION, 1, files={'p.txt': EXAMPLE})
 
 # --- the first frame as plain lines (/P) -------------------------------------
+group('listing')
 
 case('first frame of the worked example', ['/P', 'p.txt'], lines(*EXAMPLE_FRAME), 0, files={'p.txt': EXAMPLE})
 case('options in either case and with a dash', ['-p', 'p.txt'], lines(*EXAMPLE_FRAME), 0, files={'p.txt': EXAMPLE})
@@ -156,6 +164,7 @@ case('rows of one block may differ in length', ['/P', 'p.txt'],
      files={'p.txt': b'000000000000\n' + b'9' * 38 + b'\n0\n'})
 
 # --- animation ---------------------------------------------------------------
+group('animation')
 
 BEGIN = b'\x1b[2J\x1b[>5h'
 MARKER = b'\x1b[1;1H\n'
@@ -228,6 +237,7 @@ case('step mode takes keys and ends the same', ['/K', 'p.txt'], raw(ANIMATION_SC
      files={'p.txt': ANIMATION}, keys=b'ab\r')
 
 # --- recording (/S) ------------------------------------------------------------
+group('recording')
 
 case('a recording holds everything drawn, then 0x1A', ['/S', 'p.txt'], raw(ANIMATION_SCREEN), 0,
      files={'p.txt': ANIMATION}, expect_files={'p.rds': raw(ANIMATION_SCREEN) + b'\x1a'})
@@ -295,6 +305,7 @@ case('a recording that cannot be written is reported', ['/P', '/S', 'p.txt'],
      files={'p.txt': EXAMPLE}, links={'p.rds': '/dev/full'}, keys=b'y')
 
 # --- playback (/V) -------------------------------------------------------------
+group('playback')
 
 RECORDING = raw(ANIMATION_SCREEN) + b'\x1a'
 case('a recording plays back as it was drawn', ['/V', 'p.rds'], raw(ANIMATION_SCREEN), 0,

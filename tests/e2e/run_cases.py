@@ -2,7 +2,8 @@
 """Runs the kiroman binary on every case of cases.py and compares the exact
 bytes of standard output, the exit status and the files left behind.
 
-    run_cases.py BINARY [NAME-SUBSTRING ...]
+    run_cases.py BINARY [NAME-SUBSTRING | --group=GROUP ...]
+    run_cases.py --groups
 
 A runner for another build (another platform, a wrapper such as an emulator)
 passes its own command as BINARY; KIROMAN_RUNNER, when set, is put in front.
@@ -200,17 +201,42 @@ def run_case(command, case, system):
         return problems, None
 
 
+def groups_of(cases):
+    """The cases' groups, in the table's order."""
+    found = []
+    for case in cases:
+        if case['group'] not in found:
+            found.append(case['group'])
+    return found
+
+
+def picked(case, wanted):
+    """Whether the case is one of wanted: each a part of a case's name, or
+    --group=NAME for a whole group; all cases without."""
+    if not wanted:
+        return True
+    return any(case['group'] == w[len('--group='):] if w.startswith('--group=') else w in case['name']
+               for w in wanted)
+
+
+def print_groups_if_asked(cases):
+    """run_cases.py --groups: the groups, one a line, for the build's tests."""
+    if sys.argv[1:] == ['--groups']:
+        print('\n'.join(groups_of(cases)))
+        sys.exit(0)
+
+
 def run_table(cases, run_one, wanted):
-    """Runs the cases whose names hold one of wanted (all without), each by
-    run_one(case) -> (problems, reason not run); prints what failed and the
-    counts. Returns the exit status: 1 if any failed or none passed."""
+    """Runs the cases picked by wanted (picked()), each by run_one(case) ->
+    (problems, reason not run); prints what failed and the counts. Returns
+    the exit status: 1 if any failed or none passed."""
     names = [c['name'] for c in cases]
     assert len(names) == len(set(names)), 'case names must be unique'
     passed = failed = 0
     not_run = []
     started = time.monotonic()
     for case in cases:
-        if wanted and not any(w in case['name'] for w in wanted):
+        if not picked(case, wanted):
             continue
         problems, reason = run_one(case)
         if reason:
@@ -234,6 +260,7 @@ def run_cases(command, system, wanted):
 
 
 def main():
+    print_groups_if_asked(CASES)
     if len(sys.argv) < 2:
         sys.exit(__doc__)
     binary, wanted = sys.argv[1], sys.argv[2:]

@@ -13,6 +13,7 @@ Each case is a dict:
   round_trip  the map goes through kiroman /P and kiromap --reveal, block by
               block, and must come back cell for cell away from depth drops
   posix_only  why the case cannot run under Wine, where it cannot
+  group       the section it stands in, which ctest runs as one entry
 """
 import os
 import re
@@ -124,10 +125,15 @@ def art_map(art, far='0', ink='2', width=None):
 
 
 CASES = []
+GROUP = []  # the section the cases below stand in
+
+
+def group(name):
+    GROUP[:] = [name]
 
 
 def case(name, args, status, stdout=b'', stderr=b'', **more):
-    CASES.append(dict(name=name, args=args, status=status, stdout=stdout, stderr=stderr, **more))
+    CASES.append(dict(name=name, args=args, status=status, stdout=stdout, stderr=stderr, group=GROUP[0], **more))
 
 
 DISC = p.encoded(p.disc(), 'PNG')
@@ -135,6 +141,7 @@ RAMP = p.encoded(p.ramp(), 'PNG')
 FRAMES = p.moving_disc_frames()
 
 # --- pictures: size and aspect ------------------------------------------------
+group('picture_size')
 # A cell is about twice as tall as it is wide: a row stands for two pixels'
 # height. The default is the largest size within 125 x 39 that keeps the aspect.
 for (w, h), args, size in [
@@ -152,6 +159,7 @@ for (w, h), args, size in [
          files={'pic.png': p.encoded(p.disc(size=(w, h), box=(0, 0, w - 1, h - 1)), 'PNG')})
 
 # --- pictures: depth ----------------------------------------------------------
+group('picture_depth')
 case('white is near, black the far plane', ['disc.png'], 0, digits_are(('0', '2', '012')), files={'disc.png': DISC},
      round_trip=True)
 case('--invert makes black near', ['--invert', 'disc.png'], 0, digits_are(('2', '0', '012')),
@@ -171,6 +179,7 @@ case('transparent pixels are the far plane inverted too', ['--invert', 'square.p
      digits_are(('0', '2', '02')), files={'square.png': p.encoded(p.transparent_square(0), 'PNG')})
 
 # --- pictures: formats and frames -----------------------------------------------
+group('picture_formats')
 # ('same as', names): the map equals kiromap's maps of each name, one after another.
 for fmt, name, options in [('GIF', 'disc.gif', {}), ('BMP', 'disc.bmp', {}), ('PPM', 'disc.pgm', {}),
                            ('PPM', 'disc.ppm', {})]:
@@ -192,6 +201,7 @@ case('several pictures give a block each, in order', ['right.png', 'left.png'], 
 case('a picture on standard input', ['-'], 0, ('same as', ['disc.png']), stdin=DISC, files={'disc.png': DISC})
 
 # --- text art -----------------------------------------------------------------
+group('text_art')
 HELLO = fixture('hello.figlet')
 case('FIGlet art: a space far, any other character ink', ['--art'], 0, art_map(HELLO), stdin=HELLO,
      round_trip=True)
@@ -211,6 +221,7 @@ case('art wider than 125 is scaled to fit', ['--art'], 0, size_is(125, 2),
 case('--width scales art', ['--art', '--width', '15'], 0, size_is(15, 3), stdin=HELLO)
 
 # --- reveal -------------------------------------------------------------------
+group('reveal')
 EXAMPLE_LISTING = b''.join(r + b'\r\n' for r in [
     b' *        *', b'@ABCDEFGHI@ABCDEFGHI@ABC', b'JKLMNOPQSJKLMNOP0QSJKLMN', b'TUVWXYZ[]TVWXY0Z1[]TVWXY',
     b'@ABCDEFGHI@ABCDEFGHI@ABC'])
@@ -227,6 +238,7 @@ case('a changed cell is no longer clear', ['--reveal'], 0,
      stdin=EXAMPLE_LISTING.replace(b'@ABCDEFGHI@ABCDEFGHI@ABC', b'@ABCDxFGHI@ABCDEFGHI@ABC', 1))
 
 # --- the command line and bad input: a message, status 1, nothing on stdout ------
+group('command_line')
 case('--help shows the usage', ['--help'], 0, stderr=USAGE)
 case('--help wins over everything else', ['--width', '3', '--bogus', '--help'], 0, stderr=USAGE)
 case('no picture named', [], 1, stderr=text('\n読み込む画像ファイル名を入れて下さい．\n') + USAGE)

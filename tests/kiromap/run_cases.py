@@ -3,7 +3,8 @@
 exit status, standard error and standard output; a round-trip case sends
 the map through the real kiroman (/P) and back through kiromap --reveal.
 
-    run_cases.py KIROMAP KIROMAN [NAME-SUBSTRING ...]
+    run_cases.py KIROMAP KIROMAN [NAME-SUBSTRING | --group=GROUP ...]
+    run_cases.py --groups
 
 Windows binaries (ending in .exe) run under Wine, in the session of the
 kiroman end-to-end table (tests/e2e/run_cases.py): a headless Wine in a
@@ -103,6 +104,7 @@ def run_cases(kiromap, kiroman, system, wanted):
 
 
 def main():
+    kiroman_runner.print_groups_if_asked(CASES)
     if len(sys.argv) < 3:
         sys.exit(__doc__)
     kiromap, kiroman = (os.path.abspath(b) for b in sys.argv[1:3])

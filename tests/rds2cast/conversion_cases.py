@@ -34,6 +34,10 @@ A bad input is a dict:
   usage       the usage text follows the message
   stdout      what standard output gets (b'' unless said)
   posix_only  a reason it cannot be held on Windows
+
+Each case has a group, which ctest runs as one entry: the recordings kiroman
+makes (recorded), those written here (written), the heavy ones (heavy) and
+the bad inputs (refused).
 """
 import os
 
@@ -213,3 +217,12 @@ for args, files in ([], {}), (['missing.rds'], {}), (['map.txt'], {'map.txt': EX
         files=files, stderr_to='/dev/full', posix_only='/dev/full')
 bad('a standard output that cannot be written', ['p.rds'], text('\n標準出力への書き込みに失敗しました．\n'),
     files={'p.rds': RECORDING}, stdout_to='/dev/full', posix_only='/dev/full')
+
+
+for _case in RECORDINGS:
+    _case['group'] = 'written' if 'bytes' in _case else 'recorded'
+for _case in HEAVY:
+    _case['group'] = 'heavy'
+for _case in BAD_INPUTS:
+    _case['group'] = 'refused'
+GROUPS = ['recorded', 'written', 'heavy', 'refused']

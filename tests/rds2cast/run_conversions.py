@@ -10,7 +10,8 @@ request leaving the file. Each heavy recording: what is made of it, in
 processor time and memory within bounds of this machine and build. Each bad
 input: its status, its message, an empty standard output.
 
-    run_conversions.py RDS2CAST KIROMAN [NAME-SUBSTRING ...]
+    run_conversions.py RDS2CAST KIROMAN [NAME-SUBSTRING | --group=GROUP ...]
+    run_conversions.py --groups
 
 Windows binaries (ending in .exe) run under Wine, as the end-to-end table
 runs them (tests/e2e/run_cases.py); there no terminal takes kiroman's
@@ -35,8 +36,8 @@ sys.path.insert(2, os.path.join(HERE, '..', 'support'))
 import browser  # noqa: E402
 import nobody  # noqa: E402
 import real_terminal  # noqa: E402
-from conversion_cases import BAD_INPUTS, FRAME_MARKER, HEAVY, RECORDING, RECORDINGS, USAGE, blocks  # noqa: E402
-from run_cases import wine_session  # noqa: E402
+from conversion_cases import BAD_INPUTS, FRAME_MARKER, GROUPS, HEAVY, RECORDING, RECORDINGS, USAGE, blocks  # noqa: E402
+from run_cases import picked, wine_session  # noqa: E402
 
 AUTOWRAP_OFF = '\x1b[?7l'
 AUTOWRAP_ON = '\x1b[?7h'
@@ -409,7 +410,9 @@ def run_all(side, wanted):
     passed = failed = 0
     not_run = []
     started = time.monotonic()
-    framed = True if side.windows else kiroman_frames_autowrap(side)
+    cases = [case for case in RECORDINGS + HEAVY + BAD_INPUTS if picked(case, wanted)]
+    with_pages = any(case in RECORDINGS for case in cases)
+    framed = True if side.windows or not with_pages else kiroman_frames_autowrap(side)
     if not framed:
         print('kiroman does not frame a terminal run with autowrap yet: compared without the frame')
     bounds = []
@@ -421,9 +424,7 @@ def run_all(side, wanted):
 
     with tempfile.TemporaryDirectory(prefix='rds2cast-web-') as web_work:
         web = browser.Browser(web_work)
-        for case in RECORDINGS + HEAVY + BAD_INPUTS:
-            if wanted and not any(w in case['name'] for w in wanted):
-                continue
+        for case in cases:
             try:
                 if case in RECORDINGS:
                     reason = run_recording_case(case, side, web, framed)
@@ -439,23 +440,27 @@ def run_all(side, wanted):
                 not_run.append('%s (%s)' % (case['name'], reason))
             else:
                 passed += 1
-        try:
-            requests = web.page_requests()
-            check(not requests, 'a page made requests: %s' % requests)
-            passed += 1
-        except Failed as problem:
-            failed += 1
-            print('FAIL no request leaves the SVG\n  %s' % problem)
-        try:
-            check_request_log_catches_a_fetch(web_work)
-            passed += 1
-        except Failed as problem:
-            failed += 1
-            print('FAIL the request log catches a fetch\n  %s' % problem)
+        if with_pages:
+            # The pages rendered made no request, and the log would have
+            # shown one.
+            for what, page_check in (('no request leaves the SVG', lambda: no_page_requests(web)),
+                                     ('the request log catches a fetch',
+                                      lambda: check_request_log_catches_a_fetch(web_work))):
+                try:
+                    page_check()
+                    passed += 1
+                except Failed as problem:
+                    failed += 1
+                    print('FAIL %s\n  %s' % (what, problem))
     for n in not_run:
         print('NOT RUN %s' % n)
     print('%d passed, %d failed, %d not run, in %.1f s' % (passed, failed, len(not_run), time.monotonic() - started))
     return 1 if failed or not passed else 0
+
+
+def no_page_requests(web):
+    requests = web.page_requests()
+    check(not requests, 'a page made requests: %s' % requests)
 
 
 def check_request_log_catches_a_fetch(work):
@@ -471,6 +476,9 @@ def check_request_log_catches_a_fetch(work):
 
 
 def main():
+    if sys.argv[1:] == ['--groups']:
+        print('\n'.join(GROUPS))
+        sys.exit(0)
     if len(sys.argv) < 3:
         sys.exit(__doc__)
     rds2cast, kiroman = [os.path.abspath(p) if os.path.exists(p) else p for p in sys.argv[1:3]]

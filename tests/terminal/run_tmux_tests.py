@@ -3,7 +3,8 @@
 a UTF-8 locale. Types with send-keys, reads the screen with capture-pane and
 checks what a user sees.
 
-    run_tmux_tests.py BINARY
+    run_tmux_tests.py BINARY [--group=GROUP]
+    run_tmux_tests.py --groups
 """
 import os
 import shutil
@@ -651,23 +652,43 @@ def test_without_its_catalog_the_tool_speaks_japanese(pane, binary):
     check('KIROMAN Ver.1.00 : キャラクタＲＤＳの作成と表示' in pane.screen(), 'Japanese, not nothing: %s' % pane.screen())
 
 
-TESTS = [test_usage_is_readable_japanese, test_frames_stand_at_their_lines_and_only_changes_are_drawn,
-         test_keys_do_not_echo_and_step_one_frame_each, test_keys_typed_before_the_run_starts_pass_its_pauses,
-         test_the_terminal_is_put_back_however_the_run_ends,
-         test_a_closed_pipe_on_the_screen_still_puts_the_keyboard_back,
-         test_a_break_at_the_pause_keeps_the_recording, test_a_stop_hands_the_terminal_back_until_the_run_goes_on,
-         test_a_kana_y_at_the_overwrite_prompt_proceeds, test_a_hostile_recording_reaches_no_further_than_the_picture,
-         test_a_name_cannot_send_the_terminal_a_sequence, test_another_signal_puts_the_terminal_back_too,
-         test_breaks_end_a_run_that_reads_the_keyboard_as_its_map,
-         test_rows_typed_at_the_keyboards_own_terminal_are_rows, test_an_animation_on_a_terminal_can_be_seen,
-         test_a_frame_from_a_slow_source_is_shown_when_complete,
-         test_a_picture_larger_than_the_terminal_is_cut_and_drawn_again_when_it_grows,
-         test_a_small_terminal_never_scrolls, test_a_stop_and_fg_draw_the_frame_again,
-         test_a_break_at_a_later_pause_leaves_the_prompt_below_the_picture, test_an_arrow_key_steps_one_frame,
-         test_keys_typed_during_a_playback_do_not_reach_the_shell, test_an_english_locale_gets_english_messages,
-         test_japanese_and_c_locales_keep_the_japanese_messages, test_without_its_catalog_the_tool_speaks_japanese,
-         test_moves_beyond_any_terminal_stop_at_the_views_edge, test_a_cursor_shown_in_the_middle_keeps_the_picture_cut,
-         test_the_size_message_reads_whole_in_a_narrow_terminal]
+# The tests by group, each group one entry of ctest.
+GROUPS = {
+    'drawing': [
+        test_usage_is_readable_japanese,
+        test_frames_stand_at_their_lines_and_only_changes_are_drawn,
+        test_a_hostile_recording_reaches_no_further_than_the_picture,
+        test_a_name_cannot_send_the_terminal_a_sequence,
+        test_an_animation_on_a_terminal_can_be_seen,
+        test_a_frame_from_a_slow_source_is_shown_when_complete,
+        test_moves_beyond_any_terminal_stop_at_the_views_edge,
+        test_a_cursor_shown_in_the_middle_keeps_the_picture_cut],
+    'keys': [
+        test_keys_do_not_echo_and_step_one_frame_each,
+        test_keys_typed_before_the_run_starts_pass_its_pauses,
+        test_a_kana_y_at_the_overwrite_prompt_proceeds,
+        test_rows_typed_at_the_keyboards_own_terminal_are_rows,
+        test_an_arrow_key_steps_one_frame,
+        test_keys_typed_during_a_playback_do_not_reach_the_shell],
+    'ends': [
+        test_the_terminal_is_put_back_however_the_run_ends,
+        test_a_closed_pipe_on_the_screen_still_puts_the_keyboard_back,
+        test_a_break_at_the_pause_keeps_the_recording,
+        test_a_stop_hands_the_terminal_back_until_the_run_goes_on,
+        test_another_signal_puts_the_terminal_back_too,
+        test_breaks_end_a_run_that_reads_the_keyboard_as_its_map,
+        test_a_stop_and_fg_draw_the_frame_again,
+        test_a_break_at_a_later_pause_leaves_the_prompt_below_the_picture],
+    'sizes': [
+        test_a_picture_larger_than_the_terminal_is_cut_and_drawn_again_when_it_grows,
+        test_a_small_terminal_never_scrolls,
+        test_the_size_message_reads_whole_in_a_narrow_terminal],
+    'locales': [
+        test_an_english_locale_gets_english_messages,
+        test_japanese_and_c_locales_keep_the_japanese_messages,
+        test_without_its_catalog_the_tool_speaks_japanese],
+}
+TESTS = [test for tests in GROUPS.values() for test in tests]
 # Tests that want a terminal of another size than the others.
 SIZES = {test_a_picture_larger_than_the_terminal_is_cut_and_drawn_again_when_it_grows: (80, 24),
          test_a_small_terminal_never_scrolls: (80, 24),
@@ -677,13 +698,16 @@ SIZES = {test_a_picture_larger_than_the_terminal_is_cut_and_drawn_again_when_it_
 
 
 def main():
-    if len(sys.argv) != 2:
+    if sys.argv[1:] == ['--groups']:
+        print('\n'.join(GROUPS))
+        sys.exit(0)
+    if len(sys.argv) not in (2, 3) or len(sys.argv) == 3 and sys.argv[2][len('--group='):] not in GROUPS:
         sys.exit(__doc__)
     if not shutil.which('tmux'):
         sys.exit('tmux is needed for the terminal tests (Debian package tmux)')
     binary = os.path.abspath(sys.argv[1])
     passed = failed = 0
-    for test in TESTS:
+    for test in GROUPS[sys.argv[2][len('--group='):]] if len(sys.argv) == 3 else TESTS:
         with tempfile.TemporaryDirectory(prefix='kiroman-tmux-') as work:
             pane = Pane(work, *SIZES.get(test, (WIDTH, HEIGHT)))
             try:
