@@ -206,9 +206,10 @@ void run_in_memory(MemoryRun &r, const std::vector<std::string> &args)
     try {
         run_tool(run, static_cast<int>(argv.size() - 1), argv.data());
     } catch (const RunEnded &end) {
+        // The one way a run comes back (run_tool does not return).
         r.status = end.status;
+        take_kernel_path(path);
     }
-    take_kernel_path(path);
     require(r.status == 0 || r.status == 1, "the run ends with status 0 or 1");
     require(attached_recording() == nullptr, "every way out closes the recording");
     require_sound_state(run);

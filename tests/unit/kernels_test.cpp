@@ -173,7 +173,7 @@ TEST(Kernels, LinesAsWrittenEndAtTheLastWholeLineOfOneCrBeforeItsLineFeed)
         {"a line without its end", "ab\r\ncd", 4},
         {"a CR alone", "ab\r\ncd\re\r\n", 4},
         {"two CRs", "ab\r\r\n", 0},
-        {"a NUL", "ab\r\nc\0d\r\n", 4},
+        {"a NUL", std::string("ab\r\nc\0d\r\n", 9), 4},
         {"0x1A", "ab\r\n\x1a\r\n", 4},
         {"a CR as the last byte", "ab\r\ncd\r", 4},
         {"tabs and high bytes", "a\tb\x9a\x8d\r\n", 7},
