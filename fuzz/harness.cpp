@@ -10,6 +10,7 @@
 #include "console/run_exit.h"
 #include "console/screen.h"
 #include "console/terminal.h"
+#include "kernels/dispatch.h"
 #include "run/run_tool.h"
 
 #include <cctype>
@@ -183,7 +184,6 @@ void run_in_memory(MemoryRun &r, const std::vector<std::string> &args)
 {
     static Run run;
     new (&run) Run();
-    run.plain = r.plain;
 
     std::vector<std::unique_ptr<char[]>> blocks;
     std::vector<const char *> argv;
@@ -201,10 +201,14 @@ void run_in_memory(MemoryRun &r, const std::vector<std::string> &args)
     current = &r;
     int keyboard_fd = memory_file(r.keys);
     reset_for_run(keyboard_fd, r);
+    // The path taken otherwise stays the process's (KIROMAN_KERNELS may narrow it).
+    const KernelPath path = r.plain ? take_kernel_path(KernelPath::plain) : kernel_path();
     try {
         run_tool(run, static_cast<int>(argv.size() - 1), argv.data());
     } catch (const RunEnded &end) {
+        // The one way a run comes back (run_tool does not return).
         r.status = end.status;
+        take_kernel_path(path);
     }
     require(r.status == 0 || r.status == 1, "the run ends with status 0 or 1");
     require(attached_recording() == nullptr, "every way out closes the recording");

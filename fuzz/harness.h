@@ -25,7 +25,9 @@ struct MemoryRun {
     bool source_missing = false;    // no name opens at all
     bool recording_exists = false;  // the recording's name is taken
     std::string keys;               // the keyboard gives these, then ends
-    bool plain = false;             // the plain build: copying reads, rows cell by cell (base/run.h)
+    // The plain kernel path: copying reads, rows cell by cell, no row taken
+    // over (kernels/dispatch.h); the run takes it through the dispatch.
+    bool plain = false;
     // The screen and keyboard as a terminal shows and sends them (cursor
     // sequences translated, messages and kana keys in UTF-8 or Shift JIS),
     // as the run sets them up when it finds one; otherwise as a file. The

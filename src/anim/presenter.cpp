@@ -5,8 +5,8 @@
 #include "base/messages.h"
 #include "console/emit.h"
 #include "console/keyboard.h"
-#include "base/row_scan.h"
 #include "console/screen.h"
+#include "kernels/row_scan.h"
 #include "synth/synthesis.h"
 
 #include <cstring>

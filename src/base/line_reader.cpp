@@ -38,7 +38,7 @@ void read_line(Run &run)
 void read_row_line(Run &run)
 {
     const std::size_t ahead = plain_bytes_ahead(run.source);
-    if (ahead > 0 && !run.plain) {
+    if (ahead > 0 && kernels_take_shortcuts()) {
         const FrameStore &frames = run.frames;
         const char *line = reinterpret_cast<const char *>(bytes_ahead(run.source));
         // Past the 39th row nothing is kept; any kept digits serve the pass.

@@ -5,10 +5,6 @@
 
 #include <cstdint>
 
-// The instructions rows are built with sixteen cells at a time
-// (synth/row_blocks.h); none: cell by cell.
-enum class RowBlocks : std::uint8_t { none, ssse3, avx2 };
-
 struct RowSynth {
     // The seed strip (cells[0..9], columns -10..-1) stands immediately left
     // of the working row (cells[10..], columns 0..), so that a copy from one
@@ -20,5 +16,4 @@ struct RowSynth {
     std::int16_t dot_index = 0;
     std::int16_t column = 0;
     std::int16_t previous_code = 0;
-    RowBlocks blocks = RowBlocks::none;
 };

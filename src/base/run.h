@@ -4,13 +4,15 @@
 #include "base/frame_store.h"
 #include "base/limits.h"
 #include "base/line_buffer.h"
-#include "base/row_scan.h"
 #include "base/row_synth.h"
 #include "base/run_options.h"
 #include "console/text_input.h"
 #include "console/text_output.h"
+#include "kernels/row_scan.h"
 
 #include <cstdint>
+
+static_assert(line_size == row_scan_size, "one pass over a line looks at all of it");
 
 struct Run {
     RunOptions options;
@@ -21,15 +23,12 @@ struct Run {
     LineBuffer line;
     // The line read last for a row (base/line_reader.h): in place in the
     // source's buffer from line_at, or in the line buffer; and, while
-    // row_scan_ready, what one pass over it found (base/row_scan.h) against
+    // row_scan_ready, what one pass over it found (kernels/row_scan.h) against
     // the digits its row was last built from.
     bool line_in_place = false;
     std::uint32_t line_at = 0;
     bool row_scan_ready = false;
     RowScan row_scan;
-    // Every line read into the line buffer and every row built cell by cell:
-    // the plain build that the fuzz targets hold the fast paths to.
-    bool plain = false;
     RowSynth synth;
     FrameStore frames;
     // After frame row i of a frame of n image rows is written: n - 1 - i,

@@ -1,15 +1,12 @@
 #include "console/text_input.h"
 
-#include "console/processor.h"
 #include "console/run_exit.h"
 #include "console/system.h"
 #include "console/terminal.h"
 #include "console/text_mode.h"
+#include "kernels/line_ends.h"
 
 #include <cstring>
-#if defined(__x86_64__) || defined(__i386__)
-#include <immintrin.h>
-#endif
 
 void attach_input(TextInput &in, int fd)
 {
@@ -139,61 +136,6 @@ std::size_t read_text_line(TextInput &in, char *dest, std::size_t max_chars)
 std::size_t read_text(TextInput &in, char *dest, std::size_t max_chars)
 {
     return read_chars(in, dest, max_chars, false);
-}
-
-#if defined(__x86_64__) || defined(__i386__)
-// How many of the n bytes from p are line feeds and CRs before any other
-// byte, looked at 32 at a time (the last n % 32 are left to the caller).
-__attribute__((target("avx2"))) static std::size_t line_ends_by_32(const unsigned char *p, std::size_t n)
-{
-    const __m256i lf = _mm256_set1_epi8('\n');
-    const __m256i cr = _mm256_set1_epi8('\r');
-    std::size_t i = 0;
-    for (; i + 32 <= n; i += 32) {
-        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + i));
-        const unsigned ends =
-            static_cast<unsigned>(_mm256_movemask_epi8(_mm256_or_si256(_mm256_cmpeq_epi8(v, lf), _mm256_cmpeq_epi8(v, cr))));
-        if (ends != 0xFFFFFFFFu)
-            return i + static_cast<std::size_t>(__builtin_ctz(~ends));
-    }
-    return i;
-}
-#endif
-
-#if defined(__SSE2__)
-// The same 16 at a time, which every x86-64 can.
-static std::size_t line_ends_by_16(const unsigned char *p, std::size_t n)
-{
-    const __m128i lf = _mm_set1_epi8('\n');
-    const __m128i cr = _mm_set1_epi8('\r');
-    std::size_t i = 0;
-    for (; i + 16 <= n; i += 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
-        const unsigned ends =
-            static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr))));
-        if (ends != 0xFFFF)
-            return i + static_cast<std::size_t>(__builtin_ctz(~ends));
-    }
-    return i;
-}
-#endif
-
-// How many of the n bytes from p are line feeds and CRs before any other
-// byte: 32 or 16 at a time, so that blank lines cost no more than reading
-// them, then one by one.
-static std::size_t line_ends(const unsigned char *p, std::size_t n)
-{
-    std::size_t i = 0;
-#if defined(__x86_64__) || defined(__i386__)
-    if (processor_has_avx2())
-        i = line_ends_by_32(p, n);
-#endif
-#if defined(__SSE2__)
-    i += line_ends_by_16(p + i, n - i);
-#endif
-    while (i < n && (p[i] == '\n' || p[i] == '\r'))
-        ++i;
-    return i;
 }
 
 void skip_line_ends(TextInput &in)

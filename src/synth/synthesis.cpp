@@ -2,7 +2,7 @@
 
 #include "base/line_reader.h"
 #include "base/run_end.h"
-#include "synth/row_blocks.h"
+#include "kernels/row_blocks.h"
 
 #include <cstring>
 
@@ -10,7 +10,6 @@ void start_row_builder(RowSynth &synth)
 {
     for (int k = 0; k < 10; ++k)
         synth.dot_cycle[k] = static_cast<char>('0' + k);
-    synth.blocks = row_blocks_available();
     refresh_seed_strip(synth);
 }
 
@@ -83,7 +82,7 @@ void compose_row(Run &run)
     const int width = scan.width;
     const bool digits_to_line_feed = width > 0 && width <= max_row_digits && line[width] == '\n';
     const std::uint8_t this_buffer = static_cast<std::uint8_t>(1 << frames.current_buffer);
-    if (digits_to_line_feed && scan.same && !run.plain) {
+    if (digits_to_line_feed && scan.same && kernels_take_shortcuts()) {
         // The cells of a row depend only on its digits and its place in the
         // frame: a row of the digits the row was last built from, which a
         // buffer holds, is that row again.
@@ -106,8 +105,8 @@ void compose_row(Run &run)
     RowSynth &synth = run.synth;
     char *cells = synth.cells + seed_width;  // column 0 of the working row
     int col;
-    if (digits_to_line_feed && synth.blocks != RowBlocks::none && !run.plain) {
-        build_row_in_blocks(synth.blocks, line, width, synth.cells, cells);
+    if (digits_to_line_feed && row_blocks_available()) {
+        build_row_in_blocks(line, width, synth.cells, cells);
         col = width;
     } else {
         col = compose_cell_by_cell(run, line);

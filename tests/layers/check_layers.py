@@ -5,12 +5,14 @@
     check_layers.py --self-test
 
 Every #include "folder/file" of a file in one folder of SRC_DIR names another
-folder. The console layer is at the bottom and includes nothing outside it;
-the base includes only the console; the subsystems include the console, the
-base and one another without a cycle; the folders on top (run/, and each
-command's own folder) include anything below them and nothing of one
-another. A folder not placed below fails the check, so a new one is placed
-on purpose.
+folder. The byte kernels are at the bottom and include nothing outside
+their folder; the console includes only them; the base only the console
+and the kernels; the subsystems include the layers below and one another
+without a cycle; the folders on top (run/, and each command's own folder)
+include anything below them and nothing of one another. A folder not
+placed below fails the check, so a new one is placed on purpose. The
+processor's vector types stay inside the kernels' own .cpp files: no other
+file includes an intrinsics header.
 """
 import os
 import re
@@ -18,13 +20,15 @@ import sys
 import tempfile
 
 LAYERS = {
-    'console': 0,
-    'base': 1,
-    'synth': 2, 'anim': 2, 'record': 2,
-    'run': 3, 'kiromap': 3, 'rds2cast': 3,
+    'kernels': 0,
+    'console': 1,
+    'base': 2,
+    'synth': 3, 'anim': 3, 'record': 3,
+    'run': 4, 'kiromap': 4, 'rds2cast': 4,
 }
-SUBSYSTEM_LAYER = 2
+SUBSYSTEM_LAYER = 3
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"/]+)/[^"]+"', re.M)
+INTRINSICS = re.compile(r'^\s*#\s*include\s+<\w*intrin\.h>', re.M)
 
 
 def includes(src):
@@ -46,6 +50,24 @@ def includes(src):
                         edges.setdefault((folder, m.group(1)), []).append(
                             '%s:%d' % (os.path.relpath(path, src), number))
     return edges
+
+
+def intrinsics_outside_kernels(src):
+    """Where a file other than a kernel's .cpp includes an intrinsics header."""
+    found = []
+    for top, _, files in os.walk(src):
+        rel = os.path.relpath(top, src)
+        for name in sorted(files):
+            if rel.split(os.sep)[0] == 'kernels' and name.endswith('.cpp'):
+                continue
+            if not name.endswith(('.h', '.cpp', '.def', '.inc')):
+                continue
+            path = os.path.join(top, name)
+            with open(path, encoding='utf-8') as f:
+                for number, line in enumerate(f, 1):
+                    if INTRINSICS.match(line):
+                        found.append('%s:%d' % (os.path.relpath(path, src), number))
+    return found
 
 
 def cycle(edges):
@@ -92,20 +114,25 @@ def problems(src):
     loop = cycle(edges)
     if loop:
         found.append('the folders include one another in a cycle: %s' % ' -> '.join(loop))
+    for where in intrinsics_outside_kernels(src):
+        found.append('%s includes an intrinsics header: vector code stays in src/kernels/*.cpp' % where)
     return found
 
 
 def self_test():
     """The check fails on each fault it is there for, and passes a sound tree."""
     trees = {
-        'sound': ({'console/a.h': '', 'base/b.h': '#include "console/a.h"\n',
+        'sound': ({'kernels/k.h': '', 'kernels/k.cpp': '#include <immintrin.h>\n', 'console/a.h': '#include "kernels/k.h"\n', 'base/b.h': '#include "console/a.h"\n',
                    'synth/c.h': '#include "base/b.h"\n', 'anim/d.h': '#include "synth/c.h"\n',
                    'run/e.cpp': '#include "anim/d.h"\n#include "console/a.h"\n'}, False),
         'console reaching up': ({'console/a.h': '#include "base/b.h"\n', 'base/b.h': ''}, True),
+        'kernels reaching up': ({'kernels/k.h': '#include "console/a.h"\n', 'console/a.h': ''}, True),
         'run included from below': ({'run/r.h': '', 'record/p.cpp': '#include "run/r.h"\n'}, True),
         'subsystems in a cycle': ({'synth/a.h': '#include "record/b.h"\n',
                                    'record/b.h': '#include "synth/a.h"\n'}, True),
         'a folder in no layer': ({'extra/x.h': ''}, True),
+        'intrinsics in a header': ({'kernels/k.h': '#include <emmintrin.h>\n'}, True),
+        'intrinsics outside the kernels': ({'base/b.cpp': '#include <immintrin.h>\n'}, True),
     }
     failed = False
     for name, (files, should_fail) in trees.items():

@@ -1,8 +1,10 @@
+#include "kernel_path.h"
 #include "run_fixture.h"
 
 #include "synth/synthesis.h"
 
 #include <cstring>
+#include <memory>
 #include <random>
 
 namespace {
@@ -102,11 +104,13 @@ TEST_F(Synthesis, RowsOfLongRunsAndOfNoiseAreBuiltAsCellByCell)
 {
     // Runs of equal digits of every length up to a whole row, and rows where
     // the digit changes at every column, each at every place of a frame; by
-    // the fast build (sixteen cells at a time, where the processor can) and
-    // by the plain one.
+    // the run's kernel path (sixteen cells at a time, where it can) and by
+    // the plain one.
     std::mt19937 random(7);
+    std::unique_ptr<KernelPathTaken> plain;
     for (int frame = 0; frame < 120; ++frame) {
-        run.plain = frame >= 60;
+        if (frame == 60)
+            plain = std::make_unique<KernelPathTaken>(KernelPath::plain);
         const int longest = frame % 3 == 0 ? 1 : frame % 3 == 1 ? 4 : 125;
         std::vector<std::string> rows;
         for (int r = 0; r < 39; ++r) {

@@ -1,6 +1,6 @@
 #include "run_fixture.h"
 
-#include "console/processor.h"
+#include "kernel_path.h"
 #include "console/text_input.h"
 
 #include <string>
@@ -88,13 +88,12 @@ TEST(TextInput, LinesAreCutAtLineFeedsAndAtTheLimitWithCrDroppedAnd1AEndingTheDa
 TEST(TextInput, PassingLineEndsStopsAtTheFirstOtherByteWhereverItFalls)
 {
     // Runs of every length around the widths looked at, at every place in
-    // the wide loads, across a refill, and up to the end; the narrower way
-    // too, where the processor offers the wider one.
+    // the wide loads, across a refill, and up to the end; on each kernel
+    // path the processor has.
     static TextInput in;
     const std::size_t refill = sizeof in.data - TextInput::slack;
-    const signed char asked = processor_has_avx2() ? 1 : 0;
-    for (signed char wide : {asked, static_cast<signed char>(0)}) {
-        processor_avx2 = wide;
+    for (KernelPath path : kernel_paths) {
+        const KernelPathTaken taken(path);
         for (std::size_t lead : {std::size_t{0}, std::size_t{7}, refill - 40}) {
             for (std::size_t ends = 0; ends <= 80; ++ends) {
                 std::string run;
@@ -108,13 +107,12 @@ TEST(TextInput, PassingLineEndsStopsAtTheFirstOtherByteWhereverItFalls)
                     std::size_t n = read_text_line(in, line, 126);
                     const std::string expected = after[0] == '9' ? "9\n" : "";
                     EXPECT_EQ(std::string(line, n), expected)
-                        << "lead " << lead << ", " << ends << " line ends, wide " << int(wide);
+                        << "lead " << lead << ", " << ends << " line ends, path " << int(kernel_path());
                     close_input(in);
                 }
             }
         }
     }
-    processor_avx2 = asked;
 }
 
 }  // namespace

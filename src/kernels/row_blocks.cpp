@@ -1,17 +1,21 @@
-#include "synth/row_blocks.h"
+#include "kernels/row_blocks.h"
 
-#include "console/processor.h"
+void build_row_plain(const char *digits, int width, const char *strip, char *cells)
+{
+    int dots = 0;
+    for (int col = 0; col < width; ++col) {
+        const int period = 10 - (digits[col] - '0');
+        if (col > 0 && digits[col] < digits[col - 1])
+            cells[col] = static_cast<char>('0' + dots++ % 10);
+        else
+            cells[col] = col >= period ? cells[col - period] : strip[10 + col - period];
+    }
+    cells[width] = '\0';
+}
 
 #if defined(__x86_64__) || defined(__i386__)
 
 #include <tmmintrin.h>
-
-RowBlocks row_blocks_available()
-{
-    if (processor_has_avx2())
-        return RowBlocks::avx2;
-    return processor_has_ssse3() ? RowBlocks::ssse3 : RowBlocks::none;
-}
 
 namespace {
 
@@ -103,35 +107,27 @@ __attribute__((target("ssse3"), always_inline)) static inline void build_blocks(
     cells[width] = '\0';
 }
 
-__attribute__((target("ssse3"))) static void build_with_ssse3(const char *digits, int width, const char *strip,
-                                                              char *cells)
+__attribute__((target("ssse3"))) void build_row_ssse3(const char *digits, int width, const char *strip, char *cells)
 {
     build_blocks(digits, width, strip, cells);
 }
 
-__attribute__((target("avx2"))) static void build_with_avx2(const char *digits, int width, const char *strip,
-                                                            char *cells)
+__attribute__((target("avx2"))) void build_row_avx2(const char *digits, int width, const char *strip, char *cells)
 {
     build_blocks(digits, width, strip, cells);
-}
-
-void build_row_in_blocks(RowBlocks with, const char *digits, int width, const char *strip, char *cells)
-{
-    if (with == RowBlocks::avx2)
-        build_with_avx2(digits, width, strip, cells);
-    else
-        build_with_ssse3(digits, width, strip, cells);
 }
 
 #else
 
-RowBlocks row_blocks_available()
+// Without the instructions the dispatch never takes these.
+void build_row_ssse3(const char *digits, int width, const char *strip, char *cells)
 {
-    return RowBlocks::none;
+    build_row_plain(digits, width, strip, cells);
 }
 
-void build_row_in_blocks(RowBlocks, const char *, int, const char *, char *)
+void build_row_avx2(const char *digits, int width, const char *strip, char *cells)
 {
+    build_row_plain(digits, width, strip, cells);
 }
 
 #endif
