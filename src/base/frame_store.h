@@ -4,7 +4,7 @@
 // shown last reads them as they stand.
 #pragma once
 
-#include "base/limits.h"
+#include "stereogram/limits.h"
 
 #include <cstdint>
 

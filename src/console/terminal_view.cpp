@@ -292,7 +292,7 @@ void redraw_view(TerminalView &view, TerminalSink sink, void *context)
     const SinkOut out{sink, context};
     if (!view.picture)
         return;
-    out("\x1b[2J", 4);
+    out(clear_screen, clear_screen_size);
     const int last = view.lowest_line < view_lines ? view.lowest_line : view_lines;
     for (int line = 1; line <= last && within(view, line, 1); ++line) {
         int length = view.drawn[line - 1];

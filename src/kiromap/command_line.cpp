@@ -1,6 +1,6 @@
 #include "kiromap/command_line.h"
 
-#include "base/limits.h"
+#include "stereogram/limits.h"
 
 #include <cstring>
 

@@ -1,16 +1,17 @@
 #include "kiromap/listing_reader.h"
 
-#include "base/limits.h"
+#include "stereogram/limits.h"
 #include "console/text_mode.h"
+#include "stereogram/guide_row.h"
 
 #include <vector>
 
 static bool is_guide_row(const std::string &line)
 {
-    std::size_t first = line.find_first_not_of(' ');
-    if (first == std::string::npos || line.compare(first, 10, "*        *") != 0)
-        return false;
-    return line.find_first_not_of(' ', first + 10) == std::string::npos;
+    // Spaces after the mark, as an editor may leave them, change nothing.
+    std::size_t after = 0;
+    return begins_with_guide_mark(line.data(), line.size(), after) &&
+           line.find_first_not_of(' ', after) == std::string::npos;
 }
 
 ListingRead read_listing(const Bytes &text, Budget &budget, const ListingSink &sink)

@@ -1,6 +1,6 @@
 #include "kiromap/map_size.h"
 
-#include "base/limits.h"
+#include "stereogram/limits.h"
 
 #include <algorithm>
 #include <cmath>

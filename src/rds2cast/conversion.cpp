@@ -1,6 +1,6 @@
 #include "rds2cast/conversion.h"
 
-#include "base/drawn_bytes.h"
+#include "stereogram/drawn_bytes.h"
 #include "base/line_buffer.h"
 #include "console/terminal_output.h"
 #include "console/terminal_sequences.h"

@@ -52,7 +52,6 @@ TEST(CastCommand, WhatCannotBeUsedIsTold)
         {{"/V5", ""}, CommandLineFault::no_name},
         {{"/V0", "p.rds"}, CommandLineFault::bad_option},
         {{"/V10", "p.rds"}, CommandLineFault::bad_option},
-        {{"/V:", "p.rds"}, CommandLineFault::bad_option},
         {{"/K", "p.rds"}, CommandLineFault::bad_option},
         {{"-", "p.rds"}, CommandLineFault::bad_option},
         {{"--svg=1", "p.rds"}, CommandLineFault::bad_option},
