@@ -25,6 +25,8 @@
 #include <string>
 #include <vector>
 
+using namespace kiromap;
+
 namespace {
 
 Budget small_budget()

@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+namespace kiromap {
+
 namespace {
 
 // A number of one or two digits within [low, high], or -1.
@@ -163,3 +165,5 @@ CommandLine parse_command_line(int count, char **args)
         line.fault = CommandLineFault::no_picture_name;
     return line;
 }
+
+}  // namespace kiromap

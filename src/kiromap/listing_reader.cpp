@@ -6,6 +6,8 @@
 
 #include <vector>
 
+namespace kiromap {
+
 static bool is_guide_row(const std::string &line)
 {
     // Spaces after the mark, as an editor may leave them, change nothing.
@@ -81,3 +83,5 @@ ListingRead read_listing(const Bytes &text, Budget &budget, const ListingSink &s
         read.fault = Fault::nothing_to_map;
     return read;
 }
+
+}  // namespace kiromap

@@ -6,6 +6,8 @@
 #include <climits>
 #include <vector>
 
+namespace kiromap {
+
 namespace {
 
 // What decides a cell, given its depth: the depth of the cell before it
@@ -124,3 +126,5 @@ std::string reveal_row(const std::string &cells, int row_index)
     }
     return depth_digits;
 }
+
+}  // namespace kiromap

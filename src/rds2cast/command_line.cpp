@@ -5,6 +5,8 @@
 
 #include <cstring>
 
+namespace rds2cast {
+
 namespace {
 
 // /V in the forms playback takes: its pause between later frames.
@@ -42,3 +44,5 @@ CommandLineFault read_cast_command(int argc, const char *const *argv, CastComman
         return CommandLineFault::no_name;
     return CommandLineFault::none;
 }
+
+}  // namespace rds2cast

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+namespace rds2cast {
+
 namespace {
 
 constexpr int last_column = max_picture_columns - 1;
@@ -308,3 +310,5 @@ PictureLines take_changed_lines(Picture &p)
     p.changed.reset();
     return changed;
 }
+
+}  // namespace rds2cast

@@ -5,6 +5,8 @@
 
 #include <string>
 
+namespace rds2cast {
+
 namespace {
 
 // The guide row on a line of its own, as a first frame listed with /P
@@ -24,3 +26,5 @@ bool begins_recording(const char *piece, std::size_t size)
     return (size >= animation.size() && animation.compare(0, animation.size(), piece, animation.size()) == 0) ||
            empty_listing.compare(0, std::string::npos, piece, size) == 0 || is_guide_row(piece, size);
 }
+
+}  // namespace rds2cast

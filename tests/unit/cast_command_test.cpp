@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+using namespace rds2cast;
+
 namespace {
 
 struct Read {

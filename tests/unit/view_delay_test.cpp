@@ -5,6 +5,8 @@
 
 #include <string>
 
+using namespace rds2cast;
+
 namespace {
 
 class ViewDelayForms : public RunFixture {};
