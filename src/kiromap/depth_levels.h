@@ -6,6 +6,9 @@
 
 namespace kiromap {
 
+// Fewer than two steps would be no depth at all.
+constexpr int least_levels = 2;
+
 struct DepthRange {
     int nearest = 2;  // the digit of white (or of black, inverted)
     int farthest = 0;  // the far plane

@@ -114,7 +114,6 @@ void compose_row(Run &run)
     copy_row(target, cells, col + 1);
     // Now only this buffer holds a row built from these digits, kept with
     // their line feed so that one pass over a line compares both.
-    frames.source_width[row] = static_cast<std::uint8_t>(col);
     copy_row(frames.source[row], line, col + 1);
     frames.source_buffers[row] = this_buffer;
     frames.same_as_shown[row] = false;
