@@ -6,6 +6,8 @@
 // seed strips in turn, from the first strip on the frame's first image row.
 #pragma once
 
+#include <cstddef>
+
 constexpr int depth_levels = 10;  // the digits 0..9
 
 constexpr int repeat_period(int depth)
@@ -17,12 +19,12 @@ constexpr int repeat_period(int depth)
 constexpr int seed_width = 10;
 constexpr int seed_strip_count = 3;
 inline constexpr char seed_strips[] = "@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]";
-static_assert(sizeof seed_strips - 1 == seed_width * seed_strip_count, "every strip is whole");
+static_assert(sizeof seed_strips - 1 == static_cast<std::size_t>(seed_width) * seed_strip_count, "every strip is whole");
 
 // The seed strip of an image row counted from 0 in its frame.
 constexpr const char *seed_strip_of_row(int image_row)
 {
-    return seed_strips + (image_row % seed_strip_count) * seed_width;
+    return seed_strips + static_cast<std::ptrdiff_t>(image_row % seed_strip_count) * seed_width;
 }
 
 inline constexpr char dot_cycle[] = "0123456789";
