@@ -26,7 +26,7 @@ struct ControlParameters {
 // text: what stands between ESC [ and the final byte.
 inline ControlParameters read_control_parameters(const char *text, std::size_t size)
 {
-    ControlParameters found;
+    ControlParameters found{};
     int index = 0;
     for (std::size_t i = 0; i < size; ++i) {
         const char c = text[i];
