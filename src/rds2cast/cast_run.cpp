@@ -15,6 +15,8 @@
 
 #include <string>
 
+namespace rds2cast {
+
 namespace {
 
 // Its buffer is 64 KiB: not for the stack.
@@ -140,3 +142,5 @@ void run_rds2cast(int argc, const char *const *argv)
     }
     exit_run(0);
 }
+
+}  // namespace rds2cast

@@ -4,6 +4,8 @@
 
 #include "rds2cast/conversion.h"
 
+namespace rds2cast {
+
 enum class CommandLineFault { none, bad_option, no_name, second_name };
 
 struct CastCommand {
@@ -13,3 +15,5 @@ struct CastCommand {
 };
 
 CommandLineFault read_cast_command(int argc, const char *const *argv, CastCommand &command);
+
+}  // namespace rds2cast

@@ -1,31 +1,38 @@
 #include "rds2cast/conversion.h"
 
-#include "base/drawn_bytes.h"
 #include "base/line_buffer.h"
 #include "console/terminal_output.h"
 #include "console/terminal_sequences.h"
-#include "rds2cast/animated_svg.h"
-#include "rds2cast/asciicast.h"
 #include "rds2cast/picture.h"
 #include "rds2cast/recording_start.h"
 #include "rds2cast/utf8_mending.h"
+#include "rds2cast/writers/animated_svg.h"
+#include "rds2cast/writers/asciicast.h"
 #include "record/recording_pieces.h"
+
+#include <memory>
+
+namespace rds2cast {
 
 namespace {
 
-// What one step can add past the limit before it is looked at: a piece of a
-// cast, or at a frame of an SVG a version of every line (128 lines of 256
-// characters escaped). What is made is given that much room beyond the
-// limit at the start, and is never moved as it grows.
-constexpr std::size_t step_room = std::size_t{256} << 10;
+std::unique_ptr<Writer> writer_of(ConversionFormat format, const std::string &title, std::size_t limit)
+{
+    switch (format) {
+    case ConversionFormat::svg:
+        return std::make_unique<AnimatedSvgWriter>(title, limit);
+    case ConversionFormat::asciicast:
+        break;
+    }
+    return std::make_unique<AsciicastWriter>(title, limit);
+}
 
 struct Conversion {
     Conversion(const ConversionOptions &asked, const std::string &name, std::size_t limit);
 
     const ConversionOptions &options;
-    const std::string &title;
     std::size_t output_limit;
-    std::size_t frame_size_at_least;  // what the cast or the SVG takes besides its frames
+    std::unique_ptr<Writer> writer;
 
     // What kiroman's screen sends a terminal (of no set size: nothing cut).
     TerminalOutput terminal;
@@ -38,23 +45,13 @@ struct Conversion {
     ConversionEnd end = ConversionEnd::converted;
     bool paused = false;
     long long event_time = 0;  // ms: when the bytes since the last pause are sent
-
-    std::string events;  // the cast's events so far, the last one open
-    SvgAnimation svg;
-
-    bool svg_wanted() const
-    {
-        return options.format == ConversionFormat::svg;
-    }
 };
 
 void pass(void *context, const char *bytes, std::size_t size);
 
 Conversion::Conversion(const ConversionOptions &asked, const std::string &name, std::size_t limit)
-    : options(asked), title(name), output_limit(limit),
-      frame_size_at_least(svg_wanted() ? svg_frame_size_at_least(name) : cast_header_size_at_least(name))
+    : options(asked), output_limit(limit), writer(writer_of(asked.format, name, limit))
 {
-    (svg_wanted() ? svg.body : events).reserve(limit + step_room);
     terminal.filter.encoding = TerminalEncoding::utf8;
     terminal.view.utf8 = true;
     terminal.sink = pass;
@@ -72,15 +69,14 @@ void pass(void *context, const char *bytes, std::size_t size)
     }
 }
 
-// The terminal gets the bytes: they are drawn on the picture and go into
-// the current event.
+// The terminal gets the bytes: they are drawn on the picture and go to the
+// writer.
 void send(Conversion &c, const char *bytes, std::size_t size)
 {
     c.sent.clear();
     mend_utf8(c.mending, bytes, size, c.sent);
     draw_on_picture(c.picture, c.sent.data(), c.sent.size());
-    if (!c.svg_wanted())
-        append_json_text(c.events, c.sent.data(), c.sent.size());
+    c.writer->take_sent(c.sent.data(), c.sent.size());
 }
 
 void send_filtered(Conversion &c, const char *bytes, std::size_t size)
@@ -94,8 +90,7 @@ void send_filtered(Conversion &c, const char *bytes, std::size_t size)
 // the least the rest takes, over the limit it could only end over it.
 bool within_limit(Conversion &c)
 {
-    const std::size_t made = c.svg_wanted() ? svg_size_at_least(c.svg) : c.events.size();
-    if (made + c.frame_size_at_least <= c.output_limit)
+    if (c.writer->size_at_least() <= c.output_limit)
         return true;
     c.end = ConversionEnd::too_large;
     return false;
@@ -105,15 +100,9 @@ bool pause_at_marker(void *context)
 {
     Conversion &c = *static_cast<Conversion *>(context);
     const long hold = c.paused ? c.options.frame_delay : first_frame_hold;
-    // A frame held for no time is never seen.
-    if (c.svg_wanted() && hold > 0)
-        show_frame(c.svg, c.picture, c.event_time);
+    c.writer->take_frame(c.picture, c.event_time, hold);
     c.event_time += hold;
     c.paused = true;
-    if (!c.svg_wanted()) {
-        append_event_end(c.events);
-        append_event_start(c.events, c.event_time);
-    }
     return within_limit(c);
 }
 
@@ -149,8 +138,6 @@ ConversionEnd convert_recording(TextInput &source, const ConversionOptions &opti
 {
     out.clear();
     Conversion c(options, title, output_limit);
-    if (!c.svg_wanted())
-        append_event_start(c.events, 0);
     send(c, terminal_autowrap_off, sizeof terminal_autowrap_off - 1);
 
     LineBuffer line;
@@ -168,19 +155,11 @@ ConversionEnd convert_recording(TextInput &source, const ConversionOptions &opti
         return ConversionEnd::cut_short;
     settle(c);
 
-    if (c.svg_wanted()) {
-        show_frame(c.svg, c.picture, c.event_time);
-        if (!within_limit(c) ||
-            !finish_svg(c.svg, c.picture, c.event_time + last_frame_hold, title, output_limit, out))
-            return ConversionEnd::too_large;
-    } else {
-        append_event_end(c.events);
-        put_cast_header_first(c.events, picture_width(c.picture), picture_height(c.picture), title);
-        out.swap(c.events);
-    }
-    if (out.size() > output_limit) {
+    if (!c.writer->finish(c.picture, c.event_time, last_frame_hold, out) || out.size() > output_limit) {
         out.clear();
         return ConversionEnd::too_large;
     }
     return ConversionEnd::converted;
 }
+
+}  // namespace rds2cast

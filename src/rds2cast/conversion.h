@@ -11,6 +11,8 @@
 #include <cstddef>
 #include <string>
 
+namespace rds2cast {
+
 enum class ConversionFormat { asciicast, svg };
 
 // The pauses of playback, in milliseconds. The first frame is held in place
@@ -46,3 +48,5 @@ constexpr std::size_t max_conversion_output = std::size_t{32} << 20;
 // conversion succeeds and is left empty otherwise.
 ConversionEnd convert_recording(TextInput &source, const ConversionOptions &options, const std::string &title,
                                 std::string &out, std::size_t output_limit = max_conversion_output);
+
+}  // namespace rds2cast

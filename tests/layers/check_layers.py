@@ -5,14 +5,15 @@
     check_layers.py --self-test
 
 Every #include "folder/file" of a file in one folder of SRC_DIR names another
-folder. The byte kernels are at the bottom and include nothing outside
-their folder; the console includes only them; the base only the console
-and the kernels; the subsystems include the layers below and one another
-without a cycle; the folders on top (run/, and each command's own folder)
-include anything below them and nothing of one another. A folder not
-placed below fails the check, so a new one is placed on purpose. The
-processor's vector types stay inside the kernels' own .cpp files: no other
-file includes an intrinsics header.
+folder. The stereogram's own facts and the byte kernels are the floor and
+include nothing of the project; every folder may include them. The console
+stands on them alone; the base includes only the console and the floor; the
+subsystems include the console, the base and one another without a cycle;
+the folders on top (run/, and each command's own folder) include anything
+below them and nothing of one another. A folder not placed below fails the
+check, so a new one is placed on purpose. The processor's vector types stay
+inside the kernels' own .cpp files: no other file includes an intrinsics
+header.
 """
 import os
 import re
@@ -20,7 +21,7 @@ import sys
 import tempfile
 
 LAYERS = {
-    'kernels': 0,
+    'kernels': 0, 'stereogram': 0,
     'console': 1,
     'base': 2,
     'synth': 3, 'anim': 3, 'record': 3,
@@ -122,9 +123,12 @@ def problems(src):
 def self_test():
     """The check fails on each fault it is there for, and passes a sound tree."""
     trees = {
-        'sound': ({'kernels/k.h': '', 'kernels/k.cpp': '#include <immintrin.h>\n', 'console/a.h': '#include "kernels/k.h"\n', 'base/b.h': '#include "console/a.h"\n',
+        'sound': ({'kernels/k.h': '', 'kernels/k.cpp': '#include <immintrin.h>\n', 'stereogram/f.h': '',
+                   'console/a.h': '#include "kernels/k.h"\n#include "stereogram/f.h"\n',
+                   'base/b.h': '#include "console/a.h"\n',
                    'synth/c.h': '#include "base/b.h"\n', 'anim/d.h': '#include "synth/c.h"\n',
                    'run/e.cpp': '#include "anim/d.h"\n#include "console/a.h"\n'}, False),
+        'the floor reaching up': ({'stereogram/f.h': '#include "console/a.h"\n', 'console/a.h': ''}, True),
         'console reaching up': ({'console/a.h': '#include "base/b.h"\n', 'base/b.h': ''}, True),
         'kernels reaching up': ({'kernels/k.h': '#include "console/a.h"\n', 'console/a.h': ''}, True),
         'run included from below': ({'run/r.h': '', 'record/p.cpp': '#include "run/r.h"\n'}, True),

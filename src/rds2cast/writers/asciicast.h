@@ -3,8 +3,12 @@
 // output event a line, [seconds, "o", text], the text JSON-escaped.
 #pragma once
 
+#include "rds2cast/writers/writer.h"
+
 #include <cstddef>
 #include <string>
+
+namespace rds2cast {
 
 // The text must be valid UTF-8: it is written as it is but for the quote,
 // the backslash and the control characters, which are escaped.
@@ -18,3 +22,21 @@ std::size_t cast_header_size_at_least(const std::string &title);
 // the text in as many parts as it comes in, and its end.
 void append_event_start(std::string &out, long long milliseconds);
 void append_event_end(std::string &out);
+
+// A frame is an event: the bytes sent since the last pause, at the time they
+// are sent.
+class AsciicastWriter final : public Writer {
+public:
+    AsciicastWriter(const std::string &title, std::size_t bound);
+    void take_sent(const char *bytes, std::size_t size) override;
+    void take_frame(Picture &picture, long long from, long long duration) override;
+    std::size_t size_at_least() const override;
+    bool finish(Picture &picture, long long from, long long duration, std::string &out) override;
+
+private:
+    const std::string &title;
+    std::size_t header_at_least;
+    std::string events;  // the events so far, the last one open
+};
+
+}  // namespace rds2cast
