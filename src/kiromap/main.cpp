@@ -3,7 +3,7 @@
 // output, whole or not at all; the messages go to standard error.
 #include "console/run_exit.h"
 #include "console/screen.h"
-#include "console/terminal.h"
+#include "console/opening.h"
 #include "kiromap/make_map.h"
 #include "kiromap/map_output.h"
 #include "kiromap/messages.h"
