@@ -7,6 +7,7 @@ time limit, so that a run that hangs fails instead of holding CI.
 """
 import fcntl
 import os
+import select
 import signal
 import subprocess
 import sys
@@ -192,7 +193,10 @@ def test_a_break_in_a_waiting_write_leaves_the_screen_whole_so_far(binary, work)
                    'the pipe full and the run waiting on it')
         run.send_signal(signal.SIGTERM)
         got = bytearray()
+        deadline = time.monotonic() + LIMIT
         while True:
+            left = deadline - time.monotonic()
+            check(left > 0 and select.select([reader], [], [], left)[0], 'the run ends its screen after a break')
             chunk = os.read(reader, 65536)
             if not chunk:
                 break
