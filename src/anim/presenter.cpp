@@ -3,6 +3,7 @@
 #include "stereogram/drawn_bytes.h"
 #include "base/frame_pause.h"
 #include "base/messages.h"
+#include "base/run_end.h"
 #include "console/emit.h"
 #include "console/keyboard.h"
 #include "console/screen.h"
@@ -41,7 +42,8 @@ static void make_room(Run &run, int n)
         return;
     run.told_screen_too_small = true;
     show_message(msg_screen_too_small, columns, lines);
-    wait_for_key_or_room(columns, lines);
+    if (!wait_for_key_or_room(columns, lines))
+        end_run_if_broken(run);
     show_text(clear_screen, sizeof clear_screen - 1);
 }
 
@@ -55,7 +57,7 @@ void present_frame(Run &run)
         for (int i = 0; i <= n; ++i)
             write_row(run, i, n, frames.row_size[i]);
     } else {
-        keep_frame_pace(run.options);
+        keep_frame_pace(run);
         emit_text(frame_marker, sizeof frame_marker - 1);
         const int shown = 1 - frames.current_buffer;
         for (int i = 0; i <= n; ++i) {
@@ -70,9 +72,9 @@ void present_frame(Run &run)
                 write_row(run, i, n, static_cast<std::size_t>(length));
         }
     }
-    frame_drawn();
+    frame_drawn(run);
     // The first frame always waits for a key; later ones only while stepping.
-    pause_between_frames(run.options, run.options.step_mode || first_frame, 0);
+    pause_between_frames(run, run.options.step_mode || first_frame, 0);
     begin_frame_rows(frames, run.synth);
     count_frame(frames);
     frames.current_buffer = static_cast<std::int16_t>(1 - frames.current_buffer);

@@ -1,28 +1,34 @@
 #include "base/frame_pause.h"
 
+#include "base/run_end.h"
 #include "console/keyboard.h"
 #include "console/keys.h"
 #include "console/pause.h"
 #include "console/screen.h"
 
-void pause_between_frames(RunOptions &options, bool key_wanted, long milliseconds)
+void pause_between_frames(Run &run, bool key_wanted, long milliseconds)
 {
     if (key_wanted) {
-        if (wait_key() == enter_key)
-            options.step_mode = 0;
+        const int key = wait_key();
+        if (key == no_key_run_stopped)
+            end_run_if_broken(run);
+        if (key == enter_key)
+            run.options.step_mode = 0;
     } else if (milliseconds > 0) {
-        pause_for(milliseconds);
+        if (!pause_for(milliseconds))
+            end_run_if_broken(run);
     }
 }
 
-void keep_frame_pace(const RunOptions &options)
+void keep_frame_pace(Run &run)
 {
-    if (screen_is_a_terminal() && !options.step_mode)
-        pause_for(terminal_frame_pace);
+    if (screen_is_a_terminal() && !run.options.step_mode && !pause_for(terminal_frame_pace))
+        end_run_if_broken(run);
 }
 
-void frame_drawn()
+void frame_drawn(Run &run)
 {
     if (screen_is_a_terminal())
         flush_screen();
+    end_run_if_broken(run);
 }

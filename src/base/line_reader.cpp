@@ -20,6 +20,9 @@ void read_line(Run &run)
     long stored = read_line_into(run.source, run.line);
     if (stored < 0)
         end_run(run, RunEnd::read_error);
+    // A line read is where a break that came (or a failed screen) ends the
+    // run, before anything is made of it.
+    end_run_if_broken(run);
     run.row_scan_ready = false;
     // A read that stores nothing leaves the line as it was, wherever it stands.
     if (stored > 0)

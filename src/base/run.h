@@ -36,4 +36,6 @@ struct Run {
     std::int16_t rows_below = 0;
     // A frame larger than the terminal was said to be so (once a run).
     bool told_screen_too_small = false;
+    // Playback has taken a key pause: the first frame marker waits for one.
+    bool paused_once = false;
 };

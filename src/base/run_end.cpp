@@ -5,6 +5,7 @@
 #include "base/usage.h"
 #include "console/emit.h"
 #include "console/run_exit.h"
+#include "console/terminal.h"
 #include "console/screen.h"
 #include "console/text_mode.h"
 
@@ -42,8 +43,6 @@ const Ending endings[] = {
     {Restore::never, nullptr, false, false, 1},                    // screen_failed
 };
 
-Run *the_run = nullptr;
-
 // The recording ends with the text-mode end of the data. True when every
 // byte of it reached the file (or there is none).
 bool close_recording()
@@ -56,30 +55,41 @@ bool close_recording()
     return close_output(*recording);
 }
 
-// A break keeps what was drawn so far, and the file ends with its mark.
-void close_recording_at_break()
+// A break keeps what was drawn so far, and the file ends with its mark; a
+// reader of it that does not take the bytes soon gets no more.
+[[noreturn]] void end_run_by_break_taken(int signal_number)
 {
+    if (TextOutput *recording = attached_recording())
+        begin_ending(*recording);
     close_recording();
-}
-
-void end_at_screen_failure()
-{
-    end_run(*the_run, RunEnd::screen_failed);
+    end_run_by_break(signal_number);
 }
 
 }  // namespace
 
-void prepare_run_end(Run &run)
+void prepare_run_end(Run &)
 {
-    the_run = &run;
-    on_break(close_recording_at_break);
-    on_screen_failure(end_at_screen_failure);
+    stop_drawing_on_screen_failure(true);
+}
+
+void end_run_if_broken(Run &run)
+{
+    if (int signal_number = take_pending_break())
+        end_run_by_break_taken(signal_number);
+    if (failure_stopped_drawing())
+        end_run(run, RunEnd::screen_failed);
 }
 
 void end_run(Run &run, RunEnd end, int column)
 {
+    if (int signal_number = take_pending_break())
+        end_run_by_break_taken(signal_number);
+    // A screen that failed before stopped the drawing where the run met it:
+    // the run ends as there.
+    if (failure_stopped_drawing())
+        end = RunEnd::screen_failed;
     // From here this end says what became of the screen.
-    on_screen_failure(nullptr);
+    stop_drawing_on_screen_failure(false);
     const Ending &ending = endings[static_cast<int>(end)];
     if (ending.restore == Restore::always ||
         (ending.restore == Restore::unless_listing && !run.options.first_frame_only))
@@ -98,7 +108,8 @@ void end_run(Run &run, RunEnd end, int column)
     close_input(run.source);
     flush_screen();
     // A closed pipe met by the last writes ends the run by its signal.
-    check_break();
+    if (int signal_number = take_pending_break())
+        end_run_by_break_taken(signal_number);
     if (screen_failed()) {
         show_error_message(msg_recording_write_failed, msg_standard_output);
         status = 1;

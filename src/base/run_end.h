@@ -19,10 +19,16 @@ enum class RunEnd {
     screen_failed,       // the screen cannot be written: 1
 };
 
-// Called once at the start of a run: a break from then on ends it as the
-// run's own break does (the recording is ended with what was drawn), and a
-// screen that fails ends it as screen_failed.
+// Called once at the start of a run: from then on a screen that fails stops
+// the drawing (console/screen.h), and the run ends as screen_failed where it
+// looks for its end.
 void prepare_run_end(Run &run);
+// Where the run looks for its end (at its waits, at the edges of its frames,
+// after each line read and each piece played): a break that came ends it by
+// the break (the recording ended with what was drawn), a screen that failed
+// as screen_failed. Otherwise it returns.
+void end_run_if_broken(Run &run);
 
-// column: for data_error, the 0-based column of the bad character.
+// column: for data_error, the 0-based column of the bad character. A break
+// that came before is taken first, as end_run_if_broken takes it.
 [[noreturn]] void end_run(Run &run, RunEnd end, int column = 0);

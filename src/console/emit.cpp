@@ -1,25 +1,23 @@
 #include "console/emit.h"
 
-#include "console/run_exit.h"
+#include "console/console.h"
 #include "console/screen.h"
 
 #include <cstdarg>
 #include <cstdio>
 
-static TextOutput *recording_sink = nullptr;
-
 void record_into(TextOutput *recording)
 {
-    recording_sink = recording;
+    console.recording = recording;
     copy_drawing_to(recording);
 }
 
 TextOutput *attached_recording()
 {
-    return recording_sink;
+    return console.recording;
 }
 
-void emit(const char *format, ...)
+bool emit(const char *format, ...)
 {
     // The widest text drawn is a positioned row: 8 bytes of sequence and 127 of row.
     char text[512];
@@ -28,25 +26,27 @@ void emit(const char *format, ...)
     int size = std::vsnprintf(text, sizeof text, format, args);
     va_end(args);
     if (size < 0)
-        return;
+        return true;
     std::size_t length = static_cast<std::size_t>(size) < sizeof text ? static_cast<std::size_t>(size) : sizeof text - 1;
-    emit_text(text, length);
+    return emit_text(text, length);
 }
 
-void emit_text(const char *text, std::size_t size)
+bool emit_text(const char *text, std::size_t size)
 {
-    // Taken before the recording is written, so that a break leaves the
+    // Looked at before the recording is written, so that a break leaves the
     // recording and the screen with the same rows.
-    check_break();
-    if (recording_sink && !drawing_is_copied())
-        put_text(*recording_sink, text, size);
-    draw_text(text, size);
+    if (drawing_stopped())
+        return false;
+    if (console.recording && !drawing_is_copied())
+        put_text(*console.recording, text, size);
+    return draw_text(text, size);
 }
 
-void emit_line(const char *lead, std::size_t lead_size, const char *text, std::size_t size)
+bool emit_line(const char *lead, std::size_t lead_size, const char *text, std::size_t size)
 {
-    check_break();
-    if (recording_sink && !drawing_is_copied())
-        put_line(*recording_sink, lead, lead_size, text, size);
-    draw_line(lead, lead_size, text, size);
+    if (drawing_stopped())
+        return false;
+    if (console.recording && !drawing_is_copied())
+        put_line(*console.recording, lead, lead_size, text, size);
+    return draw_line(lead, lead_size, text, size);
 }

@@ -1,22 +1,24 @@
 #include "console/files.h"
 
-#include "console/run_exit.h"
+#include "console/console.h"
+#include "console/terminal.h"
 #include "console/system.h"
-
-static const FileTrap *file_trap = nullptr;
 
 void set_file_trap(const FileTrap *trap)
 {
-    file_trap = trap;
+    console.file_trap = trap;
 }
 
 SourceOpen open_source(TextInput &source, const char *name)
 {
+    const FileTrap *file_trap = console.file_trap;
     int fd;
     // A stop (Ctrl-Z) while the open waited is served, and the open tried
-    // again; a break ends the run.
-    while ((fd = file_trap ? file_trap->open_for_reading(name) : open_for_reading(name)) == open_interrupted)
-        check_break();
+    // again; a break is told.
+    while ((fd = file_trap ? file_trap->open_for_reading(name) : open_for_reading(name)) == open_interrupted) {
+        if (break_came())
+            return SourceOpen::interrupted;
+    }
     if (fd == name_denied)
         return SourceOpen::unreadable;
     if (fd < 0)
@@ -31,19 +33,22 @@ SourceOpen open_source(TextInput &source, const char *name)
 
 bool name_exists(const char *name)
 {
-    return file_trap ? file_trap->exists(name) : name_stands(name);
+    return console.file_trap ? console.file_trap->exists(name) : name_stands(name);
 }
 
 bool names_source(const TextInput &source, const char *name)
 {
-    return file_trap ? file_trap->is_source(name) : same_file(source.fd, name);
+    return console.file_trap ? console.file_trap->is_source(name) : same_file(source.fd, name);
 }
 
 RecordingCreation create_recording(TextOutput &recording, const char *name, bool exclusive)
 {
+    const FileTrap *file_trap = console.file_trap;
     int fd;
-    while ((fd = file_trap ? file_trap->create(name, exclusive) : create_file(name, exclusive)) == open_interrupted)
-        check_break();
+    while ((fd = file_trap ? file_trap->create(name, exclusive) : create_file(name, exclusive)) == open_interrupted) {
+        if (break_came())
+            return RecordingCreation::interrupted;
+    }
     if (fd == name_taken)
         return RecordingCreation::taken;
     if (fd < 0)

@@ -4,7 +4,8 @@
 #include "console/text_input.h"
 #include "console/text_output.h"
 
-enum class SourceOpen { opened, missing, unreadable };
+// interrupted: a break came while the open waited (the run ends by it).
+enum class SourceOpen { opened, missing, unreadable, interrupted };
 
 // Opens the named file for reading, exactly as named. A directory opens on
 // some systems but cannot be read as data, and a file that may not be read
@@ -16,7 +17,7 @@ bool name_exists(const char *name);
 // Whether the name, its links followed, is the source itself.
 bool names_source(const TextInput &source, const char *name);
 
-enum class RecordingCreation { created, taken, failed };
+enum class RecordingCreation { created, taken, failed, interrupted };
 // Creates the recording for reading and writing: as a new file when
 // exclusive (taken when a file appeared under the name meanwhile), or
 // truncating the file there.

@@ -1,44 +1,45 @@
 #include "console/keyboard.h"
 
+#include "console/console.h"
 #include "console/key_decoder.h"
 #include "console/keys.h"
-#include "console/run_exit.h"
 #include "console/screen.h"
 #include "console/system.h"
 #include "console/terminal.h"
 
-static int keyboard_fd = standard_input;
-static bool keyboard_ended = false;
-static KeyDecoder key_decoder;
-
 void attach_keyboard(int fd)
 {
-    keyboard_fd = fd;
-    keyboard_ended = false;
-    key_decoder = KeyDecoder();
+    console.keyboard.fd = fd;
+    console.keyboard.ended = false;
+    console.keyboard.decoder = KeyDecoder();
 }
 
 void decode_keys_as(KeyBytes bytes)
 {
-    key_decoder.bytes = bytes;
+    console.keyboard.decoder.bytes = bytes;
 }
 
 // Waits for the keyboard; a resize or a stop that comes meanwhile has the
-// picture drawn again, and the wait goes on.
-static void await_keyboard()
+// picture drawn again, and the wait goes on. False when the drawing stopped
+// (a break came) instead.
+static bool await_keyboard()
 {
-    while (!await_input_or_break(keyboard_fd, -1)) {
-        check_break();
+    while (!await_input_or_break(console.keyboard.fd, -1)) {
+        if (drawing_stopped())
+            return false;
         refresh_screen();
     }
+    return true;
 }
 
+// A break ends the input of the key being read as its end would; the caller
+// tells them apart by drawing_stopped.
 static int read_key_byte(void *)
 {
     for (;;) {
-        await_keyboard();
-        check_break();
-        int byte = read_keyboard_byte(keyboard_fd);
+        if (!await_keyboard() || drawing_stopped())
+            return -1;
+        int byte = read_keyboard_byte(console.keyboard.fd);
         if (byte != keyboard_not_ready)
             return byte;
     }
@@ -51,26 +52,35 @@ constexpr long following_byte_wait = 40;
 static int read_following_byte(void *)
 {
     for (;;) {
-        if (!await_input_or_break(keyboard_fd, following_byte_wait)) {
-            check_break();
+        if (!await_input_or_break(console.keyboard.fd, following_byte_wait))
             return -2;
-        }
-        int byte = read_keyboard_byte(keyboard_fd);
+        int byte = read_keyboard_byte(console.keyboard.fd);
         if (byte != keyboard_not_ready)
             return byte;
     }
+}
+
+// The next key, or -1 at the end of the input, or no_key_run_stopped (a key
+// half read then is dropped with the run).
+static int next_keyboard_key()
+{
+    int key = next_key(console.keyboard.decoder, read_key_byte, read_following_byte, nullptr);
+    if (drawing_stopped())
+        return no_key_run_stopped;
+    return key;
 }
 
 int wait_key()
 {
     refresh_screen();
     flush_screen();
-    check_break();
-    if (keyboard_ended)
+    if (drawing_stopped())
+        return no_key_run_stopped;
+    if (console.keyboard.ended)
         return enter_key;
-    int key = next_key(key_decoder, read_key_byte, read_following_byte, nullptr);
-    if (key < 0) {
-        keyboard_ended = true;
+    int key = next_keyboard_key();
+    if (key == -1) {
+        console.keyboard.ended = true;
         return enter_key;
     }
     return key;
@@ -78,22 +88,25 @@ int wait_key()
 
 bool keyboard_is_a_terminal()
 {
-    return key_decoder.bytes != KeyBytes::single;
+    return console.keyboard.decoder.bytes != KeyBytes::single;
 }
 
-void wait_for_key_or_room(int columns, int lines)
+bool wait_for_key_or_room(int columns, int lines)
 {
     flush_screen();
-    if (keyboard_ended || !keyboard_is_a_terminal())
-        return;
+    if (console.keyboard.ended || !keyboard_is_a_terminal())
+        return true;
     while (!screen_fits(columns, lines)) {
-        if (await_input_or_break(keyboard_fd, -1)) {
-            if (next_key(key_decoder, read_key_byte, read_following_byte, nullptr) < 0)
-                keyboard_ended = true;
-            return;
+        if (await_input_or_break(console.keyboard.fd, -1)) {
+            int key = next_keyboard_key();
+            if (key == -1)
+                console.keyboard.ended = true;
+            return key != no_key_run_stopped;
         }
-        check_break();
+        if (drawing_stopped())
+            return false;
         refresh_screen();
         flush_screen();
     }
+    return true;
 }

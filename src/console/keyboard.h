@@ -10,10 +10,13 @@ void decode_keys_as(KeyBytes bytes);
 // (console/keys.h).
 // The screen is flushed first, so that what the user waits on is shown.
 // Once the keyboard's input has ended, every call answers Enter at once: a
-// finished input never leaves the run hanging.
+// finished input never leaves the run hanging. A break (or a failed screen,
+// console/screen.h: drawing_stopped) answers no_key_run_stopped, and the
+// caller ends the run.
 int wait_key();
 // Whether keys come from a terminal's keyboard (not a file or a pipe).
 bool keyboard_is_a_terminal();
 // For a picture larger than the screen: waits, when the keyboard is a
 // terminal's, for a key (taken) or for the terminal to become large enough.
-void wait_for_key_or_room(int columns, int lines);
+// False when a break (or a failed screen) came instead.
+bool wait_for_key_or_room(int columns, int lines);

@@ -8,3 +8,6 @@ inline constexpr int kana_y_key = 0xDD;
 // A key that a terminal sends as several bytes (an arrow, a function key, a
 // character of more than one byte): a key, but none of those above.
 inline constexpr int other_key = 256;
+// No key: a break came (or the screen failed) while a key was waited for,
+// and the run is to end.
+inline constexpr int no_key_run_stopped = -3;

@@ -2,7 +2,9 @@
 #pragma once
 
 // Flushes the screen, then sleeps for the given milliseconds (none for 0).
-void pause_for(long milliseconds);
+// False when a break (or a failed screen, console/screen.h: drawing_stopped)
+// cut the pause short: the caller ends the run.
+bool pause_for(long milliseconds);
 
 // A harness may watch what the pauses ask the clock for instead of sleeping.
 using PauseTrap = void (*)(long milliseconds);

@@ -6,19 +6,12 @@
 // status, which is 1 when the screen could not be written whole.
 [[noreturn]] void exit_run(int status);
 
-// A break (an interrupt, hang-up or termination signal) only sets a flag;
-// the run takes it at the next drawing, pause, key wait, read or write: the
-// step set with on_break runs (the run's own end of a break), the screen and
-// terminal are put back, and the process ends by the signal's own default
-// action. A screen that can no longer be written stops the run here too,
-// through the step set with on_screen_failure.
-void check_break();
-using BreakStep = void (*)();
-void on_break(BreakStep step);
-void on_screen_failure(BreakStep step);
-// From a break taken or the exit on: what is still written out is not
-// waited for long (console/text_output.h).
-bool run_is_ending();
+// A break (an interrupt, hang-up or termination signal) only sets a flag
+// (console/terminal.h); the reads and writes then give up, and the run takes
+// it (take_pending_break) at its next wait or edge of a frame and ends here:
+// the screen and terminal are put back, and the process ends by the signal's
+// own default action.
+[[noreturn]] void end_run_by_break(int signal_number);
 
 // A harness (a test, a fuzzer) may take over the end of the run: the trap is
 // called with the status (128 + the signal for a break) instead of ending the

@@ -1,8 +1,8 @@
 #include "console/screen.h"
 
+#include "console/console.h"
 #include "console/message_lines.h"
 #include "console/terminal_sequences.h"
-#include "console/run_exit.h"
 #include "console/system.h"
 #include "console/terminal.h"
 #include "console/terminal_output.h"
@@ -12,76 +12,70 @@
 #include <cstdio>
 #include <cstring>
 
-static TextOutput screen_output;
 
 static void put_on_screen(void *, const char *bytes, std::size_t size)
 {
-    put_text(screen_output, bytes, size);
+    put_text(console.screen.output, bytes, size);
 }
-static bool screen_is_terminal = false;
-static bool messages_in_utf8 = false;
-static TerminalOutput terminal;
-static bool autowrap_off = false;
-static MessageLines message_lines;
 
 void attach_screen(int fd)
 {
-    attach_output(screen_output, fd);
-    screen_is_terminal = false;
-    messages_in_utf8 = false;
-    terminal = TerminalOutput();
-    terminal.sink = put_on_screen;
-    autowrap_off = false;
-    message_lines = MessageLines();
+    attach_output(console.screen.output, fd);
+    console.screen.is_terminal = false;
+    console.screen.messages_in_utf8 = false;
+    console.screen.terminal = TerminalOutput();
+    console.screen.terminal.sink = put_on_screen;
+    console.screen.autowrap_off = false;
+    console.screen.message_lines = MessageLines();
 }
 
 static void measure_terminal()
 {
     int columns = 0;
     int lines = 0;
-    if (terminal_size(screen_output.fd, columns, lines)) {
-        terminal.view.columns = columns;
-        terminal.view.lines = lines;
+    if (terminal_size(console.screen.output.fd, columns, lines)) {
+        console.screen.terminal.view.columns = columns;
+        console.screen.terminal.view.lines = lines;
     }
 }
 
 void show_screen_as_terminal(TerminalEncoding encoding)
 {
-    screen_is_terminal = true;
-    messages_in_utf8 = encoding != TerminalEncoding::shift_jis;
-    terminal.filter.encoding = encoding;
-    terminal.view.utf8 = messages_in_utf8;
+    console.screen.is_terminal = true;
+    console.screen.messages_in_utf8 = encoding != TerminalEncoding::shift_jis;
+    console.screen.terminal.filter.encoding = encoding;
+    console.screen.terminal.view.utf8 = console.screen.messages_in_utf8;
     measure_terminal();
 }
 
 void take_screen_size_for_test(int columns, int lines)
 {
-    terminal.view.columns = columns;
-    terminal.view.lines = lines;
+    console.screen.terminal.view.columns = columns;
+    console.screen.terminal.view.lines = lines;
 }
 
 const TerminalView &screen_view_for_test()
 {
-    return terminal.view;
+    return console.screen.terminal.view;
 }
 
 bool screen_is_a_terminal()
 {
-    return screen_is_terminal;
+    return console.screen.is_terminal;
 }
 
 bool screen_fits(int columns, int lines)
 {
-    return !screen_is_terminal || terminal.view.columns == 0 ||
-           (columns <= terminal.view.columns && lines <= terminal.view.lines);
+    return !console.screen.is_terminal || console.screen.terminal.view.columns == 0 ||
+           (columns <= console.screen.terminal.view.columns && lines <= console.screen.terminal.view.lines);
 }
 
 static void show_bytes(const char *text, std::size_t size)
 {
-    if (screen_is_terminal)
-        send_to_terminal(terminal, text, size);
+    if (console.screen.is_terminal)
+        send_to_terminal(console.screen.terminal, text, size);
     else
-        put_text(screen_output, text, size);
+        put_text(console.screen.output, text, size);
 }
 
 // A terminal's autowrap is off while anything is drawn, so that a row wider
@@ -89,122 +83,146 @@ static void show_bytes(const char *text, std::size_t size)
 // which may wrap, and at every way out.
 static void set_autowrap(bool on)
 {
-    if (!screen_is_terminal || autowrap_off != on)
+    if (!console.screen.is_terminal || console.screen.autowrap_off != on)
         return;
-    autowrap_off = !on;
+    console.screen.autowrap_off = !on;
     const char *sequence = on ? terminal_autowrap_on : terminal_autowrap_off;
-    put_text(screen_output, sequence, std::strlen(sequence));
+    put_text(console.screen.output, sequence, std::strlen(sequence));
 }
 
 // Bytes that are not drawn leave the copy into the recording behind them.
 static void not_drawn()
 {
-    if (screen_output.copying)
-        stop_copying(screen_output);
+    if (console.screen.output.copying)
+        stop_copying(console.screen.output);
 }
 
-void show_text(const char *text, std::size_t size)
+bool failure_stopped_drawing()
 {
-    check_break();
+    return console.screen.failure_stops_drawing && console.screen.output.failed;
+}
+
+bool drawing_stopped()
+{
+    return break_came() || failure_stopped_drawing();
+}
+
+void stop_drawing_on_screen_failure(bool on)
+{
+    console.screen.failure_stops_drawing = on;
+}
+
+bool show_text(const char *text, std::size_t size)
+{
+    if (drawing_stopped())
+        return false;
     set_autowrap(false);
     not_drawn();
     show_bytes(text, size);
+    return true;
 }
 
 void copy_drawing_to(TextOutput *recording)
 {
-    if (screen_output.copy)
-        stop_copying(screen_output);
-    screen_output.copy = screen_is_terminal ? nullptr : recording;
+    if (console.screen.output.copy)
+        stop_copying(console.screen.output);
+    console.screen.output.copy = console.screen.is_terminal ? nullptr : recording;
 }
 
 bool drawing_is_copied()
 {
-    return screen_output.copy != nullptr;
+    return console.screen.output.copy != nullptr;
 }
 
-void draw_text(const char *text, std::size_t size)
+bool draw_text(const char *text, std::size_t size)
 {
-    check_break();
+    if (drawing_stopped())
+        return false;
     set_autowrap(false);
-    if (screen_output.copy)
-        start_copying(screen_output);
+    if (console.screen.output.copy)
+        start_copying(console.screen.output);
     show_bytes(text, size);
+    return true;
 }
 
-void draw_line(const char *lead, std::size_t lead_size, const char *text, std::size_t size)
+bool draw_line(const char *lead, std::size_t lead_size, const char *text, std::size_t size)
 {
-    if (screen_is_terminal) {
+    if (console.screen.is_terminal) {
         // Through the filter and the view, as any text.
         char line[512];
         std::memcpy(line, lead, lead_size);
         std::memcpy(line + lead_size, text, size);
         line[lead_size + size] = '\n';
-        draw_text(line, lead_size + size + 1);
-        return;
+        return draw_text(line, lead_size + size + 1);
     }
-    // emit_line has taken a pending break.
-    if (screen_output.copy)
-        start_copying(screen_output);
-    put_line(screen_output, lead, lead_size, text, size);
+    // emit_line has looked for a break.
+    if (console.screen.output.copy)
+        start_copying(console.screen.output);
+    put_line(console.screen.output, lead, lead_size, text, size);
+    return true;
 }
 
-void show_written_text(const char *text, std::size_t size)
+bool show_written_text(const char *text, std::size_t size)
 {
-    check_break();
-    put_written_text(screen_output, text, size);
+    if (drawing_stopped())
+        return false;
+    put_written_text(console.screen.output, text, size);
+    return true;
 }
 
 static void to_terminal(void *, const char *bytes, std::size_t size)
 {
-    send_to_terminal(terminal, bytes, size);
+    send_to_terminal(console.screen.terminal, bytes, size);
 }
 
 // A piece of a message: on a terminal in lines that its width holds.
 static void say(const char *text, std::size_t size)
 {
-    if (screen_is_terminal)
-        put_message_text(message_lines, text, size, to_terminal, nullptr);
+    if (console.screen.is_terminal)
+        put_message_text(console.screen.message_lines, text, size, to_terminal, nullptr);
     else
         show_bytes(text, size);
 }
 
 // A name as given; on a terminal as name_character_as_shown shows it.
-static void show_name(const char *name)
+// False, with nothing shown, once the drawing has stopped.
+static bool show_name(const char *name)
 {
-    check_break();
+    if (drawing_stopped())
+        return false;
     not_drawn();
-    if (!screen_is_terminal) {
+    if (!console.screen.is_terminal) {
         show_bytes(name, std::strlen(name));
-        return;
+        return true;
     }
     for (const char *p = name; *p;) {
         char shown[2];
         std::size_t shown_size = 0;
-        p += name_character_as_shown(p, terminal.filter.encoding, shown, shown_size);
+        p += name_character_as_shown(p, console.screen.terminal.filter.encoding, shown, shown_size);
         say(shown, shown_size);
     }
+    return true;
 }
 
-void show_message(Message message, ...)
+bool show_message(Message message, ...)
 {
     set_autowrap(true);
     not_drawn();
-    if (screen_is_terminal) {
+    if (console.screen.is_terminal) {
         // A message is no part of the picture: it goes below what the
         // picture drew, and is not cut at the terminal's edge.
-        if (terminal.view.picture) {
-            leave_view_below_picture(terminal.view, true, put_on_screen, nullptr);
-            begin_message_line(message_lines);
+        if (console.screen.terminal.view.picture) {
+            leave_view_below_picture(console.screen.terminal.view, true, put_on_screen, nullptr);
+            begin_message_line(console.screen.message_lines);
         }
-        message_lines.width = terminal.view.columns;
-        message_lines.utf8 = messages_in_utf8;
+        console.screen.message_lines.width = console.screen.terminal.view.columns;
+        console.screen.message_lines.utf8 = console.screen.messages_in_utf8;
     }
     va_list args;
     va_start(args, message);
     // The system's own text in the terminal's encoding; the names and numbers
     // put into it are shown as given.
-    const char *format = messages_in_utf8 ? in_users_language(message.utf8) : message.cp932;
+    const char *format = console.screen.messages_in_utf8 ? in_users_language(message.utf8) : message.cp932;
     const char *literal = format;
     const char *p = format;
     while (*p) {
@@ -214,7 +232,11 @@ void show_message(Message message, ...)
         }
         say(literal, static_cast<std::size_t>(p - literal));
         if (p[1] == 's') {
-            show_name(va_arg(args, const char *));
+            // The rest of the message is not shown once the drawing stopped.
+            if (!show_name(va_arg(args, const char *))) {
+                va_end(args);
+                return false;
+            }
         } else {
             char number[16];
             int size = std::snprintf(number, sizeof number, "%d", va_arg(args, int));
@@ -225,85 +247,83 @@ void show_message(Message message, ...)
     }
     say(literal, static_cast<std::size_t>(p - literal));
     va_end(args);
-    if (screen_is_terminal)
-        finish_message_text(message_lines, to_terminal, nullptr);
+    if (console.screen.is_terminal)
+        finish_message_text(console.screen.message_lines, to_terminal, nullptr);
+    return true;
 }
 
 void flush_screen()
 {
-    flush_output(screen_output);
+    flush_output(console.screen.output);
 }
 
 bool screen_failed()
 {
-    return screen_output.failed;
+    return console.screen.output.failed;
 }
 
-static bool errors_in_utf8 = false;
-// At namespace scope: inside the function it would need the C++ runtime
-// library's guard, and so the library itself at start-up.
-static TextOutput error_output;
 
 void show_errors_as_terminal(bool utf8_messages)
 {
-    errors_in_utf8 = utf8_messages;
+    console.errors.in_utf8 = utf8_messages;
 }
 
 void show_error_message(Message message, Message name)
 {
-    attach_output(error_output, standard_error);
-    const char *format = errors_in_utf8 ? in_users_language(message.utf8) : message.cp932;
-    const char *inserted = errors_in_utf8 ? in_users_language(name.utf8) : name.cp932;
+    attach_output(console.errors.output, standard_error);
+    const char *format = console.errors.in_utf8 ? in_users_language(message.utf8) : message.cp932;
+    const char *inserted = console.errors.in_utf8 ? in_users_language(name.utf8) : name.cp932;
     const char *at = std::strstr(format, "%s");
     if (!at) {
-        put_text(error_output, format, std::strlen(format));
+        put_text(console.errors.output, format, std::strlen(format));
     } else {
-        put_text(error_output, format, static_cast<std::size_t>(at - format));
-        put_text(error_output, inserted, std::strlen(inserted));
-        put_text(error_output, at + 2, std::strlen(at + 2));
+        put_text(console.errors.output, format, static_cast<std::size_t>(at - format));
+        put_text(console.errors.output, inserted, std::strlen(inserted));
+        put_text(console.errors.output, at + 2, std::strlen(at + 2));
     }
-    flush_output(error_output);
+    flush_output(console.errors.output);
 }
 
 void settle_screen()
 {
-    if (screen_is_terminal) {
-        finish_terminal_output(terminal);
+    begin_ending(console.screen.output);
+    if (console.screen.is_terminal) {
+        finish_terminal_output(console.screen.terminal);
         set_autowrap(true);
     }
-    flush_output(screen_output);
+    flush_output(console.screen.output);
 }
 
 void leave_screen_for_stop()
 {
     // In the middle of a flush the screen's bytes are not touched; the
     // terminal is put right when the run goes on (refresh_screen).
-    if (!screen_is_terminal || screen_output.flushing)
+    if (!console.screen.is_terminal || console.screen.output.flushing)
         return;
-    leave_view_below_picture(terminal.view, false, put_on_screen, nullptr);
-    if (terminal.filter.cursor_hidden)
-        put_text(screen_output, terminal_show_cursor, terminal_cursor_sequence_length);
-    if (autowrap_off)
-        put_text(screen_output, terminal_autowrap_on, std::strlen(terminal_autowrap_on));
-    flush_output(screen_output);
+    leave_view_below_picture(console.screen.terminal.view, false, put_on_screen, nullptr);
+    if (console.screen.terminal.filter.cursor_hidden)
+        put_text(console.screen.output, terminal_show_cursor, terminal_cursor_sequence_length);
+    if (console.screen.autowrap_off)
+        put_text(console.screen.output, terminal_autowrap_on, std::strlen(terminal_autowrap_on));
+    flush_output(console.screen.output);
 }
 
 void return_to_screen()
 {
-    if (!screen_output.flushing)
+    if (!console.screen.output.flushing)
         refresh_screen();
 }
 
 void refresh_screen()
 {
-    if (!screen_is_terminal || !take_refresh_request())
+    if (!console.screen.is_terminal || !take_refresh_request())
         return;
     // The terminal may be of another size, and a shell may have drawn on it.
     measure_terminal();
-    if (autowrap_off)
-        put_text(screen_output, terminal_autowrap_off, std::strlen(terminal_autowrap_off));
-    redraw_view(terminal.view, put_on_screen, nullptr);
-    if (terminal.filter.cursor_hidden)
-        put_text(screen_output, terminal_hide_cursor, terminal_cursor_sequence_length);
-    flush_output(screen_output);
+    if (console.screen.autowrap_off)
+        put_text(console.screen.output, terminal_autowrap_off, std::strlen(terminal_autowrap_off));
+    redraw_view(console.screen.terminal.view, put_on_screen, nullptr);
+    if (console.screen.terminal.filter.cursor_hidden)
+        put_text(console.screen.output, terminal_hide_cursor, terminal_cursor_sequence_length);
+    flush_output(console.screen.output);
 }

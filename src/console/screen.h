@@ -1,6 +1,6 @@
 // The screen: standard output in text mode, buffered so that a frame leaves
 // in few writes. A write that fails leaves the screen failed (screen_failed),
-// which ends the run.
+// which ends the run where the run looks for its end.
 //
 // To a file or a pipe every byte goes exactly as the system writes it. A
 // terminal is given only what console/terminal_filter.h lets through, with
@@ -30,23 +30,31 @@ bool screen_is_a_terminal();
 // Whether a picture of the columns and lines fits the screen (anything fits
 // a file or a pipe).
 bool screen_fits(int columns, int lines);
+// Whether nothing more is drawn or shown: a break came, or (while
+// stop_drawing_on_screen_failure is on) a write to the screen failed. The
+// writes below then show nothing and answer false; the run takes its end at
+// its next wait or edge of a frame.
+bool drawing_stopped();
+void stop_drawing_on_screen_failure(bool on);
+bool failure_stopped_drawing();
 // Plain output of bytes as they are (a played-back line, a file name).
-void show_text(const char *text, std::size_t size);
+bool show_text(const char *text, std::size_t size);
 // Bytes that are text mode already (CR LF), for a screen that is no terminal
 // (a terminal is given what show_text gives it): they go as they are.
-void show_written_text(const char *text, std::size_t size);
+bool show_written_text(const char *text, std::size_t size);
 // What is drawn (console/emit.h): shown as show_text shows it and, on a
 // screen that is no terminal, copied from the screen's buffer into the
 // recording as it leaves, so that each byte is put once. A terminal is
 // shown its own sequences: emit writes the recording itself.
 void copy_drawing_to(TextOutput *recording);  // nullptr: no copy (those copied so far go now)
 bool drawing_is_copied();
-void draw_text(const char *text, std::size_t size);
+bool draw_text(const char *text, std::size_t size);
 // A line of two pieces that hold no line feed, then the line feed.
-void draw_line(const char *lead, std::size_t lead_size, const char *text, std::size_t size);
+bool draw_line(const char *lead, std::size_t lead_size, const char *text, std::size_t size);
 // A message or usage line: the system's own text, which knows "%s" (a name,
-// shown as given, never re-encoded) and "%d" (a number).
-void show_message(Message message, ...);
+// shown as given, never re-encoded) and "%d" (a number). Once the drawing
+// has stopped, nothing from the first name on is shown.
+bool show_message(Message message, ...);
 void flush_screen();
 // Whether a write to the screen failed (a full disk, a closed pipe, a closed
 // descriptor): nothing more reaches it.
@@ -57,7 +65,8 @@ bool screen_failed();
 void show_errors_as_terminal(bool utf8_messages);
 void show_error_message(Message message, Message name);
 // At the end of a run: a sequence left unfinished is dropped, a hidden
-// cursor is shown again, and everything is flushed.
+// cursor is shown again, and everything is flushed, without waiting long
+// for a reader.
 void settle_screen();
 // Around a stop: while the shell has the terminal, its cursor stands below
 // the picture and is shown, and autowrap is on.

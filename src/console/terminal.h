@@ -3,23 +3,38 @@
 // and Ctrl-Break). Every change made here is undone by restore_terminal.
 #pragma once
 
+#include "console/key_decoder.h"
+#include "console/terminal_encoding.h"
+
 #include <cstddef>
 
+// What was found of the terminal when it was taken over: the rest of the
+// console (console/opening.h) shows the screen and reads the keyboard in
+// these terms.
+struct TerminalFound {
+    bool screen = false;         // the screen is a terminal, shown in encoding
+    TerminalEncoding encoding = TerminalEncoding::utf8;
+    bool errors = false;         // the error stream is a terminal
+    bool errors_in_utf8 = false;  // and is shown the system's texts in UTF-8
+    KeyBytes keys = KeyBytes::single;  // how the keyboard's bytes make keys
+};
 // Looks at standard input and output: a terminal keyboard is switched to
-// one key at a time without echo (break keys still break), a terminal
-// screen is shown the system's bytes in the terminal's terms. Breaks are
+// one key at a time without echo (break keys still break). Breaks are
 // caught from here on.
-void open_terminal();
+TerminalFound take_over_terminal();
 // For a command whose standard output carries its data: the screen, where
-// its messages go, is the descriptor (standard error), shown the system's
-// texts in the terminal's terms when it is a terminal. Standard input and
+// its messages go, is the descriptor (standard error). Standard input and
 // output pass their bytes unchanged (no conversion of line ends where the
 // system's C runtime would make one). Nothing else of the terminal is
 // changed and no break is caught.
-void open_message_screen(int fd);
+TerminalFound look_at_message_terminal(int fd);
+// A stop (Ctrl-Z) hands the terminal back: leave runs before the process
+// stops, come_back once it goes on, so that the screen is put right around
+// it. The steps only draw: they can end nothing.
+void on_stop(void (*leave)(), void (*come_back)());
 // The system's own text (its UTF-8 form) in the language of the user's
 // locale where a translation was found (on a terminal only: set up by
-// open_terminal and open_message_screen), or as it is.
+// take_over_terminal and look_at_message_terminal), or as it is.
 const char *in_users_language(const char *text);
 // Puts back every mode and code page changed; safe to call more than once.
 void restore_terminal();
@@ -47,6 +62,10 @@ void await_time_or_break(long milliseconds);
 // The signal of a break that came since the last call, or 0. A stop
 // (Ctrl-Z) that came meanwhile is served first, where the system has one.
 int take_pending_break();
+// Whether a break came and waits to be taken (a stop that came meanwhile is
+// served first): the reads and writes then give up, and the run ends at its
+// next wait or edge of a frame.
+bool break_came();
 // Whether the terminal was resized, or the run stopped and went on, since
 // the last call.
 bool take_refresh_request();

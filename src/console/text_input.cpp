@@ -1,6 +1,5 @@
 #include "console/text_input.h"
 
-#include "console/run_exit.h"
 #include "console/system.h"
 #include "console/terminal.h"
 #include "console/text_mode.h"
@@ -16,6 +15,7 @@ void attach_input(TextInput &in, int fd)
     in.at_end = false;
     in.data_ended = false;
     in.failed = false;
+    in.interrupted = false;
     in.position = 0;
     in.length = 0;
     in.specials_found = false;
@@ -35,8 +35,13 @@ static bool refill(TextInput &in)
     const std::size_t room = sizeof in.data - TextInput::slack;
     while ((n = in.typed      ? read_typed_or_break(in.fd, in.data, room)
                 : in.may_wait ? read_or_break(in.fd, in.data, room)
-                              : read_descriptor(in.fd, in.data, room)) == descriptor_interrupted)
-        check_break();
+                              : read_descriptor(in.fd, in.data, room)) == descriptor_interrupted) {
+        // A stop is served and the read tried again.
+        if (break_came()) {
+            in.interrupted = true;
+            break;
+        }
+    }
     if (n > 0) {
         in.position = 0;
         in.length = static_cast<std::size_t>(n);
@@ -44,7 +49,7 @@ static bool refill(TextInput &in)
         return true;
     }
     // An error ends the data too, so that no reader can loop on it.
-    if (n < 0)
+    if (n < 0 && !in.interrupted)
         in.failed = true;
     in.at_end = true;
     in.data_ended = true;

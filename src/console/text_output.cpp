@@ -1,6 +1,5 @@
 #include "console/text_output.h"
 
-#include "console/run_exit.h"
 #include "console/system.h"
 #include "console/terminal.h"
 
@@ -11,6 +10,8 @@ void attach_output(TextOutput &out, int fd)
     out.fd = fd;
     out.may_wait = descriptor_may_wait(fd);
     out.failed = false;
+    out.interrupted = false;
+    out.ending = false;
     out.length = 0;
     out.copy = nullptr;
     out.copying = false;
@@ -25,7 +26,7 @@ static long write_some(TextOutput &out, const char *bytes, std::size_t size)
 {
     if (!out.may_wait)
         return write_descriptor(out.fd, bytes, size);
-    return write_or_break(out.fd, bytes, size, run_is_ending() ? ending_wait_limit : -1);
+    return write_or_break(out.fd, bytes, size, out.ending ? ending_wait_limit : -1);
 }
 
 static void put_raw(TextOutput &out, const char *bytes, std::size_t size);
@@ -38,19 +39,20 @@ static void hand_over_copy(TextOutput &out)
     out.copy_from = out.length;
 }
 
-static void write_all(TextOutput &out, const char *bytes, std::size_t size)
+// How many of the bytes were written: all of them, unless a write failed
+// (the rest has nowhere to go) or a break interrupted one.
+static std::size_t write_all(TextOutput &out, const char *bytes, std::size_t size)
 {
     std::size_t done = 0;
-    // After a failed write the rest has nowhere to go.
-    while (done < size && !out.failed) {
+    while (done < size && !out.failed && !out.interrupted) {
         long n = write_some(out, bytes + done, size - done);
         if (n == descriptor_interrupted) {
             // Once ending, a further break changes nothing, but a stop is
-            // still served.
-            if (run_is_ending())
+            // still served (as it is by break_came).
+            if (out.ending)
                 take_pending_break();
-            else
-                check_break();
+            else if (break_came())
+                out.interrupted = true;
             continue;
         }
         if (n < 0)
@@ -58,26 +60,44 @@ static void write_all(TextOutput &out, const char *bytes, std::size_t size)
         else
             done += static_cast<std::size_t>(n);
     }
+    return done;
 }
 
 void flush_output(TextOutput &out)
 {
     out.flushing = true;
     hand_over_copy(out);
-    write_all(out, out.data, out.length);
-    out.length = 0;
-    out.copy_from = 0;
+    const std::size_t done = write_all(out, out.data, out.length);
+    // What a break left unwritten waits at the front for the end.
+    if (done < out.length && !out.failed)
+        std::memmove(out.data, out.data + done, out.length - done);
+    out.length = out.failed ? 0 : out.length - done;
+    out.copy_from = out.length;
     out.flushing = false;
+}
+
+void begin_ending(TextOutput &out)
+{
+    out.ending = true;
+    out.interrupted = false;
 }
 
 static void put_raw(TextOutput &out, const char *bytes, std::size_t size)
 {
+    if (out.interrupted)
+        return;
     if (out.length == 0 && size >= sizeof out.data / 4 && !out.copy) {
         // A large block (a copy handed over) goes out as it stands, rather
-        // than copied into the buffer first.
+        // than copied into the buffer first; what a break left of it waits
+        // in the buffer, as much as it holds.
         out.flushing = true;
-        write_all(out, bytes, size);
+        std::size_t done = write_all(out, bytes, size);
         out.flushing = false;
+        if (out.interrupted && !out.failed) {
+            std::size_t rest = size - done < sizeof out.data ? size - done : sizeof out.data;
+            std::memcpy(out.data, bytes + done, rest);
+            out.length = rest;
+        }
         return;
     }
     if (size <= sizeof out.data - out.length) {
@@ -89,6 +109,8 @@ static void put_raw(TextOutput &out, const char *bytes, std::size_t size)
     while (size > 0) {
         if (out.length == sizeof out.data)
             flush_output(out);
+        if (out.interrupted)
+            return;
         std::size_t room = sizeof out.data - out.length;
         std::size_t part = size < room ? size : room;
         std::memcpy(out.data + out.length, bytes, part);
@@ -100,6 +122,8 @@ static void put_raw(TextOutput &out, const char *bytes, std::size_t size)
 
 void put_text(TextOutput &out, const char *text, std::size_t size)
 {
+    if (out.interrupted)
+        return;
     while (size > 0) {
         const char *lf = static_cast<const char *>(std::memchr(text, '\n', size));
         std::size_t plain = lf ? static_cast<std::size_t>(lf - text) : size;
@@ -134,6 +158,8 @@ void put_byte(TextOutput &out, unsigned char byte)
 void put_line(TextOutput &out, const char *lead, std::size_t lead_size, const char *text, std::size_t size)
 {
     const std::size_t line = lead_size + size + 2;
+    if (out.interrupted)
+        return;
     if (line > sizeof out.data - out.length) {
         put_raw(out, lead, lead_size);
         put_raw(out, text, size);

@@ -9,6 +9,12 @@ struct TextOutput {
     bool may_wait = false;  // a pipe or a terminal: a write waits where a break ends it
     bool failed = false;    // a write went wrong: the rest is not written
     bool flushing = false;  // a flush is under way (a stop may come in the middle)
+    // A break came while a write waited: what was not written stays in the
+    // buffer for the end of the run, and nothing more is put.
+    bool interrupted = false;
+    // The run is ending: a reader that does not take the bytes soon gets no
+    // more of them, and a break changes nothing.
+    bool ending = false;
     std::size_t length = 0;
     // While copy is set and copying, the bytes from copy_from on go to copy
     // as well when they leave: written once, for two streams.
@@ -19,6 +25,8 @@ struct TextOutput {
 };
 
 void attach_output(TextOutput &out, int fd);
+// The puts and flushes below report nothing: a write that fails leaves
+// failed set, one that a break interrupted leaves interrupted set.
 // Text mode: '\n' becomes "\r\n".
 void put_text(TextOutput &out, const char *text, std::size_t size);
 // Bytes that are text mode already (their line feeds CR LF), as they are. A
@@ -33,5 +41,8 @@ void put_line(TextOutput &out, const char *lead, std::size_t lead_size, const ch
 void start_copying(TextOutput &out);
 void stop_copying(TextOutput &out);
 void flush_output(TextOutput &out);
+// For the end of the run: from now on the bytes go without waiting long for
+// a reader, and what a break interrupted goes on.
+void begin_ending(TextOutput &out);
 // Flushes, closes the descriptor and reports whether every byte reached it.
 bool close_output(TextOutput &out);

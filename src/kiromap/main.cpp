@@ -5,6 +5,7 @@
 #include "console/screen.h"
 #include "console/system.h"
 #include "console/terminal.h"
+#include "console/opening.h"
 #include "kiromap/make_map.h"
 #include "kiromap/map_output.h"
 #include "kiromap/messages.h"

@@ -5,7 +5,7 @@
 #include "console/run_exit.h"
 #include "console/screen.h"
 #include "console/system.h"
-#include "console/terminal.h"
+#include "console/opening.h"
 #include "console/terminal_filter.h"
 #include "rds2cast/command_line.h"
 #include "rds2cast/conversion.h"
@@ -129,6 +129,9 @@ void run_rds2cast(int argc, const char *const *argv)
         exit_run(1);
     case SourceOpen::unreadable:
         show_message(msg_source_unreadable, name);
+        exit_run(1);
+    case SourceOpen::interrupted:
+        // No break is caught here; a signal that came all the same fails it.
         exit_run(1);
     }
     std::string made;

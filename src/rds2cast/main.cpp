@@ -1,5 +1,5 @@
 #include "console/system.h"
-#include "console/terminal.h"
+#include "console/opening.h"
 #include "rds2cast/cast_run.h"
 
 int main(int argc, char **argv)

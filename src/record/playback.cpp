@@ -10,8 +10,6 @@
 
 #include <cstring>
 
-// Whether a key pause has been taken: the first marker always waits for one.
-static bool paused_once = false;
 
 // Once no pause can come any more (no /K, no delay, the first key taken),
 // playback only copies text to the screen. To a file or a pipe the lines
@@ -24,6 +22,8 @@ static void play_rest_without_pauses(Run &run)
     TextInput &source = run.source;
     const bool as_written = !screen_is_a_terminal();
     for (;;) {
+        // Between the pieces: a break ends the run here.
+        end_run_if_broken(run);
         if (as_written && fill_ahead(source)) {
             const std::size_t n = lines_as_written(bytes_ahead(source), plain_bytes_ahead(source));
             if (n > 0) {
@@ -48,23 +48,24 @@ static void play_rest_without_pauses(Run &run)
 static bool pause_at_marker(void *context)
 {
     Run &run = *static_cast<Run *>(context);
-    const bool key_wanted = run.options.step_mode || !paused_once;
-    pause_between_frames(run.options, key_wanted, run.options.view_delay * milliseconds_per_delay_step);
-    paused_once = paused_once || key_wanted;
+    const bool key_wanted = run.options.step_mode || !run.paused_once;
+    pause_between_frames(run, key_wanted, run.options.view_delay * milliseconds_per_delay_step);
+    run.paused_once = run.paused_once || key_wanted;
     return true;
 }
 
 static bool show_piece(void *context, const char *text, std::size_t size)
 {
-    const Run &run = *static_cast<const Run *>(context);
+    Run &run = *static_cast<Run *>(context);
     show_text(text, size);
+    end_run_if_broken(run);
     // Once no pause can come any more, the rest goes a block at a time.
-    return !(paused_once && !run.options.step_mode && run.options.view_delay == 0);
+    return !(run.paused_once && !run.options.step_mode && run.options.view_delay == 0);
 }
 
 void play_recording(Run &run)
 {
-    paused_once = false;
+    run.paused_once = false;
     switch (walk_recording(run.source, run.line, {pause_at_marker, show_piece}, &run)) {
     case PlaybackEnd::data_ended:
         return;

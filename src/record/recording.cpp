@@ -9,10 +9,12 @@
 #include "console/screen.h"
 #include "record/recording_name.h"
 
-static bool overwrite_agreed()
+static bool overwrite_agreed(Run &run)
 {
     for (;;) {
         int key = wait_key();
+        if (key == no_key_run_stopped)
+            end_run_if_broken(run);
         if (key == enter_key || key == 'N' || key == 'n' || key == kana_n_key)
             return false;
         if (key == 'Y' || key == 'y' || key == kana_y_key)
@@ -32,7 +34,7 @@ static void refuse_the_source(Run &run)
 static void ask_before_overwriting(Run &run)
 {
     show_message(msg_recording_exists, run.recording_name);
-    if (!overwrite_agreed())
+    if (!overwrite_agreed(run))
         end_run(run, RunEnd::declined);
 }
 
@@ -56,12 +58,16 @@ void open_recording(Run &run)
     if (!exclusive)
         ask_before_overwriting(run);
     RecordingCreation creation = create_recording(run.recording, run.recording_name, exclusive);
+    if (creation == RecordingCreation::interrupted)
+        end_run_if_broken(run);
     if (creation == RecordingCreation::taken) {
         // Another run (or anyone) made the file between the look and the
         // creation: it is asked about as any file that was there.
         refuse_the_source(run);
         ask_before_overwriting(run);
         creation = create_recording(run.recording, run.recording_name, false);
+        if (creation == RecordingCreation::interrupted)
+            end_run_if_broken(run);
     }
     if (creation != RecordingCreation::created) {
         show_message(msg_recording_uncreatable, run.recording_name);

@@ -85,5 +85,9 @@ void open_named_source(Run &run)
     case SourceOpen::unreadable:
         show_message(msg_source_unreadable, run.source_name);
         end_run(run, RunEnd::refused);
+    case SourceOpen::interrupted:
+        // A break came while the open waited: the run ends by it.
+        end_run_if_broken(run);
+        end_run(run, RunEnd::refused);
     }
 }

@@ -1,4 +1,4 @@
-#include "console/terminal.h"
+#include "console/opening.h"
 #include "run/run_tool.h"
 
 // At namespace scope rather than inside main: a function-local static would

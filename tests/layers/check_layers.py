@@ -14,6 +14,10 @@ below them and nothing of one another. A folder not placed below fails the
 check, so a new one is placed on purpose. The processor's vector types stay
 inside the kernels' own .cpp files: no other file includes an intrinsics
 header.
+
+Within and across the folders, no file includes itself through others: a
+file's header and its source (and the posix/ and windows/ sources of one
+header) are one unit, and the units' #include "..." lines form no circle.
 """
 import os
 import re
@@ -30,6 +34,59 @@ LAYERS = {
 SUBSYSTEM_LAYER = 3
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"/]+)/[^"]+"', re.M)
 INTRINSICS = re.compile(r'^\s*#\s*include\s+<\w*intrin\.h>', re.M)
+ANY_INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
+# Folders that hold one system's sources of a header in the folder above.
+SYSTEM_FOLDERS = ('posix', 'windows')
+
+
+def unit(path):
+    """The unit a file belongs to: its path without the extension, a
+    system's folder left out (console/posix/terminal.cpp is console/terminal)."""
+    parts = os.path.splitext(path.replace(os.sep, '/'))[0].split('/')
+    return '/'.join(p for p in parts if p not in SYSTEM_FOLDERS)
+
+
+def unit_includes(src):
+    """{unit: {unit it includes: where}} over every file of SRC_DIR."""
+    graph = {}
+    for top, _, files in os.walk(src):
+        for name in files:
+            if not name.endswith(('.h', '.cpp', '.def', '.inc')):
+                continue
+            path = os.path.join(top, name)
+            rel = os.path.relpath(path, src)
+            with open(path, encoding='utf-8') as f:
+                for number, line in enumerate(f, 1):
+                    m = ANY_INCLUDE.match(line)
+                    if m and unit(m.group(1)) != unit(rel):
+                        graph.setdefault(unit(rel), {}).setdefault(unit(m.group(1)), '%s:%d' % (rel, number))
+    return graph
+
+
+def unit_cycle(graph):
+    """A circle of units as a list of (unit, where it includes the next), or None."""
+    state = {}
+
+    def visit(node, path):
+        state[node] = 'open'
+        for nxt in sorted(graph.get(node, {})):
+            step = path + [(node, graph[node][nxt])]
+            if state.get(nxt) == 'open':
+                start = [n for n, _ in step].index(nxt)
+                return step[start:]
+            if nxt not in state:
+                found = visit(nxt, step)
+                if found:
+                    return found
+        state[node] = 'done'
+        return None
+
+    for node in sorted(graph):
+        if node not in state:
+            found = visit(node, [])
+            if found:
+                return found
+    return None
 
 
 def includes(src):
@@ -117,6 +174,10 @@ def problems(src):
         found.append('the folders include one another in a cycle: %s' % ' -> '.join(loop))
     for where in intrinsics_outside_kernels(src):
         found.append('%s includes an intrinsics header: vector code stays in src/kernels/*.cpp' % where)
+    circle = unit_cycle(unit_includes(src))
+    if circle:
+        found.append('the files include one another in a circle: %s' %
+                     ' -> '.join('%s (%s)' % step for step in circle))
     return found
 
 
@@ -137,6 +198,14 @@ def self_test():
         'a folder in no layer': ({'extra/x.h': ''}, True),
         'intrinsics in a header': ({'kernels/k.h': '#include <emmintrin.h>\n'}, True),
         'intrinsics outside the kernels': ({'base/b.cpp': '#include <immintrin.h>\n'}, True),
+        'files of one folder in a circle': ({'console/a.h': '', 'console/a.cpp': '#include "console/b.h"\n',
+                                             'console/b.h': '', 'console/b.cpp': '#include "console/a.h"\n'},
+                                            True),
+        "a system's source in a circle": ({'console/t.h': '', 'console/posix/t.cpp': '#include "console/s.h"\n',
+                                           'console/s.h': '', 'console/s.cpp': '#include "console/t.h"\n'},
+                                          True),
+        'a source that includes its own header': ({'console/a.h': '', 'console/a.cpp': '#include "console/a.h"\n',
+                                                   'console/posix/a.cpp': '#include "console/a.h"\n'}, False),
     }
     failed = False
     for name, (files, should_fail) in trees.items():

@@ -5,11 +5,14 @@ time limit, so that a run that hangs fails instead of holding CI.
 
     run_process_tests.py BINARY
 """
+import fcntl
 import os
+import select
 import signal
 import subprocess
 import sys
 import tempfile
+import termios
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'support'))
@@ -173,6 +176,46 @@ def test_a_break_ends_a_write_that_waits_for_a_reader(binary, work):
             os.close(reader)
 
 
+def test_a_break_in_a_waiting_write_leaves_the_screen_whole_so_far(binary, work):
+    # What a break leaves unwritten still reaches a reader that takes it at
+    # once, after the bytes written before and without any of them again.
+    write_file(work, 'map.txt', big_map(40))
+    with open(os.path.join(work, 'whole'), 'wb') as whole:
+        finished = start(binary, work, ['map.txt'], stdin=subprocess.DEVNULL, stdout=whole)
+        check(finished.wait(LIMIT) == 0, 'the map is drawn into a file')
+    expected = contents(os.path.join(work, 'whole'))
+    reader, writer = os.pipe()
+    run = start(binary, work, ['map.txt'], stdin=subprocess.DEVNULL, stdout=writer)
+    os.close(writer)
+    try:
+        # Full: the run writes no more than PIPE_BUF once the pipe has room.
+        capacity = fcntl.fcntl(reader, 1032) - 4096  # F_GETPIPE_SZ
+        queued = bytearray(4)
+        wait_until(lambda: fcntl.ioctl(reader, termios.FIONREAD, queued) == 0 and
+                   int.from_bytes(queued, sys.byteorder) >= capacity and process_state(run.pid) == 'S',
+                   'the pipe full and the run waiting on it')
+        run.send_signal(signal.SIGTERM)
+        got = bytearray()
+        deadline = time.monotonic() + LIMIT
+        while True:
+            left = deadline - time.monotonic()
+            check(left > 0 and select.select([reader], [], [], left)[0], 'the run ends its screen after a break')
+            chunk = os.read(reader, 65536)
+            if not chunk:
+                break
+            got += chunk
+        ended_by(run, signal.SIGTERM, 'a write that waits')
+    finally:
+        os.close(reader)
+        if run.poll() is None:
+            run.kill()
+    check(len(got) >= capacity, 'the reader gets what the pipe held (%d of %d bytes)' % (len(got), capacity))
+    check(len(got) < len(expected), 'the break cut the screen short (%d bytes)' % len(got))
+    check(bytes(got) == expected[:len(got)],
+          'the reader gets the screen as far as it went: %d bytes, the first wrong at %d' %
+          (len(got), next((i for i in range(len(got)) if got[i] != expected[i]), -1)))
+
+
 def test_a_break_ends_a_recording_that_waits_for_a_reader(binary, work):
     write_file(work, 'map.txt', big_map(40))
     os.mkfifo(os.path.join(work, 'map.rds'))
@@ -294,6 +337,7 @@ TESTS = [test_a_signal_ignored_by_the_parent_stays_ignored,
          test_a_break_ends_a_read_that_waits_for_a_fifo,
          test_a_stop_while_the_source_waits_goes_on_where_it_was,
          test_a_break_ends_a_write_that_waits_for_a_reader,
+         test_a_break_in_a_waiting_write_leaves_the_screen_whole_so_far,
          test_a_break_ends_a_recording_that_waits_for_a_reader,
          test_closed_standard_streams_are_taken_by_neither_file,
          test_a_screen_that_cannot_be_written_ends_with_status_1,

@@ -1,7 +1,6 @@
 #include "memory_console.h"
 
-#include "console/emit.h"
-#include "console/files.h"
+#include "console/console.h"
 #include "console/keyboard.h"
 #include "console/pause.h"
 #include "console/run_exit.h"
@@ -85,26 +84,20 @@ int piecewise_file(const std::string &bytes, const std::vector<std::size_t> &pie
 
 void reset_console(int screen_fd, int keyboard_fd, std::vector<long> *pause_log)
 {
+    console = Console();
     attach_screen(screen_fd);
     attach_keyboard(keyboard_fd);
-    record_into(nullptr);
-    on_break(nullptr);
     while (take_pending_break() != 0) {
     }
     set_exit_trap(throw_run_end);
     pauses_asked = pause_log;
     set_pause_trap(log_pause);
-    set_file_trap(nullptr);
 }
 
 void release_console()
 {
     flush_screen();
-    set_exit_trap(nullptr);
-    set_pause_trap(nullptr);
-    set_file_trap(nullptr);
-    record_into(nullptr);
-    on_break(nullptr);
+    console = Console();
     pauses_asked = nullptr;
     attach_screen(STDOUT_FILENO);
     attach_keyboard(STDIN_FILENO);

@@ -27,7 +27,6 @@ protected:
     }
     void TearDown() override
     {
-        on_break(nullptr);
         std::string rm = "rm -rf " + directory;
         ASSERT_EQ(std::system(rm.c_str()), 0);
         RunFixture::TearDown();
@@ -43,7 +42,10 @@ TEST_F(Break, EndsTheRecordingAndShowsTheCursorAgain)
     begin_screen();
     emit("\x1b[%s%s\n", "1;1H", "*        *");
     raise_break_for_test(SIGINT);
-    EXPECT_EQ(status_of([&] { emit("never drawn\n"); }), 128 + SIGINT);
+    // Once the break came, nothing more is drawn; the run ends where it
+    // looks for its end.
+    EXPECT_FALSE(emit("never drawn\n"));
+    EXPECT_EQ(status_of([&] { end_run_if_broken(run); }), 128 + SIGINT);
     EXPECT_EQ(attached_recording(), nullptr);
     int fd = open((directory + "/p.rds").c_str(), O_RDONLY);
     ASSERT_GE(fd, 0);

@@ -1,8 +1,6 @@
 #include "console/terminal.h"
 
 #include "console/terminal_sequences.h"
-#include "console/keyboard.h"
-#include "console/screen.h"
 #include "console/system.h"
 
 #include <cerrno>
@@ -25,8 +23,13 @@ static volatile std::sig_atomic_t pending_break = 0;
 static volatile std::sig_atomic_t refresh_requested = 0;
 static struct termios keyboard_mode_before;
 static volatile std::sig_atomic_t keyboard_mode_changed = 0;
+// The fault handler reads these two, so they stay here rather than in a
+// record the run could replace.
 static bool keyboard_was_terminal = false;
 static bool screen_was_terminal = false;
+// What the screen does around a stop (on_stop).
+static void (*stop_leave)() = nullptr;
+static void (*stop_come_back)() = nullptr;
 
 // Every signal whose default would end the process is a break: the run ends
 // with the terminal put back, the recording ended, and then by the signal.
@@ -193,11 +196,11 @@ const char *in_users_language(const char *text)
     return translating ? dgettext(text_domain, text) : text;
 }
 
-void open_terminal()
+TerminalFound take_over_terminal()
 {
     claim_standard_descriptors();
     catch_breaks();
-    attach_screen(standard_output);
+    TerminalFound found;
     const bool screen_is_terminal = isatty(STDOUT_FILENO);
     const bool errors_to_terminal = isatty(STDERR_FILENO);
     const bool keyboard_is_terminal = isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &keyboard_mode_before) == 0;
@@ -209,28 +212,36 @@ void open_terminal()
                                           ? locale_encoding()
                                           : TerminalEncoding::utf8;
     const bool shift_jis = encoding == TerminalEncoding::shift_jis;
-    if (screen_is_terminal)
-        show_screen_as_terminal(encoding);
-    if (errors_to_terminal)
-        show_errors_as_terminal(!shift_jis);
+    found.screen = screen_is_terminal;
+    found.encoding = encoding;
+    found.errors = errors_to_terminal;
+    found.errors_in_utf8 = !shift_jis;
     if (screen_is_terminal || errors_to_terminal)
         find_translations(encoding);
     if (keyboard_is_terminal) {
         keyboard_was_terminal = true;
         enter_key_mode();
-        decode_keys_as(shift_jis ? KeyBytes::shift_jis_terminal : KeyBytes::utf8_terminal);
+        found.keys = shift_jis ? KeyBytes::shift_jis_terminal : KeyBytes::utf8_terminal;
     }
+    return found;
 }
 
-void open_message_screen(int fd)
+TerminalFound look_at_message_terminal(int fd)
 {
     claim_standard_descriptors();
-    attach_screen(fd);
+    TerminalFound found;
     if (isatty(fd)) {
-        const TerminalEncoding encoding = locale_encoding();
-        show_screen_as_terminal(encoding);
-        find_translations(encoding);
+        found.screen = true;
+        found.encoding = locale_encoding();
+        find_translations(found.encoding);
     }
+    return found;
+}
+
+void on_stop(void (*leave)(), void (*come_back)())
+{
+    stop_leave = leave;
+    stop_come_back = come_back;
 }
 
 void restore_terminal()
@@ -347,18 +358,28 @@ static void stop_until_continued()
         enter_key_mode();
 }
 
+bool break_came()
+{
+    // A stop is no break: the run goes on where it was once it is continued.
+    while (pending_break == SIGTSTP) {
+        pending_break = 0;
+        if (stop_leave)
+            stop_leave();
+        stop_until_continued();
+        refresh_requested = 1;
+        if (stop_come_back)
+            stop_come_back();
+    }
+    return pending_break != 0;
+}
+
 int take_pending_break()
 {
+    if (!break_came())
+        return 0;
     int signal_number = pending_break;
     pending_break = 0;
-    if (signal_number != SIGTSTP)
-        return signal_number;
-    // A stop is no break: the run goes on where it was once it is continued.
-    leave_screen_for_stop();
-    stop_until_continued();
-    refresh_requested = 1;
-    return_to_screen();
-    return take_pending_break();
+    return signal_number;
 }
 
 bool take_refresh_request()

@@ -1,7 +1,5 @@
 #include "console/terminal.h"
 
-#include "console/keyboard.h"
-#include "console/screen.h"
 #include "console/system.h"
 
 #include <conio.h>
@@ -83,7 +81,7 @@ static BOOL WINAPI on_console_event(DWORD event)
 
 // A console screen reads the escape sequences and the system's texts once
 // the modes and code page are set; a file or a pipe gets the bytes as they are.
-static void set_up_screen(int fd)
+static void set_up_screen(int fd, TerminalFound &found)
 {
     HANDLE screen = handle_of(fd);
     if (GetConsoleMode(screen, &screen_mode_before)) {
@@ -102,22 +100,23 @@ static void set_up_screen(int fd)
             if (screen_code_page_changed)
                 encoding = TerminalEncoding::utf8;
         }
-        show_screen_as_terminal(encoding);
+        found.screen = true;
+        found.encoding = encoding;
     }
 }
 
-void open_terminal()
+TerminalFound take_over_terminal()
 {
+    TerminalFound found;
     claim_standard_descriptors();
     _setmode(standard_input, _O_BINARY);
     _setmode(standard_output, _O_BINARY);
-    attach_screen(standard_output);
     DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &run_thread, 0, FALSE,
                     DUPLICATE_SAME_ACCESS);
     the_break_event();
     SetConsoleCtrlHandler(on_console_event, TRUE);
 
-    set_up_screen(standard_output);
+    set_up_screen(standard_output, found);
 
     HANDLE keyboard = handle_of(standard_input);
     if (GetConsoleMode(keyboard, &keyboard_mode_before)) {
@@ -130,20 +129,27 @@ void open_terminal()
         // Kana keys come as their single byte.
         keyboard_code_page_before = GetConsoleCP();
         keyboard_code_page_changed = SetConsoleCP(japanese_code_page) != 0;
-        decode_keys_as(KeyBytes::console);
+        found.keys = KeyBytes::console;
     }
+    return found;
 }
 
-void open_message_screen(int fd)
+TerminalFound look_at_message_terminal(int fd)
 {
+    TerminalFound found;
     claim_standard_descriptors();
     // The command's data passes as bytes: the streams above do their own
     // text mode, and a picture read from standard input is no text.
     _setmode(standard_input, _O_BINARY);
     _setmode(standard_output, _O_BINARY);
     _setmode(fd, _O_BINARY);
-    attach_screen(fd);
-    set_up_screen(fd);
+    set_up_screen(fd, found);
+    return found;
+}
+
+// A console has no stop.
+void on_stop(void (*)(), void (*)())
+{
 }
 
 // The console is shown the system's texts in Japanese only.
@@ -288,6 +294,11 @@ int read_keyboard_byte(int fd)
         return _kbhit() ? (_getch() & 0xFF) : keyboard_not_ready;
     unsigned char byte;
     return _read(fd, &byte, 1) == 1 ? byte : -1;
+}
+
+bool break_came()
+{
+    return pending_break != 0;
 }
 
 int take_pending_break()

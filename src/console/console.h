@@ -1,0 +1,49 @@
+// The console's state for the run, in one record: the screen, the error
+// stream, the keyboard, the recording that what is drawn goes to, and the
+// traps a harness sets. A harness starts afresh with one assignment
+// (console = Console()). What the signal handlers read stays with the
+// terminal (console/terminal.h), which belongs to the process, not the run.
+#pragma once
+
+#include "console/key_decoder.h"
+#include "console/message_lines.h"
+#include "console/system.h"
+#include "console/terminal_output.h"
+#include "console/text_output.h"
+
+struct FileTrap;
+
+struct ScreenState {
+    TextOutput output;
+    bool is_terminal = false;
+    bool messages_in_utf8 = false;
+    TerminalOutput terminal;
+    bool autowrap_off = false;
+    MessageLines message_lines;
+    // While a run can end for it: a write that failed stops the drawing, as
+    // a break does, until the run takes its end.
+    bool failure_stops_drawing = false;
+};
+
+struct ErrorStream {
+    bool in_utf8 = false;
+    TextOutput output;
+};
+
+struct KeyboardState {
+    int fd = standard_input;
+    bool ended = false;
+    KeyDecoder decoder;
+};
+
+struct Console {
+    ScreenState screen;
+    ErrorStream errors;
+    KeyboardState keyboard;
+    TextOutput *recording = nullptr;  // what is drawn goes there too (console/emit.h)
+    void (*pause_trap)(long milliseconds) = nullptr;  // console/pause.h
+    void (*exit_trap)(int status) = nullptr;          // console/run_exit.h
+    const FileTrap *file_trap = nullptr;              // console/files.h
+};
+
+extern Console console;

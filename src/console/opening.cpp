@@ -1,0 +1,27 @@
+#include "console/opening.h"
+
+#include "console/keyboard.h"
+#include "console/screen.h"
+#include "console/system.h"
+#include "console/terminal.h"
+
+void open_terminal()
+{
+    const TerminalFound found = take_over_terminal();
+    attach_screen(standard_output);
+    if (found.screen)
+        show_screen_as_terminal(found.encoding);
+    if (found.errors)
+        show_errors_as_terminal(found.errors_in_utf8);
+    if (found.keys != KeyBytes::single)
+        decode_keys_as(found.keys);
+    on_stop(leave_screen_for_stop, return_to_screen);
+}
+
+void open_message_screen(int fd)
+{
+    const TerminalFound found = look_at_message_terminal(fd);
+    attach_screen(fd);
+    if (found.screen)
+        show_screen_as_terminal(found.encoding);
+}
