@@ -5,7 +5,7 @@
 #include "anim/presenter.h"
 #include "console/keyboard.h"
 #include "console/screen.h"
-#include "console/text_input.h"
+#include "system/text_input.h"
 #include "synth/synthesis.h"
 
 #include <benchmark/benchmark.h>

@@ -7,11 +7,11 @@
 #include "console/files.h"
 #include "console/keyboard.h"
 #include "console/pause.h"
-#include "console/run_exit.h"
+#include "console/process_end.h"
 #include "console/screen.h"
-#include "console/terminal.h"
+#include "system/terminal.h"
 #include "kernels/dispatch.h"
-#include "run/run_tool.h"
+#include "run/run_modes.h"
 
 #include <cctype>
 #include <cstring>

@@ -7,8 +7,8 @@
 
 #include "memory_console.h"
 
-#include "console/terminal_encoding.h"
-#include "console/terminal_view.h"
+#include "text/terminal_encoding.h"
+#include "terminal/terminal_view.h"
 
 #include <cstddef>
 #include <cstdint>

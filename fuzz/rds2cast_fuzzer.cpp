@@ -19,7 +19,7 @@
 // the cuts, which are all an SVG looks at.
 #include "harness.h"
 
-#include "console/terminal_sequences.h"
+#include "system/terminal_sequences.h"
 #include "rds2cast/conversion.h"
 #include "rds2cast/picture.h"
 

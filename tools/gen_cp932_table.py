@@ -1,10 +1,10 @@
 #!/usr/bin/env python3
-"""Writes src/console/cp932_table.h: every character that code page 932
+"""Writes src/text/cp932_table.h: every character that code page 932
 writes in two bytes, with those bytes, as the C library's converter (glibc's
 iconv, the one the unit tests check the table against) gives them. The
 messages are turned into code page 932 at compile time from this table.
 
-    tools/gen_cp932_table.py > src/console/cp932_table.h
+    tools/gen_cp932_table.py > src/text/cp932_table.h
 """
 import ctypes
 import ctypes.util

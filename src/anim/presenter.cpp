@@ -2,8 +2,8 @@
 
 #include "stereogram/drawn_bytes.h"
 #include "base/frame_pause.h"
-#include "base/messages.h"
-#include "base/run_end.h"
+#include "messages/messages.h"
+#include "base/ending.h"
 #include "console/emit.h"
 #include "console/keyboard.h"
 #include "console/screen.h"

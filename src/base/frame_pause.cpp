@@ -1,8 +1,8 @@
 #include "base/frame_pause.h"
 
-#include "base/run_end.h"
+#include "base/ending.h"
 #include "console/keyboard.h"
-#include "console/keys.h"
+#include "text/keys.h"
 #include "console/pause.h"
 #include "console/screen.h"
 

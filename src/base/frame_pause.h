@@ -10,7 +10,7 @@
 constexpr long terminal_frame_pace = milliseconds_per_delay_step;
 
 // Each of these is a wait or an edge of a frame, where the run takes a break
-// that came (base/run_end.h: end_run_if_broken), and so may end the run.
+// that came (base/ending.h: end_run_if_broken), and so may end the run.
 
 // A key when one is wanted: Enter then ends the stepping (/K) for the rest
 // of the run. Otherwise a sleep of the milliseconds given (none for 0).

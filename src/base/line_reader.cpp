@@ -1,6 +1,6 @@
 #include "base/line_reader.h"
 
-#include "base/run_end.h"
+#include "base/ending.h"
 
 #include <cstring>
 

@@ -6,8 +6,8 @@
 #include "base/line_buffer.h"
 #include "base/row_synth.h"
 #include "base/run_options.h"
-#include "console/text_input.h"
-#include "console/text_output.h"
+#include "system/text_input.h"
+#include "system/text_output.h"
 #include "kernels/row_scan.h"
 
 #include <cstdint>

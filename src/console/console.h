@@ -2,14 +2,14 @@
 // stream, the keyboard, the recording that what is drawn goes to, and the
 // traps a harness sets. A harness starts afresh with one assignment
 // (console = Console()). What the signal handlers read stays with the
-// terminal (console/terminal.h), which belongs to the process, not the run.
+// terminal (system/terminal.h), which belongs to the process, not the run.
 #pragma once
 
-#include "console/key_decoder.h"
-#include "console/message_lines.h"
-#include "console/system.h"
-#include "console/terminal_output.h"
-#include "console/text_output.h"
+#include "text/key_decoder.h"
+#include "terminal/message_lines.h"
+#include "system/system.h"
+#include "terminal/terminal_output.h"
+#include "system/text_output.h"
 
 struct FileTrap;
 
@@ -42,7 +42,7 @@ struct Console {
     KeyboardState keyboard;
     TextOutput *recording = nullptr;  // what is drawn goes there too (console/emit.h)
     void (*pause_trap)(long milliseconds) = nullptr;  // console/pause.h
-    void (*exit_trap)(int status) = nullptr;          // console/run_exit.h
+    void (*exit_trap)(int status) = nullptr;          // console/process_end.h
     const FileTrap *file_trap = nullptr;              // console/files.h
 };
 

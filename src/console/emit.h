@@ -4,7 +4,7 @@
 // either, and each answers false.
 #pragma once
 
-#include "console/text_output.h"
+#include "system/text_output.h"
 
 void record_into(TextOutput *recording);  // nullptr: the screen only
 TextOutput *attached_recording();

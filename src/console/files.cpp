@@ -1,8 +1,8 @@
 #include "console/files.h"
 
 #include "console/console.h"
-#include "console/terminal.h"
-#include "console/system.h"
+#include "system/terminal.h"
+#include "system/system.h"
 
 void set_file_trap(const FileTrap *trap)
 {

@@ -1,8 +1,8 @@
 // The files of a run: the source to read and the recording to create.
 #pragma once
 
-#include "console/text_input.h"
-#include "console/text_output.h"
+#include "system/text_input.h"
+#include "system/text_output.h"
 
 // interrupted: a break came while the open waited (the run ends by it).
 enum class SourceOpen { opened, missing, unreadable, interrupted };

@@ -1,11 +1,11 @@
 #include "console/keyboard.h"
 
 #include "console/console.h"
-#include "console/key_decoder.h"
-#include "console/keys.h"
+#include "text/key_decoder.h"
+#include "text/keys.h"
 #include "console/screen.h"
-#include "console/system.h"
-#include "console/terminal.h"
+#include "system/system.h"
+#include "system/terminal.h"
 
 void attach_keyboard(int fd)
 {

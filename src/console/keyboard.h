@@ -2,12 +2,12 @@
 #pragma once
 
 void attach_keyboard(int fd);
-#include "console/key_decoder.h"
+#include "text/key_decoder.h"
 
 // How the keyboard's bytes make keys; set once it is known to be a terminal.
 void decode_keys_as(KeyBytes bytes);
 // Waits until a key is there and returns it: its byte, 0..255, or other_key
-// (console/keys.h).
+// (text/keys.h).
 // The screen is flushed first, so that what the user waits on is shown.
 // Once the keyboard's input has ended, every call answers Enter at once: a
 // finished input never leaves the run hanging. A break (or a failed screen,

@@ -2,8 +2,8 @@
 
 #include "console/console.h"
 #include "console/screen.h"
-#include "console/system.h"
-#include "console/terminal.h"
+#include "system/system.h"
+#include "system/terminal.h"
 
 void set_pause_trap(PauseTrap trap)
 {

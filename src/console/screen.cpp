@@ -1,12 +1,12 @@
 #include "console/screen.h"
 
 #include "console/console.h"
-#include "console/message_lines.h"
-#include "console/terminal_sequences.h"
-#include "console/system.h"
-#include "console/terminal.h"
-#include "console/terminal_output.h"
-#include "console/text_output.h"
+#include "terminal/message_lines.h"
+#include "system/terminal_sequences.h"
+#include "system/system.h"
+#include "system/terminal.h"
+#include "terminal/terminal_output.h"
+#include "system/text_output.h"
 
 #include <cstdarg>
 #include <cstdio>

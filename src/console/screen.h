@@ -3,15 +3,15 @@
 // which ends the run where the run looks for its end.
 //
 // To a file or a pipe every byte goes exactly as the system writes it. A
-// terminal is given only what console/terminal_filter.h lets through, with
+// terminal is given only what terminal/terminal_filter.h lets through, with
 // the cursor sequences translated; the system's texts are shown in UTF-8
 // unless the terminal's locale is Shift JIS, and control characters of a
 // name as "?" (name_character_as_shown).
 #pragma once
 
-#include "console/message.h"
-#include "console/terminal_encoding.h"
-#include "console/text_output.h"
+#include "text/message.h"
+#include "text/terminal_encoding.h"
+#include "system/text_output.h"
 
 #include <cstddef>
 
@@ -23,7 +23,7 @@ void attach_screen(int fd);
 // to any other.
 void show_screen_as_terminal(TerminalEncoding encoding);
 // For a harness: a terminal screen of this size, as if it had told it, and
-// what its view keeps of the picture (console/terminal_view.h).
+// what its view keeps of the picture (terminal/terminal_view.h).
 void take_screen_size_for_test(int columns, int lines);
 const TerminalView &screen_view_for_test();
 bool screen_is_a_terminal();

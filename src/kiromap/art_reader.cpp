@@ -1,6 +1,6 @@
 #include "kiromap/art_reader.h"
 
-#include "console/text_mode.h"
+#include "system/text_mode.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "kiromap/input.h"
 
-#include "console/system.h"
+#include "system/system.h"
 
 #include <cstring>
 

@@ -1,7 +1,7 @@
 #include "kiromap/listing_reader.h"
 
 #include "stereogram/limits.h"
-#include "console/text_mode.h"
+#include "system/text_mode.h"
 #include "stereogram/guide_row.h"
 
 #include <vector>

@@ -1,10 +1,10 @@
 // kiromap: writes depth maps that kiroman reads, from pictures, from text
 // art, or back from a stereogram's listing. The map goes to standard
 // output, whole or not at all; the messages go to standard error.
-#include "console/run_exit.h"
+#include "console/process_end.h"
 #include "console/screen.h"
-#include "console/system.h"
-#include "console/terminal.h"
+#include "system/system.h"
+#include "system/terminal.h"
 #include "console/opening.h"
 #include "kiromap/make_map.h"
 #include "kiromap/map_output.h"

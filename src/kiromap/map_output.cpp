@@ -1,7 +1,7 @@
 #include "kiromap/map_output.h"
 
-#include "console/system.h"
-#include "console/text_output.h"
+#include "system/system.h"
+#include "system/text_output.h"
 
 namespace kiromap {
 

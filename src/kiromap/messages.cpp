@@ -1,6 +1,6 @@
 #include "kiromap/messages.h"
 
-#include "console/cp932_encoding.h"
+#include "text/cp932_encoding.h"
 
 namespace kiromap {
 

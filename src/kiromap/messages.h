@@ -1,7 +1,7 @@
 // kiromap's texts (the list is kiromap/messages.def).
 #pragma once
 
-#include "console/message.h"
+#include "text/message.h"
 
 namespace kiromap {
 

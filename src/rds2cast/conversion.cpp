@@ -1,8 +1,8 @@
 #include "rds2cast/conversion.h"
 
 #include "base/line_buffer.h"
-#include "console/terminal_output.h"
-#include "console/terminal_sequences.h"
+#include "terminal/terminal_output.h"
+#include "system/terminal_sequences.h"
 #include "rds2cast/picture.h"
 #include "rds2cast/recording_start.h"
 #include "rds2cast/utf8_mending.h"
@@ -60,7 +60,7 @@ Conversion::Conversion(const ConversionOptions &asked, const std::string &name, 
 
 void pass(void *context, const char *bytes, std::size_t size)
 {
-    // Text mode, as the screen writes it (console/text_output.h).
+    // Text mode, as the screen writes it (system/text_output.h).
     std::string &passed = static_cast<Conversion *>(context)->passed;
     for (std::size_t i = 0; i < size; ++i) {
         if (bytes[i] == '\n')
@@ -119,7 +119,7 @@ bool show_piece(void *context, const char *text, std::size_t size)
 }
 
 // The end of a run on a terminal, as kiroman's screen ends it
-// (console/terminal_output.h): nothing of an unfinished sequence, the cursor
+// (terminal/terminal_output.h): nothing of an unfinished sequence, the cursor
 // below a picture left unfinished, a hidden cursor shown; then autowrap on.
 // A character left unfinished is a U+FFFD once the ESC after it comes, as on
 // a terminal, so nothing is held back after this.

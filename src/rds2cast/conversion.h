@@ -1,12 +1,12 @@
 // Converting a recording: its frames found as playback finds them
 // (record/recording_pieces.h), each piece given to a terminal as /V gives
-// it (console/terminal_filter.h, line feeds as CR LF, in UTF-8), framed by
+// it (terminal/terminal_filter.h, line feeds as CR LF, in UTF-8), framed by
 // the terminal's autowrap off and on as a run on a terminal is, and written
 // as an asciicast or an animated SVG at a chosen pace.
 #pragma once
 
 #include "base/frame_pause.h"
-#include "console/text_input.h"
+#include "system/text_input.h"
 
 #include <cstddef>
 #include <string>

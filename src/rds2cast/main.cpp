@@ -1,4 +1,4 @@
-#include "console/system.h"
+#include "system/system.h"
 #include "console/opening.h"
 #include "rds2cast/cast_run.h"
 

@@ -1,7 +1,7 @@
 // rds2cast's own texts (the list is rds2cast/messages.def).
 #pragma once
 
-#include "console/message.h"
+#include "text/message.h"
 
 namespace rds2cast {
 

@@ -1,6 +1,6 @@
 #include "rds2cast/picture.h"
 
-#include "console/control_sequence.h"
+#include "terminal/control_sequence.h"
 
 #include <algorithm>
 

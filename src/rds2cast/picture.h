@@ -1,5 +1,5 @@
 // The picture a terminal shows of what it is sent (the bytes
-// console/terminal_filter.h lets through, made valid UTF-8): a grid of
+// terminal/terminal_filter.h lets through, made valid UTF-8): a grid of
 // cells, one character a cell, and the cursor, with autowrap off as the cast
 // asks. The picture grows to what is drawn on it, up to max_picture_columns
 // by max_picture_lines, which it then treats as the terminal's edges: a

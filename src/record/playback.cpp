@@ -2,9 +2,9 @@
 
 #include "base/frame_pause.h"
 #include "base/line_reader.h"
-#include "base/run_end.h"
+#include "base/ending.h"
 #include "console/screen.h"
-#include "console/text_mode.h"
+#include "system/text_mode.h"
 #include "kernels/written_lines.h"
 #include "record/recording_pieces.h"
 

@@ -1,11 +1,11 @@
 #include "record/recording.h"
 
-#include "base/messages.h"
-#include "base/run_end.h"
+#include "messages/messages.h"
+#include "base/ending.h"
 #include "console/emit.h"
 #include "console/files.h"
 #include "console/keyboard.h"
-#include "console/keys.h"
+#include "text/keys.h"
 #include "console/screen.h"
 #include "record/recording_name.h"
 

@@ -1,6 +1,6 @@
 // The recording (/S): everything drawn, byte for byte in text mode, ended by
 // the text-mode end of the data. Every end of the run closes it
-// (base/run_end.h).
+// (base/ending.h).
 #pragma once
 
 #include "base/run.h"

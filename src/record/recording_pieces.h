@@ -9,7 +9,7 @@
 #pragma once
 
 #include "base/line_buffer.h"
-#include "console/text_input.h"
+#include "system/text_input.h"
 
 #include <cstddef>
 

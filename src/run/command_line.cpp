@@ -1,8 +1,8 @@
 #include "run/command_line.h"
 
-#include "base/messages.h"
+#include "messages/messages.h"
 #include "base/option_argument.h"
-#include "base/run_end.h"
+#include "base/ending.h"
 #include "console/files.h"
 #include "console/screen.h"
 #include "stereogram/view_delay.h"

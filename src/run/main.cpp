@@ -1,5 +1,5 @@
 #include "console/opening.h"
-#include "run/run_tool.h"
+#include "run/run_modes.h"
 
 // At namespace scope rather than inside main: a function-local static would
 // bring in the thread-safe guard of the C++ runtime library, and with it that

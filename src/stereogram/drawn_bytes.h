@@ -16,7 +16,7 @@ inline constexpr char cursor_up[] = "\x1b[A";
 
 // The cursor hidden and shown with the private mode of the console the
 // picture is drawn for; a terminal of today is sent its own sequences for
-// them (console/terminal_sequences.h).
+// them (system/terminal_sequences.h).
 inline constexpr char drawn_hide_cursor[] = "\x1b[>5h";
 inline constexpr char drawn_show_cursor[] = "\x1b[>5l";
 

@@ -1,7 +1,7 @@
 #include "synth/source_reader.h"
 
 #include "base/line_reader.h"
-#include "base/run_end.h"
+#include "base/ending.h"
 
 void next_image_line(Run &run)
 {

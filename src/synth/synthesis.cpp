@@ -1,7 +1,7 @@
 #include "synth/synthesis.h"
 
 #include "base/line_reader.h"
-#include "base/run_end.h"
+#include "base/ending.h"
 #include "kernels/row_blocks.h"
 #include "stereogram/cell_rule.h"
 

@@ -5,15 +5,16 @@
     check_layers.py --self-test
 
 Every #include "folder/file" of a file in one folder of SRC_DIR names another
-folder. The stereogram's own facts and the byte kernels are the floor and
-include nothing of the project; every folder may include them. The console
-stands on them alone; the base includes only the console and the floor; the
-subsystems include the console, the base and one another without a cycle;
-the folders on top (run/, and each command's own folder) include anything
-below them and nothing of one another. A folder not placed below fails the
-check, so a new one is placed on purpose. The processor's vector types stay
-inside the kernels' own .cpp files: no other file includes an intrinsics
-header.
+folder, and each folder stands on a floor (LAYERS): a file includes only
+folders of lower floors. At the bottom, the stereogram's own facts, the byte
+kernels and the characters and keys, which include nothing of the project;
+then the operating system and its streams, what a terminal is given, the
+run's console, the messages, and the run's records; then the subsystems,
+which may also include one another without a cycle; and on top run/ and each
+command's own folder, none including another. A folder on no floor fails
+the check, so a new one is placed on purpose. The processor's vector types
+stay inside the kernels' own .cpp files: no other file includes an
+intrinsics header.
 
 Within and across the folders, no file includes itself through others: a
 file's header and its source (and the posix/ and windows/ sources of one
@@ -25,13 +26,16 @@ import sys
 import tempfile
 
 LAYERS = {
-    'kernels': 0, 'stereogram': 0,
-    'console': 1,
-    'base': 2,
-    'synth': 3, 'anim': 3, 'record': 3,
-    'run': 4, 'kiromap': 4, 'rds2cast': 4,
+    'stereogram': 0, 'kernels': 0, 'text': 0,
+    'system': 1,
+    'terminal': 2,
+    'console': 3,
+    'messages': 4,
+    'base': 5,
+    'synth': 6, 'anim': 6, 'record': 6,
+    'run': 7, 'kiromap': 7, 'rds2cast': 7,
 }
-SUBSYSTEM_LAYER = 3
+SUBSYSTEM_LAYER = 6
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"/]+)/[^"]+"', re.M)
 INTRINSICS = re.compile(r'^\s*#\s*include\s+<\w*intrin\.h>', re.M)
 ANY_INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
@@ -41,7 +45,7 @@ SYSTEM_FOLDERS = ('posix', 'windows')
 
 def unit(path):
     """The unit a file belongs to: its path without the extension, a
-    system's folder left out (console/posix/terminal.cpp is console/terminal)."""
+    system's folder left out (system/posix/terminal.cpp is console/terminal)."""
     parts = os.path.splitext(path.replace(os.sep, '/'))[0].split('/')
     return '/'.join(p for p in parts if p not in SYSTEM_FOLDERS)
 

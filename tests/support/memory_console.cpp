@@ -3,9 +3,9 @@
 #include "console/console.h"
 #include "console/keyboard.h"
 #include "console/pause.h"
-#include "console/run_exit.h"
+#include "console/process_end.h"
 #include "console/screen.h"
-#include "console/terminal.h"
+#include "system/terminal.h"
 
 #include <cstdio>
 #include <cstdlib>

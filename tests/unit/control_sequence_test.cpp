@@ -1,4 +1,4 @@
-#include "console/control_sequence.h"
+#include "terminal/control_sequence.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "rds2cast/conversion.h"
 
-#include "console/terminal_sequences.h"
+#include "system/terminal_sequences.h"
 #include "memory_console.h"
 
 #include <gtest/gtest.h>

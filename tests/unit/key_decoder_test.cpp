@@ -1,5 +1,5 @@
-#include "console/key_decoder.h"
-#include "console/keys.h"
+#include "text/key_decoder.h"
+#include "text/keys.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "base/frame_pause.h"
 #include "console/keyboard.h"
-#include "console/terminal.h"
+#include "system/terminal.h"
 
 #include <csignal>
 

@@ -1,6 +1,6 @@
-#include "console/message_lines.h"
+#include "terminal/message_lines.h"
 
-#include "console/cp932_encoding.h"
+#include "text/cp932_encoding.h"
 
 #include <gtest/gtest.h>
 

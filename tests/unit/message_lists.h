@@ -2,7 +2,7 @@
 // through every one.
 #pragma once
 
-#include "console/message.h"
+#include "text/message.h"
 
 #include <cstddef>
 

@@ -1,7 +1,7 @@
 #include "run_fixture.h"
 
-#include "base/messages.h"
-#include "console/cp932_table.h"
+#include "messages/messages.h"
+#include "text/cp932_table.h"
 #include "message_lists.h"
 #include "rds2cast/messages.h"
 
@@ -24,7 +24,7 @@ namespace {
 // kiroman's and rds2cast's.
 #define KIROMAN_MESSAGE(name, text) {#name, &(name)},
 const NamedMessage all_messages[] = {
-#include "base/messages.def"
+#include "messages/messages.def"
 #include "rds2cast/messages.def"
 };
 #undef KIROMAN_MESSAGE

@@ -2,7 +2,7 @@
 
 #include "console/emit.h"
 #include "console/files.h"
-#include "console/system.h"
+#include "system/system.h"
 #include "record/recording.h"
 
 namespace {

@@ -1,11 +1,11 @@
 #include "run_fixture.h"
 
-#include "base/run_end.h"
+#include "base/ending.h"
 #include "base/screen_setup.h"
 #include "console/emit.h"
-#include "console/run_exit.h"
+#include "console/process_end.h"
 #include "console/screen.h"
-#include "console/terminal.h"
+#include "system/terminal.h"
 #include "record/recording.h"
 
 #include <csignal>

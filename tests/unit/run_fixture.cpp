@@ -1,6 +1,6 @@
 #include "run_fixture.h"
 
-#include "base/run_end.h"
+#include "base/ending.h"
 #include "console/keyboard.h"
 #include "console/screen.h"
 #include "synth/synthesis.h"

@@ -1,6 +1,6 @@
 #include "run_fixture.h"
 
-#include "base/messages.h"
+#include "messages/messages.h"
 #include "base/screen_setup.h"
 #include "console/screen.h"
 #include "synth/synthesis.h"

@@ -1,4 +1,4 @@
-#include "console/terminal_filter.h"
+#include "terminal/terminal_filter.h"
 
 #include <gtest/gtest.h>
 

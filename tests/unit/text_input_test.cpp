@@ -1,7 +1,7 @@
 #include "run_fixture.h"
 
 #include "kernel_path.h"
-#include "console/text_input.h"
+#include "system/text_input.h"
 
 #include <string>
 #include <vector>

@@ -1,6 +1,6 @@
 #include "run_fixture.h"
 
-#include "console/text_output.h"
+#include "system/text_output.h"
 
 #include <string>
 #include <vector>

@@ -1,6 +1,6 @@
-#include "base/usage.h"
+#include "messages/usage.h"
 
-#include "base/messages.h"
+#include "messages/messages.h"
 #include "console/screen.h"
 
 void print_usage()

@@ -13,7 +13,7 @@
 // that, and before the clear, the bytes pass as they come.
 #pragma once
 
-#include "console/terminal_filter.h"
+#include "terminal/terminal_filter.h"
 
 #include <cstddef>
 

@@ -3,8 +3,8 @@
 // and Ctrl-Break). Every change made here is undone by restore_terminal.
 #pragma once
 
-#include "console/key_decoder.h"
-#include "console/terminal_encoding.h"
+#include "text/key_decoder.h"
+#include "text/terminal_encoding.h"
 
 #include <cstddef>
 

@@ -1,8 +1,8 @@
-#include "console/text_input.h"
+#include "system/text_input.h"
 
-#include "console/system.h"
-#include "console/terminal.h"
-#include "console/text_mode.h"
+#include "system/system.h"
+#include "system/terminal.h"
+#include "system/text_mode.h"
 #include "kernels/line_ends.h"
 
 #include <cstring>

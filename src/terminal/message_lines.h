@@ -8,7 +8,7 @@
 // line runs past the edge; a line may fill it.
 #pragma once
 
-#include "console/terminal_filter.h"
+#include "terminal/terminal_filter.h"
 
 #include <cstddef>
 

@@ -1,7 +1,7 @@
-#include "console/terminal_filter.h"
+#include "terminal/terminal_filter.h"
 
-#include "console/control_sequence.h"
-#include "console/terminal_sequences.h"
+#include "terminal/control_sequence.h"
+#include "system/terminal_sequences.h"
 
 #include <cstring>
 

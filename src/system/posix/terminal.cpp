@@ -1,7 +1,7 @@
-#include "console/terminal.h"
+#include "system/terminal.h"
 
-#include "console/terminal_sequences.h"
-#include "console/system.h"
+#include "system/terminal_sequences.h"
+#include "system/system.h"
 
 #include <cerrno>
 #include <clocale>

@@ -2,7 +2,7 @@
 // with nothing in it is not handed on.
 #pragma once
 
-#include "console/terminal_filter.h"
+#include "terminal/terminal_filter.h"
 
 #include <cstddef>
 

@@ -1,4 +1,4 @@
-// The one way out of the process. Every end of a run, which base/run_end.h
+// The one way out of the process. Every end of a run, which base/ending.h
 // decides, and every break come through here.
 #pragma once
 
@@ -7,7 +7,7 @@
 [[noreturn]] void exit_run(int status);
 
 // A break (an interrupt, hang-up or termination signal) only sets a flag
-// (console/terminal.h); the reads and writes then give up, and the run takes
+// (system/terminal.h); the reads and writes then give up, and the run takes
 // it (take_pending_break) at its next wait or edge of a frame and ends here:
 // the screen and terminal are put back, and the process ends by the signal's
 // own default action.

@@ -1,9 +1,9 @@
-#include "console/run_exit.h"
+#include "console/process_end.h"
 
 #include "console/console.h"
 #include "console/screen.h"
-#include "console/system.h"
-#include "console/terminal.h"
+#include "system/system.h"
+#include "system/terminal.h"
 
 #include <cstdlib>
 

@@ -1,4 +1,4 @@
-#include "console/system.h"
+#include "system/system.h"
 
 #include <cerrno>
 #include <ctime>

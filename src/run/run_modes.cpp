@@ -1,8 +1,8 @@
-#include "run/run_tool.h"
+#include "run/run_modes.h"
 
 #include "anim/animation.h"
-#include "base/messages.h"
-#include "base/run_end.h"
+#include "messages/messages.h"
+#include "base/ending.h"
 #include "base/screen_setup.h"
 #include "console/screen.h"
 #include "record/playback.h"

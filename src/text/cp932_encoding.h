@@ -3,8 +3,8 @@
 // UTF-8 and its code page 932 bytes are made from it by the compiler.
 #pragma once
 
-#include "console/cp932_table.h"
-#include "console/message.h"
+#include "text/cp932_table.h"
+#include "text/message.h"
 
 #include <cstddef>
 

@@ -1,6 +1,6 @@
-#include "console/terminal_output.h"
+#include "terminal/terminal_output.h"
 
-#include "console/terminal_sequences.h"
+#include "system/terminal_sequences.h"
 
 static void into_view(void *context, const char *bytes, std::size_t size)
 {

@@ -5,8 +5,8 @@
 // screen (a cast of a recording).
 #pragma once
 
-#include "console/terminal_filter.h"
-#include "console/terminal_view.h"
+#include "terminal/terminal_filter.h"
+#include "terminal/terminal_view.h"
 
 #include <cstddef>
 

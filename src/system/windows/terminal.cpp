@@ -1,6 +1,6 @@
-#include "console/terminal.h"
+#include "system/terminal.h"
 
-#include "console/system.h"
+#include "system/system.h"
 
 #include <conio.h>
 #include <csignal>

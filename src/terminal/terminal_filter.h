@@ -2,7 +2,7 @@
 // ends, tabs and backspaces, and the sequences a picture is drawn with:
 // clear and erase, the cursor to a place and the cursor's moves, and the
 // cursor's hide and show, which become the terminal's own
-// (console/terminal_sequences.h). Every other control character or escape
+// (system/terminal_sequences.h). Every other control character or escape
 // sequence (a title, the clipboard, a query the terminal would answer with
 // keys, a reset) is dropped whole, also when it is split between calls, so
 // that a recording made by anyone cannot reach further than the picture. So
@@ -10,7 +10,7 @@
 // byte without the byte its character needs.
 #pragma once
 
-#include "console/terminal_encoding.h"
+#include "text/terminal_encoding.h"
 
 #include <cstddef>
 

@@ -1,7 +1,7 @@
-#include "console/message_lines.h"
+#include "terminal/message_lines.h"
 
-#include "console/cp932_encoding.h"
-#include "console/terminal_sink.h"
+#include "text/cp932_encoding.h"
+#include "terminal/terminal_sink.h"
 
 #include <cstring>
 

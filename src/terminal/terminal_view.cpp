@@ -1,9 +1,9 @@
-#include "console/terminal_view.h"
+#include "terminal/terminal_view.h"
 
-#include "console/control_sequence.h"
-#include "console/terminal_encoding.h"
-#include "console/terminal_sequences.h"
-#include "console/terminal_sink.h"
+#include "terminal/control_sequence.h"
+#include "text/terminal_encoding.h"
+#include "system/terminal_sequences.h"
+#include "terminal/terminal_sink.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,13 +1,13 @@
-#include "base/run_end.h"
+#include "base/ending.h"
 
-#include "base/messages.h"
+#include "messages/messages.h"
 #include "base/screen_setup.h"
-#include "base/usage.h"
+#include "messages/usage.h"
 #include "console/emit.h"
-#include "console/run_exit.h"
-#include "console/terminal.h"
+#include "console/process_end.h"
+#include "system/terminal.h"
 #include "console/screen.h"
-#include "console/text_mode.h"
+#include "system/text_mode.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
-#include "console/key_decoder.h"
+#include "text/key_decoder.h"
 
-#include "console/keys.h"
-#include "console/terminal_encoding.h"
+#include "text/keys.h"
+#include "text/terminal_encoding.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
-#include "console/text_output.h"
+#include "system/text_output.h"
 
-#include "console/system.h"
-#include "console/terminal.h"
+#include "system/system.h"
+#include "system/terminal.h"
 
 #include <cstring>
 
