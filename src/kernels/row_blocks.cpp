@@ -1,14 +1,16 @@
 #include "kernels/row_blocks.h"
 
+#include "stereogram/cell_rule.h"
+
 void build_row_plain(const char *digits, int width, const char *strip, char *cells)
 {
     int dots = 0;
     for (int col = 0; col < width; ++col) {
-        const int period = 10 - (digits[col] - '0');
+        const int period = repeat_period(digits[col] - '0');
         if (col > 0 && digits[col] < digits[col - 1])
-            cells[col] = static_cast<char>('0' + dots++ % 10);
+            cells[col] = dot_cycle[dots++ % dot_cycle_size];
         else
-            cells[col] = col >= period ? cells[col - period] : strip[10 + col - period];
+            cells[col] = col >= period ? cells[col - period] : strip[seed_width + col - period];
     }
     cells[width] = '\0';
 }
@@ -21,9 +23,18 @@ namespace {
 
 // The k-th dot of a row is dot_digits[k]: a row of 125 digits has at most
 // 112 drops, and a block reads 16 dots from where the row's dots stand.
-constexpr char dot_digits[] = "0123456789012345678901234567890123456789012345678901234567890123456789"
-                              "0123456789012345678901234567890123456789012345678901234567890123456789";
-static_assert(sizeof dot_digits > 112 + 16, "room for every dot of a row and a block's load");
+// The dot cycle over and over, for a block to load 16 dots at once.
+struct RowDots {
+    char at[140];
+    constexpr RowDots() : at()
+    {
+        for (int k = 0; k < static_cast<int>(sizeof at); ++k)
+            at[k] = dot_cycle[k % dot_cycle_size];
+    }
+};
+constexpr RowDots row_dots;
+constexpr const char *dot_digits = row_dots.at;
+static_assert(sizeof row_dots.at > 112 + 16, "room for every dot of a row and a block's load");
 
 // For a period p, the shuffle that carries the 16 cells before a block on
 // into the block: cell k is the cell p back, that of before[16 - p + k % p].
@@ -72,7 +83,7 @@ __attribute__((target("ssse3"), always_inline)) static inline void build_blocks(
         if (_mm_movemask_epi8(_mm_cmpeq_epi8(d, before_each)) == 0xFFFF) {
             // A block of the digit before it (the far plane, most often)
             // carries the cells before it on, period by period.
-            const int period = 10 - static_cast<signed char>(_mm_extract_epi16(d, 0) & 0xFF);
+            const int period = repeat_period(static_cast<signed char>(_mm_extract_epi16(d, 0) & 0xFF));
             const __m128i block = _mm_shuffle_epi8(
                 previous_cells, _mm_load_si128(reinterpret_cast<const __m128i *>(carry.index[period])));
             _mm_storeu_si128(reinterpret_cast<__m128i *>(cells + at), block);

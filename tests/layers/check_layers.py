@@ -6,9 +6,9 @@
 
 Every #include "folder/file" of a file in one folder of SRC_DIR names another
 folder, and each folder stands on a floor (LAYERS): a file includes only
-folders of lower floors. At the bottom, the stereogram's own facts, the byte
-kernels and the characters and keys, which include nothing of the project;
-then the operating system and its streams, what a terminal is given, the
+folders of lower floors. At the bottom, the stereogram's own facts, which
+include nothing of the project; the byte kernels and the characters and
+keys, which stand on them alone; then the operating system and its streams, what a terminal is given, the
 run's console, the messages, and the run's records; then the subsystems,
 which may also include one another without a cycle; and on top run/ and each
 command's own folder, none including another. A folder on no floor fails
@@ -26,16 +26,17 @@ import sys
 import tempfile
 
 LAYERS = {
-    'stereogram': 0, 'kernels': 0, 'text': 0,
-    'system': 1,
-    'terminal': 2,
-    'console': 3,
-    'messages': 4,
-    'base': 5,
-    'synth': 6, 'anim': 6, 'record': 6,
-    'run': 7, 'kiromap': 7, 'rds2cast': 7,
+    'stereogram': 0,
+    'kernels': 1, 'text': 1,
+    'system': 2,
+    'terminal': 3,
+    'console': 4,
+    'messages': 5,
+    'base': 6,
+    'synth': 7, 'anim': 7, 'record': 7,
+    'run': 8, 'kiromap': 8, 'rds2cast': 8,
 }
-SUBSYSTEM_LAYER = 6
+SUBSYSTEM_LAYER = 7
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"/]+)/[^"]+"', re.M)
 INTRINSICS = re.compile(r'^\s*#\s*include\s+<\w*intrin\.h>', re.M)
 ANY_INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
