@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 
 inline constexpr char guide_mark[] = "*        *";
 constexpr int guide_mark_width = sizeof guide_mark - 1;
@@ -23,12 +24,9 @@ inline bool begins_with_guide_mark(const char *text, std::size_t size, std::size
     std::size_t i = 0;
     while (i < size && text[i] == ' ')
         ++i;
-    if (size - i < static_cast<std::size_t>(guide_mark_width))
+    const std::size_t end = i + static_cast<std::size_t>(guide_mark_width);
+    if (end > size || std::memcmp(text + i, guide_mark, static_cast<std::size_t>(guide_mark_width)) != 0)
         return false;
-    for (std::size_t k = 0; k < static_cast<std::size_t>(guide_mark_width); ++k) {
-        if (text[i + k] != guide_mark[k])
-            return false;
-    }
-    after = i + static_cast<std::size_t>(guide_mark_width);
+    after = end;
     return true;
 }
