@@ -1,6 +1,8 @@
 // kiromap: writes depth maps that kiroman reads, from pictures, from text
 // art, or back from a stereogram's listing. The map goes to standard
-// output, whole or not at all; the messages go to standard error.
+// output, whole or not at all; the messages go to standard error, the
+// usage and the version, when asked for, to standard output.
+#include "console/answer.h"
 #include "console/run_exit.h"
 #include "console/screen.h"
 #include "console/terminal.h"
@@ -16,9 +18,13 @@ int main(int argc, char **argv)
 {
     open_message_screen(2);
     const CommandLine line = parse_command_line(argc - 1, argv + 1);
+    if (line.fault == CommandLineFault::help)
+        exit_after_answer(show_map_usage, msg_map_write_failed);
+    if (line.fault == CommandLineFault::version)
+        exit_after_answer(show_map_version, msg_map_write_failed);
     if (line.fault != CommandLineFault::none) {
         show_command_line_fault(line);
-        exit_run(line.fault == CommandLineFault::help ? 0 : 1);
+        exit_run(1);
     }
     const Bounds bounds;
     DepthMap map;

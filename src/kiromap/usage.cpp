@@ -17,5 +17,11 @@ void show_map_usage()
     show_message(msg_map_usage_ink);
     show_message(msg_map_usage_reveal);
     show_message(msg_map_usage_help);
+    show_message(msg_map_usage_version);
     show_message(msg_map_usage_name);
+}
+
+void show_map_version()
+{
+    show_text("kiromap " KIROMAN_VERSION "\n");
 }

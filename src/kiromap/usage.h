@@ -1,4 +1,5 @@
-// The usage text, on the message screen.
+// The usage text and the version line, on the message screen.
 #pragma once
 
 void show_map_usage();
+void show_map_version();

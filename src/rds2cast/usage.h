@@ -1,4 +1,6 @@
-// rds2cast's usage text: the version, the command line and its options.
+// rds2cast's usage text (the version, the command line and its options) and
+// its version line.
 #pragma once
 
 void print_cast_usage();
+void print_cast_version();

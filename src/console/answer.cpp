@@ -1,0 +1,18 @@
+#include "console/answer.h"
+
+#include "console/run_exit.h"
+#include "console/screen.h"
+#include "console/system.h"
+#include "console/terminal.h"
+
+void exit_after_answer(void (*show_answer)(), Message write_failed)
+{
+    open_message_screen(standard_output);
+    show_answer();
+    flush_screen();
+    if (!screen_failed())
+        exit_run(0);
+    open_message_screen(standard_error);
+    show_message(write_failed);
+    exit_run(1);
+}
