@@ -7,12 +7,12 @@
 
 void exit_after_answer(void (*show_answer)(), Message write_failed)
 {
-    open_message_screen(standard_output);
+    open_message_screen_in_locale(standard_output);
     show_answer();
     flush_screen();
     if (!screen_failed())
         exit_run(0);
-    open_message_screen(standard_error);
+    open_message_screen_in_locale(standard_error);
     show_message(write_failed);
     exit_run(1);
 }

@@ -17,9 +17,17 @@ void open_terminal();
 // system's C runtime would make one). Nothing else of the terminal is
 // changed and no break is caught.
 void open_message_screen(int fd);
+// For a companion command, whose messages follow the user's locale whether
+// or not they go to a terminal, as other tools' do: as open_message_screen,
+// and a file or a pipe is given them in the locale's language and encoding
+// too (UTF-8, or code page 932 in a Shift JIS locale; in English where the
+// locale's encoding is neither). On Windows a file or a pipe is given code
+// page 932, the system's own.
+void open_message_screen_in_locale(int fd);
 // The system's own text (its UTF-8 form) in the language of the user's
-// locale where a translation was found (on a terminal only: set up by
-// open_terminal and open_message_screen), or as it is.
+// locale where a translation was found (on a terminal, or for a companion
+// command: set up by open_terminal and the open_message_screen calls), or as
+// it is.
 const char *in_users_language(const char *text);
 // Puts back every mode and code page changed; safe to call more than once.
 void restore_terminal();

@@ -5,6 +5,7 @@
 #include "console/answer.h"
 #include "console/run_exit.h"
 #include "console/screen.h"
+#include "console/system.h"
 #include "console/terminal.h"
 #include "kiromap/make_map.h"
 #include "kiromap/map_output.h"
@@ -16,7 +17,7 @@
 
 int main(int argc, char **argv)
 {
-    open_message_screen(2);
+    open_message_screen_in_locale(standard_error);
     const CommandLine line = parse_command_line(argc - 1, argv + 1);
     if (line.fault == CommandLineFault::help)
         exit_after_answer(show_map_usage, msg_map_write_failed);

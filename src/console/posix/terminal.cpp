@@ -233,6 +233,16 @@ void open_message_screen(int fd)
     }
 }
 
+void open_message_screen_in_locale(int fd)
+{
+    open_message_screen(fd);
+    if (screen_is_a_terminal())
+        return;
+    const TerminalEncoding encoding = locale_encoding();
+    find_translations(encoding);
+    show_messages_in_utf8(encoding != TerminalEncoding::shift_jis);
+}
+
 void restore_terminal()
 {
     if (!keyboard_mode_changed)

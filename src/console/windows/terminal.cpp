@@ -146,6 +146,13 @@ void open_message_screen(int fd)
     set_up_screen(fd);
 }
 
+// Code page 932 is the system's own encoding: a file or a pipe is given it
+// as the console is.
+void open_message_screen_in_locale(int fd)
+{
+    open_message_screen(fd);
+}
+
 // The console is shown the system's texts in Japanese only.
 const char *in_users_language(const char *text)
 {
