@@ -25,3 +25,11 @@ void open_message_screen(int fd)
     if (found.screen)
         show_screen_as_terminal(found.encoding);
 }
+
+void open_message_screen_in_locale(int fd)
+{
+    open_message_screen(fd);
+    if (screen_is_a_terminal())
+        return;
+    show_messages_in_utf8(look_at_message_locale() != TerminalEncoding::shift_jis);
+}

@@ -11,3 +11,8 @@ void open_terminal();
 // its messages go, is the descriptor (standard error), shown the system's
 // texts in the terminal's terms when it is a terminal. No break is caught.
 void open_message_screen(int fd);
+// For a companion command, whose messages follow the user's locale whether
+// or not they go to a terminal: as open_message_screen, and a file or a pipe
+// is given them in the locale's language and encoding too
+// (system/terminal.h: look_at_message_locale).
+void open_message_screen_in_locale(int fd);

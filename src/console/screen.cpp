@@ -48,6 +48,11 @@ void show_screen_as_terminal(TerminalEncoding encoding)
     measure_terminal();
 }
 
+void show_messages_in_utf8(bool utf8)
+{
+    console.screen.messages_in_utf8 = utf8;
+}
+
 void take_screen_size_for_test(int columns, int lines)
 {
     console.screen.terminal.view.columns = columns;

@@ -22,6 +22,9 @@ void attach_screen(int fd);
 // The system's texts go in code page 932 to a Shift JIS terminal, in UTF-8
 // to any other.
 void show_screen_as_terminal(TerminalEncoding encoding);
+// For a screen that is no terminal: the system's texts in UTF-8, in the
+// user's language (in_users_language), instead of code page 932.
+void show_messages_in_utf8(bool utf8);
 // For a harness: a terminal screen of this size, as if it had told it, and
 // what its view keeps of the picture (terminal/terminal_view.h).
 void take_screen_size_for_test(int columns, int lines);

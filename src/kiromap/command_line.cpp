@@ -35,7 +35,7 @@ bool parse_depth(const char *text, DepthRange &range)
     return true;
 }
 
-enum class Option { none, help, invert, art, reveal, depth, levels, width, rows, ink };
+enum class Option { none, help, version, invert, art, reveal, depth, levels, width, rows, ink };
 
 struct OptionName {
     const char *name;
@@ -44,7 +44,8 @@ struct OptionName {
 };
 
 const OptionName option_names[] = {
-    {"--help", Option::help, false},   {"--invert", Option::invert, false}, {"--art", Option::art, false},
+    {"--help", Option::help, false},   {"--version", Option::version, false}, {"--invert", Option::invert, false},
+    {"--art", Option::art, false},
     {"--reveal", Option::reveal, false}, {"--depth", Option::depth, true},  {"--levels", Option::levels, true},
     {"--width", Option::width, true},  {"--rows", Option::rows, true},     {"--ink", Option::ink, true},
 };
@@ -132,6 +133,9 @@ CommandLine parse_command_line(int count, char **args)
         case Option::help:
             // Asked for, the usage is all there is to do.
             line.fault = CommandLineFault::help;
+            return line;
+        case Option::version:
+            line.fault = CommandLineFault::version;
             return line;
         case Option::invert:
             o.inverted = true;

@@ -22,7 +22,7 @@ struct MapOptions {
     std::vector<const char *> names;  // none: standard input (text art, listings)
 };
 
-enum class CommandLineFault { none, help, bad_option, bad_value, missing_value, bad_combination, no_picture_name };
+enum class CommandLineFault { none, help, version, bad_option, bad_value, missing_value, bad_combination, no_picture_name };
 
 struct CommandLine {
     CommandLineFault fault = CommandLineFault::none;

@@ -1,10 +1,11 @@
 // kiromap: writes depth maps that kiroman reads, from pictures, from text
 // art, or back from a stereogram's listing. The map goes to standard
-// output, whole or not at all; the messages go to standard error.
+// output, whole or not at all; the messages go to standard error, the
+// usage and the version, when asked for, to standard output.
+#include "console/answer.h"
 #include "console/process_end.h"
 #include "console/screen.h"
 #include "system/system.h"
-#include "system/terminal.h"
 #include "console/opening.h"
 #include "kiromap/make_map.h"
 #include "kiromap/map_output.h"
@@ -17,11 +18,15 @@
 int main(int argc, char **argv)
 {
     using namespace kiromap;
-    open_message_screen(standard_error);
+    open_message_screen_in_locale(standard_error);
     const CommandLine line = parse_command_line(argc - 1, argv + 1);
+    if (line.fault == CommandLineFault::help)
+        exit_after_answer(show_map_usage, msg_map_write_failed);
+    if (line.fault == CommandLineFault::version)
+        exit_after_answer(show_map_version, msg_map_write_failed);
     if (line.fault != CommandLineFault::none) {
         show_command_line_fault(line);
-        exit_run(line.fault == CommandLineFault::help ? 0 : 1);
+        exit_run(1);
     }
     const Bounds bounds;
     DepthMap map;

@@ -11,6 +11,7 @@ void show_command_line_fault(const CommandLine &line)
     switch (line.fault) {
     case CommandLineFault::none:
     case CommandLineFault::help:
+    case CommandLineFault::version:
         break;
     case CommandLineFault::bad_option:
         show_message(msg_map_bad_option, line.option);

@@ -19,7 +19,14 @@ void show_map_usage()
     show_message(msg_map_usage_ink);
     show_message(msg_map_usage_reveal);
     show_message(msg_map_usage_help);
+    show_message(msg_map_usage_version);
     show_message(msg_map_usage_name);
+}
+
+void show_map_version()
+{
+    static const char line[] = "kiromap " KIROMAN_VERSION "\n";
+    show_text(line, sizeof line - 1);
 }
 
 }  // namespace kiromap

@@ -1,11 +1,11 @@
 #include "rds2cast/cast_run.h"
 
 #include "messages/messages.h"
+#include "console/answer.h"
 #include "console/files.h"
 #include "console/process_end.h"
 #include "console/screen.h"
 #include "system/system.h"
-#include "console/opening.h"
 #include "terminal/terminal_filter.h"
 #include "rds2cast/command_line.h"
 #include "rds2cast/conversion.h"
@@ -22,23 +22,10 @@ namespace {
 // Its buffer is 64 KiB: not for the stack.
 TextInput recording;
 
-[[noreturn]] void refuse(Message message)
+[[noreturn]] void refuse(Message message, const char *option = nullptr)
 {
-    show_message(message);
+    show_message(message, option);
     print_cast_usage();
-    exit_run(1);
-}
-
-[[noreturn]] void show_help()
-{
-    // Asked for, the usage text is the output.
-    open_message_screen(standard_output);
-    print_cast_usage();
-    flush_screen();
-    if (!screen_failed())
-        exit_run(0);
-    open_message_screen(standard_error);
-    show_message(msg_output_write_failed);
     exit_run(1);
 }
 
@@ -112,14 +99,16 @@ void run_rds2cast(int argc, const char *const *argv)
     case CommandLineFault::none:
         break;
     case CommandLineFault::bad_option:
-        refuse(msg_bad_option);
+        refuse(msg_cast_bad_option, command.bad_option);
     case CommandLineFault::no_name:
         refuse(msg_no_source_name);
     case CommandLineFault::second_name:
         refuse(msg_second_name);
     }
     if (command.help)
-        show_help();
+        exit_after_answer(print_cast_usage, msg_output_write_failed);
+    if (command.version)
+        exit_after_answer(print_cast_version, msg_output_write_failed);
     const char *name = command.recording_name;
     switch (open_source(recording, name)) {
     case SourceOpen::opened:

@@ -29,18 +29,22 @@ CommandLineFault read_cast_command(int argc, const char *const *argv, CastComman
             continue;  // an empty argument names nothing
         if (std::strcmp(arg, "--help") == 0) {
             command.help = true;
+        } else if (std::strcmp(arg, "--version") == 0) {
+            command.version = true;
         } else if (std::strcmp(arg, "--svg") == 0) {
             command.options.format = ConversionFormat::svg;
         } else if (is_option_argument(arg)) {
-            if (!read_pace(arg, command.options.frame_delay))
+            if (!read_pace(arg, command.options.frame_delay)) {
+                command.bad_option = arg;
                 return CommandLineFault::bad_option;
+            }
         } else if (command.recording_name) {
             return CommandLineFault::second_name;
         } else {
             command.recording_name = arg;
         }
     }
-    if (!command.recording_name && !command.help)
+    if (!command.recording_name && !command.help && !command.version)
         return CommandLineFault::no_name;
     return CommandLineFault::none;
 }

@@ -1,5 +1,6 @@
 // rds2cast's command line: the pace as playback's (/V, /V1 .. /V9, with "/"
-// or "-" and in either case), --svg, --help, and one recording's name.
+// or "-" and in either case), --svg, --help, --version, and one recording's
+// name.
 #pragma once
 
 #include "rds2cast/conversion.h"
@@ -11,6 +12,8 @@ enum class CommandLineFault { none, bad_option, no_name, second_name };
 struct CastCommand {
     ConversionOptions options;
     bool help = false;
+    bool version = false;
+    const char *bad_option = nullptr;  // the option at fault, for bad_option
     const char *recording_name = nullptr;
 };
 

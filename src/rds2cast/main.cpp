@@ -4,6 +4,6 @@
 
 int main(int argc, char **argv)
 {
-    open_message_screen(standard_error);
+    open_message_screen_in_locale(standard_error);
     rds2cast::run_rds2cast(argc, argv);
 }

@@ -14,7 +14,14 @@ void print_cast_usage()
     show_message(msg_cast_usage_pace);
     show_message(msg_cast_usage_svg);
     show_message(msg_cast_usage_help);
+    show_message(msg_cast_usage_version);
     show_message(msg_cast_usage_hold, static_cast<int>(first_frame_hold / 1000));
+}
+
+void print_cast_version()
+{
+    static const char line[] = "rds2cast " KIROMAN_VERSION "\n";
+    show_text(line, sizeof line - 1);
 }
 
 }  // namespace rds2cast

@@ -28,13 +28,20 @@ TerminalFound take_over_terminal();
 // system's C runtime would make one). Nothing else of the terminal is
 // changed and no break is caught.
 TerminalFound look_at_message_terminal(int fd);
+// For a companion command, whose messages follow the user's locale whether
+// or not they go to a terminal, as other tools' do: the locale's encoding
+// (UTF-8, or code page 932 in a Shift JIS locale), its translations found
+// for in_users_language (English where the encoding is neither). On Windows,
+// code page 932, the system's own.
+TerminalEncoding look_at_message_locale();
 // A stop (Ctrl-Z) hands the terminal back: leave runs before the process
 // stops, come_back once it goes on, so that the screen is put right around
 // it. The steps only draw: they can end nothing.
 void on_stop(void (*leave)(), void (*come_back)());
 // The system's own text (its UTF-8 form) in the language of the user's
-// locale where a translation was found (on a terminal only: set up by
-// take_over_terminal and look_at_message_terminal), or as it is.
+// locale where a translation was found (on a terminal, or for a companion
+// command: set up by take_over_terminal, look_at_message_terminal and
+// look_at_message_locale), or as it is.
 const char *in_users_language(const char *text);
 // Puts back every mode and code page changed; safe to call more than once.
 void restore_terminal();

@@ -53,6 +53,21 @@ class Posix:
         return None
 
 
+def companion_environment():
+    """Where a companion command's table runs on Linux: under C.UTF-8,
+    whatever the caller's locale, so that its messages are Japanese in UTF-8
+    (tests/messages/run_locale_table.py runs it in the other locales)."""
+    env = {k: v for k, v in os.environ.items() if k not in ('LANG', 'LANGUAGE') and not k.startswith('LC_')}
+    env['LC_ALL'] = 'C.UTF-8'
+    return env
+
+
+def as_companion_writes(expected):
+    """A companion's text as a table gives it (code page 932, as Windows
+    writes it) as it reaches a file or a pipe under C.UTF-8."""
+    return expected.decode('cp932').encode('utf-8')
+
+
 WINE_HIDES_DANGLING_LINKS = 'Wine hides a dangling symbolic link'
 
 

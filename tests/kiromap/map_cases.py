@@ -47,6 +47,7 @@ USAGE = text(
     '    --ink D         : --art で空白と数字以外の文字の深さ（既定 MAX）\n'
     '    --reveal        : KIROMAN /P の一覧から隠れた原図を取り出す\n'
     '    --help          : この説明\n'
+    '    --version       : 版数\n'
     '    ファイル名 - と省略（--art，--reveal）は標準入力です．原図は標準出力へ．\n\n')
 
 
@@ -239,8 +240,13 @@ case('a changed cell is no longer clear', ['--reveal'], 0,
 
 # --- the command line and bad input: a message, status 1, nothing on stdout ------
 group('command_line')
-case('--help shows the usage', ['--help'], 0, stderr=USAGE)
-case('--help wins over everything else', ['--width', '3', '--bogus', '--help'], 0, stderr=USAGE)
+# Asked for, the usage and the version are the output: on standard output.
+VERSION = text('kiromap 1.00\n')
+for args, answer in [(['--help'], USAGE), (['--width', '3', '--bogus', '--help', 'x.png'], USAGE),
+                     (['--version'], VERSION), (['--art', '--bogus', '--version', '--help'], VERSION)]:
+    case('%s answers on standard output' % ' '.join(args), args, 0, stdout=answer)
+    case('%s to a standard output that cannot be written' % ' '.join(args), args, 1,
+         stderr=text('\n標準出力への書き込みに失敗しました．\n'), stdout_to='/dev/full', posix_only='/dev/full is Linux\'s')
 case('no picture named', [], 1, stderr=text('\n読み込む画像ファイル名を入れて下さい．\n') + USAGE)
 for bad in ['--bogus', '-x', '--art=1', '--invert=yes']:
     case('bad option %s' % bad, [bad, 'disc.png'], 1, stderr=text('\nオプション %s が間違っています．\n' % bad) + USAGE,
@@ -300,6 +306,6 @@ for what, listing, line in [('a row before any guide row', b'@ABC\n', 1),
 case('a failed write to standard output', ['disc.png'], 1, stderr=text('\n標準出力への書き込みに失敗しました．\n'),
      files={'disc.png': DISC}, stdout_to='/dev/full', posix_only='/dev/full is Linux\'s')
 # A message or the help that cannot be written fails the run, whatever it says.
-for args in ['--help'], ['missing.png'], ['--art', '--reveal']:
+for args in ['missing.png'], ['--art', '--reveal']:
     case('%s with a standard error that cannot be written' % ' '.join(args), args, 1, stderr=b'',
          stderr_to='/dev/full', posix_only='/dev/full is Linux\'s')

@@ -62,6 +62,14 @@ def round_trip_problems(kiromap, kiroman, stdout, work, system):
     return problems[:10]
 
 
+class CompanionPosix(kiroman_runner.Posix):
+    env = kiroman_runner.companion_environment()
+
+    @staticmethod
+    def written(expected):
+        return kiroman_runner.as_companion_writes(expected)
+
+
 def run_case(kiromap, kiroman, case, system):
     if case.get('posix_only') and not isinstance(system, kiroman_runner.Posix):
         return None, case['posix_only']
@@ -77,13 +85,16 @@ def run_case(kiromap, kiroman, case, system):
                                          case.get('stdout_to'), case.get('stderr_to'))
         except subprocess.TimeoutExpired:
             return ['timed out (the run hung)'], None
+        written = getattr(system, 'written', lambda expected: expected)
         problems = []
         if status != case['status']:
             problems.append('status %d, expected %d' % (status, case['status']))
-        if stderr != case['stderr']:
+        if stderr != written(case['stderr']):
             problems.append('stderr differs:\n    got      %s\n    expected %s'
-                            % (kiroman_runner.show(stderr), kiroman_runner.show(case['stderr'])))
+                            % (kiroman_runner.show(stderr), kiroman_runner.show(written(case['stderr']))))
         expected = case['stdout']
+        if isinstance(expected, bytes):
+            expected = written(expected)
         if isinstance(expected, tuple):
             parts = [run(kiromap, [name], work, system)[1] for name in expected[1]]
             expected = b'\r\n'.join(parts)
@@ -113,7 +124,7 @@ def main():
         with kiroman_runner.wine_session() as (loader, system):
             status = run_cases(loader + [kiromap], loader + [kiroman], system, wanted)
     else:
-        status = run_cases([kiromap], [kiroman], kiroman_runner.Posix(), wanted)
+        status = run_cases([kiromap], [kiroman], CompanionPosix(), wanted)
     sys.exit(status)
 
 

@@ -163,8 +163,8 @@ USAGE = text(
     '        /V[1-9] : コマの間隔（/V1 0.9 秒～/V9 0.1 秒，/V 待ちなし，省略時 /V5）\n'
     '        --svg   : 動く SVG 画像で出力（省略時 asciicast v2）\n'
     '        --help  : この説明\n'
+    '      --version : 版数\n'
     '    １面目（と SVG の最後の面）は 3 秒表示します．\n\n')
-BAD_OPTION = text('\nオプションが間違っています．\n')
 
 
 def bad(name, args, message, status=1, **more):
@@ -178,7 +178,11 @@ bad('no name', [], text('\n読み込むファイル名を入れて下さい．\n
 bad('options only', ['/V5', '--svg'], text('\n読み込むファイル名を入れて下さい．\n'), usage=True)
 for args in (['/X', 'p.rds'], ['/V0', 'p.rds'], ['/V12', 'p.rds'], ['/VA', 'p.rds'], ['/V;', 'p.rds'],
              ['-', 'p.rds'], ['/', 'p.rds'], ['--svgx', 'p.rds'], ['--HELP', 'p.rds'], ['/S', 'p.rds']):
-    bad('option error %s' % ' '.join(args), args, BAD_OPTION, usage=True, files={'p.rds': RECORDING})
+    bad('option error %s' % ' '.join(args), args, text('\nオプション %s が間違っています．\n' % args[0]), usage=True,
+        files={'p.rds': RECORDING})
+# The first option at fault is named, wherever it stands.
+bad('the option at fault named among good ones', ['/V5', '--svg', 'p.rds', '/Vx', '/Q'],
+    text('\nオプション /Vx が間違っています．\n'), usage=True, files={'p.rds': RECORDING})
 bad('two names', ['p.rds', 'q.rds'], text('\nファイル名は１つだけ入れて下さい．\n'), usage=True,
     files={'p.rds': RECORDING, 'q.rds': RECORDING})
 bad('a missing file', ['missing.rds'], text('\nmissing.rds が見つかりません．\n'))
@@ -208,9 +212,13 @@ bad('an SVG too large to hold', ['--svg', 'big.rds'], text('\nbig.rds の変換�
                                + b'A' * 120 + b'\r\n') * 55000 + b'\x1a'})
 bad('a cast too large to hold', ['big.rds'], text('\nbig.rds の変換結果が 32 MiB を超えます．\n'),
     files={'big.rds': BEGIN + (b'\x1b[A' * 40 + b'\r\n') * 120000 + b'\x1a'})
-bad('help asked for', ['--help'], b'', status=0, stdout=USAGE)
-bad('help that cannot be written', ['--help'], text('\n標準出力への書き込みに失敗しました．\n'), stdout_to='/dev/full',
-    posix_only='/dev/full')
+# Asked for, the usage and the version are the output: on standard output.
+VERSION = text('rds2cast 1.00\n')
+for args, answer in [(['--help'], USAGE), (['--svg', '--help', 'p.rds'], USAGE), (['--version'], VERSION),
+                     (['/V3', '--version'], VERSION)]:
+    bad('%s asked for' % ' '.join(args), args, b'', status=0, stdout=answer)
+    bad('%s that cannot be written' % ' '.join(args), args, text('\n標準出力への書き込みに失敗しました．\n'),
+        stdout_to='/dev/full', posix_only='/dev/full')
 # A message that cannot be written fails the run, whatever it says.
 for args, files in ([], {}), (['missing.rds'], {}), (['map.txt'], {'map.txt': EXAMPLE}):
     bad('a message to a standard error that cannot be written: %s' % ' '.join(args or ['(no name)']), args, b'',

@@ -37,7 +37,7 @@ import browser  # noqa: E402
 import nobody  # noqa: E402
 import real_terminal  # noqa: E402
 from conversion_cases import BAD_INPUTS, FRAME_MARKER, GROUPS, HEAVY, RECORDING, RECORDINGS, USAGE, blocks  # noqa: E402
-from run_cases import picked, wine_session  # noqa: E402
+from run_cases import as_companion_writes, companion_environment, picked, wine_session  # noqa: E402
 
 AUTOWRAP_OFF = '\x1b[?7l'
 AUTOWRAP_ON = '\x1b[?7h'
@@ -63,7 +63,7 @@ def show(data, limit=600):
 
 class Native:
     windows = False
-    env = None
+    env = companion_environment()
 
     def __init__(self, rds2cast, kiroman):
         self.rds2cast = [rds2cast]
@@ -319,7 +319,7 @@ def heavy_conversion_problems(case, format_, side, work, bounds):
         made = f.read()
     problems = []
     if case[format_] == 'too large':
-        if status != 1 or error.decode('cp932').strip() != 'heavy.rds ' + TOO_LARGE or made:
+        if status != 1 or error.decode('cp932' if side.windows else 'utf-8').strip() != 'heavy.rds ' + TOO_LARGE or made:
             problems.append('status %d, %s, %d bytes made' % (status, show(error), len(made)))
     elif status != 0 or error:
         problems.append('status %d, %s' % (status, show(error)))
@@ -388,10 +388,13 @@ def run_bad_input(case, side):
             err = stack.enter_context(open(case['stderr_to'], 'wb')) if 'stderr_to' in case else subprocess.PIPE
             done = run(rds2cast, case['args'], work, side.env, stdout=out, preexec=preexec, stderr=err)
         expected = case['message'] + (USAGE if case.get('usage') else b'')
+        expected_stdout = case.get('stdout', b'')
+        if not side.windows:
+            expected, expected_stdout = as_companion_writes(expected), as_companion_writes(expected_stdout)
         check(done.returncode == case['status'], 'status %d, expected %d' % (done.returncode, case['status']))
         check('stderr_to' in case or done.stderr == expected, 'said\n    %s\n    expected\n    %s' % (show(done.stderr), show(expected)))
         if 'stdout_to' not in case:
-            check(done.stdout == case.get('stdout', b''), 'wrote %s' % show(done.stdout))
+            check(done.stdout == expected_stdout, 'wrote %s' % show(done.stdout))
     return None
 
 

@@ -64,6 +64,13 @@ TEST(CastCommand, WhatCannotBeUsedIsTold)
     const Read help = read({"--help"});
     EXPECT_EQ(help.fault, CommandLineFault::none);
     EXPECT_TRUE(help.command.help);
+    const Read version = read({"--version"});
+    EXPECT_EQ(version.fault, CommandLineFault::none);
+    EXPECT_TRUE(version.command.version);
+    EXPECT_FALSE(version.command.help);
+    const Read bad = read({"/V5", "p.rds", "/Vx", "/Q"});
+    EXPECT_EQ(bad.fault, CommandLineFault::bad_option);
+    EXPECT_STREQ(bad.command.bad_option, "/Vx");
 }
 
 }  // namespace

@@ -244,6 +244,13 @@ void on_stop(void (*leave)(), void (*come_back)())
     stop_come_back = come_back;
 }
 
+TerminalEncoding look_at_message_locale()
+{
+    const TerminalEncoding encoding = locale_encoding();
+    find_translations(encoding);
+    return encoding;
+}
+
 void restore_terminal()
 {
     if (!keyboard_mode_changed)

@@ -152,6 +152,13 @@ void on_stop(void (*)(), void (*)())
 {
 }
 
+// Code page 932 is the system's own encoding: a file or a pipe is given it
+// as the console is.
+TerminalEncoding look_at_message_locale()
+{
+    return TerminalEncoding::shift_jis;
+}
+
 // The console is shown the system's texts in Japanese only.
 const char *in_users_language(const char *text)
 {
