@@ -11,14 +11,15 @@
 #include "harness.h"
 
 #include "stereogram/limits.h"
+#include "kiromap/art_layout.h"
 #include "kiromap/art_reader.h"
 #include "kiromap/depth_levels.h"
 #include "kiromap/depth_map.h"
 #include "kiromap/listing_reader.h"
 #include "kiromap/map_size.h"
+#include "kiromap/nearness.h"
 #include "kiromap/picture_reader.h"
 #include "kiromap/reveal.h"
-#include "kiromap/scaling.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -33,6 +34,7 @@ Budget small_budget()
 {
     Budget budget;
     budget.bounds.frame_pixels = 1 << 18;
+    budget.bounds.art_side = 512;
     budget.bounds.total_pixels = 1 << 20;
     budget.bounds.blocks = 16;
     return budget;
@@ -56,16 +58,24 @@ void read_pictures(const Bytes &bytes, bool inverted)
     DepthMap map;
     DepthRange range;
     range.nearest = 9;
-    read_picture(bytes, inverted, budget, [&](const Grid &nearness) {
-        require(static_cast<long long>(nearness.width) * nearness.height <= budget.bounds.frame_pixels,
+    std::vector<PictureCells> frames;
+    read_picture(bytes, budget, [&](const PictureFrame &frame) {
+        require(static_cast<long long>(frame.grey.width) * frame.grey.height <= budget.bounds.frame_pixels,
                 "a frame within the bound");
-        CellSize size = block_size(nearness.width, nearness.height, 2, true, SizeChoice());
+        require(frame.alpha.width == frame.grey.width && frame.alpha.height == frame.grey.height,
+                "grey and opacity of one size");
+        CellSize size = block_size(frame.grey.width, frame.grey.height, 2, true, SizeChoice(), largest_block());
         require(size.width >= 1 && size.width <= max_row_digits && size.rows >= 1 && size.rows <= max_image_rows,
                 "a block within kiroman's limits");
-        add_block(map, depth_digits(scale_grid(nearness, size.width, size.rows), range));
+        frames.push_back(picture_cells(frame, size.width, size.rows));
         return Fault::none;
     });
-    require(map.blocks <= budget.bounds.blocks, "no more blocks than the bound");
+    for (bool absolute : {false, true}) {
+        const NearnessRule rule = nearness_rule(frames, inverted, absolute, level_count(range));
+        for (const PictureCells &cells : frames)
+            add_block(map, depth_digits(nearness_of(cells, rule), range));
+    }
+    require(map.blocks <= 2 * budget.bounds.blocks, "no more blocks than the bound");
     require_kiroman_reads(map);
 }
 
@@ -74,11 +84,15 @@ void read_text_art(const Bytes &bytes)
     Budget budget = small_budget();
     DepthMap map;
     ArtDepths depths;
+    ArtPlace place;
+    place.room = largest_block();
+    place.margin = usual_art_margin(depths.far_plane);
     read_art(bytes, depths, budget, [&](const Grid &digits) {
         for (unsigned char d : digits.cells)
             require(d <= 9, "art is laid out in digits");
-        CellSize size = block_size(digits.width, digits.height, 1, false, SizeChoice());
-        add_block(map, scale_grid(digits, size.width, size.rows));
+        require(digits.width <= budget.bounds.art_side && digits.height <= budget.bounds.art_side,
+                "art within its bound");
+        add_block(map, place_art(digits, place));
         return Fault::none;
     });
     require_kiroman_reads(map);

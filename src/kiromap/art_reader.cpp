@@ -36,9 +36,75 @@ struct LineCursor {
     }
 };
 
+// The first byte of a character of two in code page 932.
+bool is_cp932_lead(unsigned char c)
+{
+    return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+}
+
+bool is_cp932_trail(unsigned char c)
+{
+    return c >= 0x40 && c <= 0xFC && c != 0x7F;
+}
+
+// The length of the UTF-8 character at i (its bytes all there, no longer
+// than it must be, no surrogate, at most U+10FFFF), or 0.
+std::size_t utf8_length(const Bytes &b, std::size_t i)
+{
+    const unsigned char c = b[i];
+    if (c < 0x80)
+        return 1;
+    const std::size_t n = c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
+    if (n == 0 || i + n > b.size())
+        return 0;
+    for (std::size_t k = 1; k < n; ++k) {
+        if ((b[i + k] & 0xC0) != 0x80)
+            return 0;
+    }
+    const unsigned char second = b[i + 1];
+    if ((c == 0xE0 && second < 0xA0) || (c == 0xED && second > 0x9F) || (c == 0xF0 && second < 0x90) ||
+        (c == 0xF4 && second > 0x8F))
+        return 0;
+    return n;
+}
+
+// The encoding the text is in: UTF-8 when every character is one, code page
+// 932 when every character is one of that; not text at all with a NUL or
+// with a byte neither explains. The whole input is looked at, past a 0x1A:
+// a picture's first bytes may well pass for text.
+enum class ArtEncoding { utf8, cp932, not_text };
+
+ArtEncoding encoding_of(const Bytes &text)
+{
+    if (std::find(text.begin(), text.end(), 0) != text.end())
+        return ArtEncoding::not_text;
+    bool utf8 = true;
+    for (std::size_t i = 0; i < text.size() && utf8;) {
+        const std::size_t n = utf8_length(text, i);
+        utf8 = n > 0;
+        i += n;
+    }
+    if (utf8)
+        return ArtEncoding::utf8;
+    for (std::size_t i = 0; i < text.size();) {
+        const unsigned char c = text[i];
+        if (is_cp932_lead(c)) {
+            if (i + 1 >= text.size() || !is_cp932_trail(text[i + 1]))
+                return ArtEncoding::not_text;
+            i += 2;
+        } else if (c == 0x80 || c == 0xA0 || c >= 0xFD) {
+            return ArtEncoding::not_text;  // no character of the code page
+        } else {
+            ++i;
+        }
+    }
+    return ArtEncoding::cp932;
+}
+
 // Calls put(column, cell) for every cell of the line that is not far plane
-// and returns the line's width in cells, or -1 once it passes max_width.
-template <typename Put> long long lay_out_line(const Bytes &text, std::size_t i, std::size_t stop, long long max_width, Put put)
+// and returns the line's width in cells. A character of two bytes in code
+// page 932 is two cells, as wide as a terminal shows it.
+template <typename Put> long long lay_out_line(const Bytes &text, ArtEncoding encoding, std::size_t i, std::size_t stop, Put put)
 {
     long long column = 0;
     while (i < stop) {
@@ -58,8 +124,12 @@ template <typename Put> long long lay_out_line(const Bytes &text, std::size_t i,
         }
         if (c == '\t') {
             column = (column / tab_stop + 1) * tab_stop;
+        } else if (encoding == ArtEncoding::cp932 && is_cp932_lead(c) && i < stop) {
+            ++i;
+            put(column++, ink_cell);
+            put(column++, ink_cell);
         } else {
-            if (c >= 0xC0) {
+            if (encoding == ArtEncoding::utf8 && c >= 0xC0) {
                 // A UTF-8 character: its continuation bytes make no cells.
                 while (i < stop && (text[i] & 0xC0) == 0x80)
                     ++i;
@@ -68,20 +138,19 @@ template <typename Put> long long lay_out_line(const Bytes &text, std::size_t i,
                 put(column, c >= '0' && c <= '9' ? c - '0' : ink_cell);
             ++column;
         }
-        if (column > max_width)
-            return -1;
     }
     return column;
 }
 
 struct Extent {
     int frames = 0;
-    long long width = 0;
-    long long height = 0;
-    bool too_large = false;
+    long long width = 0;   // of the widest line
+    long long height = 0;  // of the tallest frame
 };
 
-Extent measure(const Bytes &text, long long max_cells)
+// The whole text measured, however large, so that a message can say how
+// large it is: a count of cells costs nothing like their layout.
+Extent measure(const Bytes &text, ArtEncoding encoding)
 {
     Extent extent;
     LineCursor lines(text);
@@ -89,12 +158,7 @@ Extent measure(const Bytes &text, long long max_cells)
     std::size_t stop = 0;
     long long height = 0;
     while (lines.next(start, stop)) {
-        long long width = lay_out_line(text, start, stop, max_cells, [](long long, int) {});
-        if (width < 0) {
-            extent.too_large = true;
-            extent.width = max_cells + 1;
-            return extent;
-        }
+        long long width = lay_out_line(text, encoding, start, stop, [](long long, int) {});
         if (width == 0) {
             height = 0;
             continue;
@@ -103,10 +167,6 @@ Extent measure(const Bytes &text, long long max_cells)
             ++extent.frames;
         extent.width = std::max(extent.width, width);
         extent.height = std::max(extent.height, height);
-        if (extent.width * extent.height > max_cells) {
-            extent.too_large = true;
-            return extent;
-        }
     }
     return extent;
 }
@@ -116,11 +176,17 @@ Extent measure(const Bytes &text, long long max_cells)
 ArtRead read_art(const Bytes &text, ArtDepths depths, Budget &budget, const ArtSink &sink)
 {
     ArtRead read;
-    const Extent extent = measure(text, budget.bounds.frame_pixels);
+    const ArtEncoding encoding = encoding_of(text);
+    if (encoding == ArtEncoding::not_text) {
+        read.fault = Fault::art_not_text;
+        return read;
+    }
+    const Extent extent = measure(text, encoding);
     auto clipped = [](long long n) { return static_cast<int>(std::min<long long>(n, 0x7FFFFFFF)); };
     read.width = clipped(extent.width);
     read.height = clipped(extent.height);
-    if (extent.too_large) {
+    const long long side = budget.bounds.art_side;
+    if (extent.width > side || extent.height > side || extent.width * extent.height > budget.bounds.frame_pixels) {
         read.fault = Fault::art_too_large;
         return read;
     }
@@ -140,7 +206,7 @@ ArtRead read_art(const Bytes &text, ArtDepths depths, Budget &budget, const ArtS
         return sink(frame);
     };
     while (lines.next(start, stop)) {
-        bool blank = lay_out_line(text, start, stop, extent.width, [](long long, int) {}) == 0;
+        bool blank = lay_out_line(text, encoding, start, stop, [](long long, int) {}) == 0;
         if (blank) {
             if (row >= 0) {
                 Fault fault = finish_frame();
@@ -160,7 +226,7 @@ ArtRead read_art(const Bytes &text, ArtDepths depths, Budget &budget, const ArtS
             frame = Grid(read.width, read.height, far_plane);
             row = 0;
         }
-        lay_out_line(text, start, stop, extent.width, [&](long long column, int cell) {
+        lay_out_line(text, encoding, start, stop, [&](long long column, int cell) {
             frame.at(static_cast<int>(column), row) = cell == ink_cell ? ink : static_cast<unsigned char>(cell);
         });
         ++row;

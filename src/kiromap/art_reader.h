@@ -6,8 +6,11 @@
 //
 // The text is read in the system's text mode (a CR is dropped wherever it
 // stands and a byte 0x1A ends the data). A tab moves on to the next column
-// that is a multiple of 8; a UTF-8 character (TOIlet's blocks) is one cell;
-// the colour sequences of a terminal (ESC [ ... m) take none.
+// that is a multiple of 8; a UTF-8 character (TOIlet's blocks) is one cell,
+// a character of two bytes in code page 932 two; the colour sequences of a
+// terminal (ESC [ ... m) take none. Bytes that are not text (a NUL, or bytes
+// that are neither UTF-8 nor code page 932) are refused, whatever stands
+// before them: a picture named by mistake is not laid out as characters.
 #pragma once
 
 #include "kiromap/budget.h"
@@ -32,9 +35,11 @@ struct ArtRead {
     int height = 0;
 };
 
-// art_too_large when a frame's size passes the budget's frame bound (checked
-// before any frame is laid out), nothing_to_map when the text holds no
-// character at all.
+// art_not_text for bytes that are not text; art_too_large when the widest
+// line or the tallest frame passes the budget's bound on a side of text art,
+// or their product the frame bound (checked before any frame is laid out,
+// the read's size the text's true one); nothing_to_map when the text holds
+// no character at all.
 ArtRead read_art(const Bytes &text, ArtDepths depths, Budget &budget, const ArtSink &sink);
 
 }  // namespace kiromap

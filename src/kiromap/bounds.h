@@ -13,6 +13,9 @@ struct Bounds {
     // One picture (the canvas of an animation) or one frame of text art,
     // checked before it is decoded or laid out: 4096 x 4096.
     long long frame_pixels = 1LL << 24;
+    // A frame of text art: at most this many characters across and lines
+    // down (so within the frame bound), measured before it is laid out.
+    int art_side = 4096;
     // All the frames of the run together, decoded or laid out.
     long long total_pixels = 1LL << 28;
     // The blocks of the map, each at most 39 rows of 125 digits.

@@ -35,7 +35,7 @@ bool parse_depth(const char *text, DepthRange &range)
     return true;
 }
 
-enum class Option { none, help, version, invert, art, reveal, depth, levels, width, rows, ink };
+enum class Option { none, help, version, invert, absolute, art, reveal, depth, levels, width, rows, largest, ink, margin };
 
 struct OptionName {
     const char *name;
@@ -48,6 +48,8 @@ const OptionName option_names[] = {
     {"--art", Option::art, false},
     {"--reveal", Option::reveal, false}, {"--depth", Option::depth, true},  {"--levels", Option::levels, true},
     {"--width", Option::width, true},  {"--rows", Option::rows, true},     {"--ink", Option::ink, true},
+    {"--absolute", Option::absolute, false}, {"--largest", Option::largest, false},
+    {"--margin", Option::margin, true},
 };
 
 // Whether the value fits the option, stored in the options if it does.
@@ -64,6 +66,8 @@ bool take_value(Option option, const char *value, MapOptions &o)
         return (o.size.rows = number_in(value, 1, max_image_rows)) > 0;
     case Option::ink:
         return (o.ink = number_in(value, 0, depth_levels - 1)) >= 0;
+    case Option::margin:
+        return (o.margin = number_in(value, 0, max_row_digits / 2)) >= 0;
     default:
         return false;
     }
@@ -73,9 +77,9 @@ bool take_value(Option option, const char *value, MapOptions &o)
 struct Seen {
     bool art = false;
     bool reveal = false;
-    bool picture_only = false;  // --invert, --levels
-    bool art_only = false;      // --ink
-    bool shaping = false;       // --depth, --width, --rows
+    bool picture_only = false;  // --invert, --levels, --absolute
+    bool art_only = false;      // --ink, --margin
+    bool shaping = false;       // --depth, --width, --rows, --largest
 };
 
 }  // namespace
@@ -147,10 +151,19 @@ CommandLine parse_command_line(int count, char **args)
         case Option::reveal:
             seen.reveal = true;
             break;
+        case Option::absolute:
+            o.absolute = true;
+            seen.picture_only = true;
+            break;
         case Option::levels:
             seen.picture_only = true;
             break;
+        case Option::largest:
+            o.largest = true;
+            seen.shaping = true;
+            break;
         case Option::ink:
+        case Option::margin:
             seen.art_only = true;
             break;
         default:

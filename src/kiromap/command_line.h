@@ -16,9 +16,12 @@ enum class MapSource { pictures, art, listing };
 struct MapOptions {
     MapSource source = MapSource::pictures;
     bool inverted = false;
+    bool absolute = false;  // brightness as it is, not spread over the range
     DepthRange range;
-    int ink = -1;  // -1: the nearest digit of the range
+    int ink = -1;     // -1: the nearest digit of the range
+    int margin = -1;  // -1: the art's usual margin
     SizeChoice size;
+    bool largest = false;  // kiroman's largest block, not the terminal's
     std::vector<const char *> names;  // none: standard input (text art, listings)
 };
 

@@ -14,6 +14,7 @@ enum class Fault {
     picture_corrupt,
     picture_too_large,  // width and height in the failure's numbers
     art_too_large,      // width and height in the failure's numbers
+    art_not_text,
     not_a_listing,      // the line in the failure's first number
     nothing_to_map,
     too_many_blocks,

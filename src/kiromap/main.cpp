@@ -30,8 +30,9 @@ int main(int argc, char **argv)
     }
     const Bounds bounds;
     DepthMap map;
+    MapNotes notes;
     try {
-        Failure failure = make_map(line.options, bounds, map);
+        Failure failure = make_map(line.options, bounds, map, notes);
         if (failure.fault != Fault::none) {
             show_failure(failure, bounds);
             exit_run(1);
@@ -44,5 +45,6 @@ int main(int argc, char **argv)
         show_message(msg_map_write_failed);
         exit_run(1);
     }
+    show_notes(notes, line.options);
     exit_run(0);
 }

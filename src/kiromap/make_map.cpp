@@ -1,17 +1,24 @@
 #include "kiromap/make_map.h"
 
+#include "kiromap/art_layout.h"
 #include "kiromap/art_reader.h"
 #include "kiromap/listing_reader.h"
+#include "kiromap/nearness.h"
 #include "kiromap/picture_reader.h"
 #include "kiromap/reveal.h"
 #include "kiromap/scaling.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 namespace kiromap {
 
 namespace {
+
+// A map with this share of its cells (in hundredths) at one depth shows
+// next to nothing.
+constexpr long long flat_percent = 98;
 
 Failure failure_of(Fault fault, const char *name, int first = 0, int second = 0)
 {
@@ -23,24 +30,47 @@ Failure failure_of(Fault fault, const char *name, int first = 0, int second = 0)
     return failure;
 }
 
-Failure map_picture(const MapOptions &o, const char *name, const Bytes &bytes, Budget &budget, DepthMap &map)
+// The frames of one picture are brought to their blocks' size first, and
+// made depth by one rule for them all.
+Failure map_picture(const MapOptions &o, const char *name, const Bytes &bytes, Budget &budget, CellSize room,
+                    DepthMap &map, MapNotes &notes)
 {
-    PictureRead read = read_picture(bytes, o.inverted, budget, [&](const Grid &nearness) {
-        CellSize size = block_size(nearness.width, nearness.height, 2, true, o.size);
-        add_block(map, depth_digits(scale_grid(nearness, size.width, size.rows), o.range));
+    std::vector<PictureCells> frames;
+    PictureRead read = read_picture(bytes, budget, [&](const PictureFrame &frame) {
+        CellSize size = block_size(frame.grey.width, frame.grey.height, 2, true, o.size, room);
+        frames.push_back(picture_cells(frame, size.width, size.rows));
         return Fault::none;
     });
-    return failure_of(read.fault, name, read.width, read.height);
+    if (read.fault != Fault::none)
+        return failure_of(read.fault, name, read.width, read.height);
+    const NearnessRule rule = nearness_rule(frames, o.inverted, o.absolute, level_count(o.range));
+    long long digit_cells[10] = {};
+    long long cells = 0;
+    for (const PictureCells &frame : frames) {
+        const Grid digits = depth_digits(nearness_of(frame, rule), o.range);
+        for (unsigned char d : digits.cells)
+            ++digit_cells[d];
+        cells += static_cast<long long>(digits.cells.size());
+        add_block(map, digits);
+    }
+    const long long *most = std::max_element(digit_cells, digit_cells + 10);
+    if (*most * 100 >= cells * flat_percent)
+        notes.flat.push_back({name, static_cast<int>(most - digit_cells)});
+    return Failure();
 }
 
-Failure map_art(const MapOptions &o, const char *name, const Bytes &bytes, Budget &budget, DepthMap &map)
+Failure map_art(const MapOptions &o, const char *name, const Bytes &bytes, Budget &budget, CellSize room, DepthMap &map)
 {
     ArtDepths depths;
     depths.far_plane = o.range.farthest;
     depths.ink = o.ink >= 0 ? o.ink : o.range.nearest;
+    ArtPlace place;
+    place.chosen = o.size;
+    place.room = room;
+    place.margin = o.margin >= 0 ? o.margin : usual_art_margin(depths.far_plane);
+    place.far_plane = depths.far_plane;
     ArtRead read = read_art(bytes, depths, budget, [&](const Grid &digits) {
-        CellSize size = block_size(digits.width, digits.height, 1, false, o.size);
-        add_block(map, scale_grid(digits, size.width, size.rows));
+        add_block(map, place_art(digits, place));
         return Fault::none;
     });
     return failure_of(read.fault, name, read.width, read.height);
@@ -61,8 +91,9 @@ Failure reveal_listing(const char *name, const Bytes &bytes, Budget &budget, Dep
 
 }  // namespace
 
-Failure make_map(const MapOptions &options, const Bounds &bounds, DepthMap &map)
+Failure make_map(const MapOptions &options, const Bounds &bounds, DepthMap &map, MapNotes &notes)
 {
+    const CellSize room = options.largest ? largest_block() : terminal_room();
     static const char *const from_standard_input[] = {standard_input_name};
     std::vector<const char *> names = options.names;
     if (names.empty())
@@ -77,10 +108,10 @@ Failure make_map(const MapOptions &options, const Bounds &bounds, DepthMap &map)
         Failure failure;
         switch (options.source) {
         case MapSource::pictures:
-            failure = map_picture(options, name, bytes, budget, map);
+            failure = map_picture(options, name, bytes, budget, room, map, notes);
             break;
         case MapSource::art:
-            failure = map_art(options, name, bytes, budget, map);
+            failure = map_art(options, name, bytes, budget, room, map);
             break;
         case MapSource::listing:
             failure = reveal_listing(name, bytes, budget, map);

@@ -6,9 +6,25 @@
 #include "kiromap/command_line.h"
 #include "kiromap/depth_map.h"
 
+#include <vector>
+
 namespace kiromap {
 
+// A picture whose map stands nearly all at one depth: the map is written,
+// but the user is told.
+struct FlatPicture {
+    const char *name;
+    int digit;
+};
+
+// What the user is told about a map made well.
+struct MapNotes {
+    std::vector<FlatPicture> flat;
+};
+
 // The first failure stops the run; the map is then not to be written.
-Failure make_map(const MapOptions &options, const Bounds &bounds, DepthMap &map);
+// Blocks are sized to fit the terminal the user sits at, or kiroman's
+// largest block when the options say so.
+Failure make_map(const MapOptions &options, const Bounds &bounds, DepthMap &map, MapNotes &notes);
 
 }  // namespace kiromap

@@ -76,13 +76,6 @@ int at_end(void *user)
 
 stbi_io_callbacks callbacks = {read_bytes, skip_bytes, at_end};
 
-// Nearness from a grey value and its opacity: transparent is the far plane.
-unsigned char nearness_of(int grey, int alpha, bool inverted)
-{
-    int bright = inverted ? 255 - grey : grey;
-    return static_cast<unsigned char>((bright * alpha + 127) / 255);
-}
-
 Fault decoder_fault()
 {
     // stb_image's own word for bytes of no format it knows; anything else it
@@ -180,8 +173,8 @@ bool is_gif(const Bytes &bytes)
 }
 
 // A still picture, decoded as grey and alpha by stb_image (with its own
-// weights for red, green and blue), then made nearness in place.
-Fault read_still(const Bytes &bytes, int width, int height, bool inverted, Budget &budget, const FrameSink &sink)
+// weights for red, green and blue).
+Fault read_still(const Bytes &bytes, int width, int height, Budget &budget, const FrameSink &sink)
 {
     ByteStream stream{&bytes};
     int w = 0;
@@ -196,12 +189,14 @@ Fault read_still(const Bytes &bytes, int width, int height, bool inverted, Budge
     Fault taken = take_frame(budget, static_cast<long long>(w) * h);
     if (taken != Fault::none)
         return taken;
-    Grid nearness(w, h, 0);
+    PictureFrame frame{Grid(w, h, 0), Grid(w, h, 0)};
     const stbi_uc *p = pixels.get();
-    for (std::size_t i = 0; i < nearness.cells.size(); ++i)
-        nearness.cells[i] = nearness_of(p[2 * i], p[2 * i + 1], inverted);
+    for (std::size_t i = 0; i < frame.grey.cells.size(); ++i) {
+        frame.grey.cells[i] = p[2 * i];
+        frame.alpha.cells[i] = p[2 * i + 1];
+    }
     pixels.reset();
-    return sink(nearness);
+    return sink(frame);
 }
 
 // The frames of a GIF one at a time with stb_image's own frame decoder: its
@@ -210,7 +205,7 @@ Fault read_still(const Bytes &bytes, int width, int height, bool inverted, Budge
 // lay under the last frame and which pixels it drew (9 bytes a pixel).
 // Without a picture from two frames back it takes "restore to previous" as
 // a return to what lay under the frame, which is what that disposal means.
-Fault read_gif_frames(const Bytes &bytes, bool inverted, Budget &budget, const FrameSink &sink)
+Fault read_gif_frames(const Bytes &bytes, Budget &budget, const FrameSink &sink)
 {
     ByteStream stream{&bytes};
     stbi__context s;
@@ -226,7 +221,7 @@ Fault read_gif_frames(const Bytes &bytes, bool inverted, Budget &budget, const F
             STBI_FREE(g.history);
         }
     } release{g};
-    Grid nearness;
+    PictureFrame frame;
     int frames = 0;
     for (;;) {
         int channels = 0;
@@ -241,12 +236,13 @@ Fault read_gif_frames(const Bytes &bytes, bool inverted, Budget &budget, const F
         if (taken != Fault::none)
             return taken;
         if (frames++ == 0)
-            nearness = Grid(g.w, g.h, 0);
-        for (std::size_t i = 0; i < nearness.cells.size(); ++i) {
+            frame = PictureFrame{Grid(g.w, g.h, 0), Grid(g.w, g.h, 0)};
+        for (std::size_t i = 0; i < frame.grey.cells.size(); ++i) {
             const stbi_uc *p = canvas + 4 * i;
-            nearness.cells[i] = nearness_of(stbi__compute_y(p[0], p[1], p[2]), p[3], inverted);
+            frame.grey.cells[i] = stbi__compute_y(p[0], p[1], p[2]);
+            frame.alpha.cells[i] = p[3];
         }
-        Fault fault = sink(nearness);
+        Fault fault = sink(frame);
         if (fault != Fault::none)
             return fault;
     }
@@ -257,7 +253,7 @@ Fault read_gif_frames(const Bytes &bytes, bool inverted, Budget &budget, const F
 
 }  // namespace
 
-PictureRead read_picture(const Bytes &given, bool inverted, Budget &budget, const FrameSink &sink)
+PictureRead read_picture(const Bytes &given, Budget &budget, const FrameSink &sink)
 {
     PictureRead read;
     Bytes mended;
@@ -286,8 +282,7 @@ PictureRead read_picture(const Bytes &given, bool inverted, Budget &budget, cons
         read.fault = Fault::picture_too_large;
         return read;
     }
-    read.fault = is_gif(bytes) ? read_gif_frames(bytes, inverted, budget, sink)
-                               : read_still(bytes, read.width, read.height, inverted, budget, sink);
+    read.fault = is_gif(bytes) ? read_gif_frames(bytes, budget, sink) : read_still(bytes, read.width, read.height, budget, sink);
     return read;
 }
 

@@ -1,7 +1,6 @@
-// Pictures as nearness, through stb_image: PNG, JPEG, GIF, BMP, and the
-// binary netpbm pictures (PGM, PPM). Brightness is nearness (white the
-// nearest), or farness when inverted; a transparent pixel is the far plane
-// either way. An animated GIF gives each of its frames in turn.
+// Pictures as grey and opacity, through stb_image: PNG, JPEG, GIF, BMP, and
+// the binary netpbm pictures (PGM, PPM). An animated GIF gives each of its
+// frames in turn.
 #pragma once
 
 #include "kiromap/budget.h"
@@ -12,9 +11,16 @@
 
 namespace kiromap {
 
-// Takes each frame's nearness, one pixel a cell; anything but Fault::none
-// stops the reading with that fault.
-using FrameSink = std::function<Fault(const Grid &nearness)>;
+// One frame, one pixel a cell: its brightness (0 black, 255 white) and its
+// opacity (0 transparent, 255 opaque), both of the picture's size.
+struct PictureFrame {
+    Grid grey;
+    Grid alpha;
+};
+
+// Takes each frame; anything but Fault::none stops the reading with that
+// fault.
+using FrameSink = std::function<Fault(const PictureFrame &frame)>;
 
 struct PictureRead {
     Fault fault = Fault::none;
@@ -26,6 +32,6 @@ struct PictureRead {
 // decoded, and each frame is taken from the budget before the sink has it.
 // A picture cut short or with bytes the decoder cannot read is corrupt;
 // bytes of no format known are picture_unknown.
-PictureRead read_picture(const Bytes &bytes, bool inverted, Budget &budget, const FrameSink &sink);
+PictureRead read_picture(const Bytes &bytes, Budget &budget, const FrameSink &sink);
 
 }  // namespace kiromap

@@ -58,7 +58,10 @@ void show_failure(const Failure &failure, const Bounds &bounds)
         show_message(msg_map_picture_too_large, name, n[0], n[1], static_cast<int>(bounds.frame_pixels));
         break;
     case Fault::art_too_large:
-        show_message(msg_map_art_too_large, name, n[0], n[1], static_cast<int>(bounds.frame_pixels));
+        show_message(msg_map_art_too_large, name, n[0], n[1], bounds.art_side, bounds.art_side);
+        break;
+    case Fault::art_not_text:
+        show_message(msg_map_art_not_text, name);
         break;
     case Fault::not_a_listing:
         show_message(msg_map_not_a_listing, name, n[0]);
@@ -73,6 +76,12 @@ void show_failure(const Failure &failure, const Bounds &bounds)
         show_message(msg_map_frames_too_large, static_cast<int>(bounds.total_pixels));
         break;
     }
+}
+
+void show_notes(const MapNotes &notes, const MapOptions &options)
+{
+    for (const FlatPicture &flat : notes.flat)
+        show_message(options.absolute ? msg_map_flat_absolute : msg_map_flat, flat.name, flat.digit);
 }
 
 }  // namespace kiromap

@@ -4,10 +4,14 @@
 #include "kiromap/bounds.h"
 #include "kiromap/command_line.h"
 #include "kiromap/fault.h"
+#include "kiromap/make_map.h"
 
 namespace kiromap {
 
 void show_command_line_fault(const CommandLine &line);
 void show_failure(const Failure &failure, const Bounds &bounds);
+// What the user is told of a map written: a picture that gave next to
+// nothing, with what to try.
+void show_notes(const MapNotes &notes, const MapOptions &options);
 
 }  // namespace kiromap

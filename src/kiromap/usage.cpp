@@ -11,12 +11,15 @@ void show_map_usage()
     show_message(msg_map_usage_title, KIROMAN_VERSION);
     show_message(msg_map_usage_syntax);
     show_message(msg_map_usage_invert);
+    show_message(msg_map_usage_absolute);
     show_message(msg_map_usage_depth);
     show_message(msg_map_usage_levels);
     show_message(msg_map_usage_width);
     show_message(msg_map_usage_rows);
+    show_message(msg_map_usage_largest);
     show_message(msg_map_usage_art);
     show_message(msg_map_usage_ink);
+    show_message(msg_map_usage_margin);
     show_message(msg_map_usage_reveal);
     show_message(msg_map_usage_help);
     show_message(msg_map_usage_version);

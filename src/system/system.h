@@ -60,6 +60,10 @@ int create_file(const char *name, bool exclusive);
 // The size of the terminal on the descriptor, in columns and lines; false
 // when it is no terminal or does not tell.
 bool terminal_size(int fd, int &columns, int &lines);
+// The size of the terminal the user sits at (the process's controlling
+// terminal; on Windows, its console), whatever the standard descriptors are
+// joined to; false when there is none or it does not tell.
+bool controlling_terminal_size(int &columns, int &lines);
 
 // A clock that only goes forward, in milliseconds.
 long milliseconds_now();

@@ -19,6 +19,7 @@ import os
 import re
 
 import pictures as p
+from PIL import Image
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
@@ -36,15 +37,21 @@ def fixture(name):
 USAGE = text(
     '\nKIROMAP Ver.1.00 : キャラクタＲＤＳの原図の作成\n'
     '\nUsage: KIROMAP [オプション] <画像ファイル名>...\n'
-    '       KIROMAP --art [--depth MIN-MAX] [--ink D] [--width N] [--rows N] [<ファイル名>...]\n'
+    '       KIROMAP --art [--depth MIN-MAX] [--ink D] [--margin N] [--width N] [--rows N] [--largest]\n'
+    '               [<ファイル名>...]\n'
     '       KIROMAP --reveal [<ファイル名>...]\n\n'
-    '    --invert        : 明暗を反転する（黒が手前，白が奥）\n'
+    '    --invert        : 手前と奥を入れ替える（--absolute では黒が手前，白が奥）\n'
+    '    --absolute      : 明るさをそのまま深さにする（白が手前）．既定では画像の使う\n'
+    '                      明るさを深さ全体に広げ，縁に多い明るさを地として奥にする\n'
     '    --depth MIN-MAX : 使う深さの数字（0～9，既定 0-2）\n'
     '    --levels N      : 深さの段階の数（2～10，既定 MIN から MAX までの全部）\n'
-    '    --width N       : 横の桁数（1～125）\n'
+    '    --width N       : 横の桁数（1～125）．--art では絵は伸ばさず，左右に余白を置く\n'
     '    --rows N        : 縦の行数（1～39）\n'
+    '    --largest       : KIROMAN の描ける最大（125 桁 39 行）に合わせる．既定では\n'
+    '                      使っている端末（なければ 80 桁 24 行）に合わせる\n'
     '    --art           : テキストアートを原図にする（空白が奥，数字はその深さ）\n'
     '    --ink D         : --art で空白と数字以外の文字の深さ（既定 MAX）\n'
+    '    --margin N      : --art で左右に置く奥の余白の桁数（0～62，既定 奥の周期の 2 倍）\n'
     '    --reveal        : KIROMAN /P の一覧から隠れた原図を取り出す\n'
     '    --help          : この説明\n'
     '    --version       : 版数\n'
@@ -144,13 +151,17 @@ FRAMES = p.moving_disc_frames()
 # --- pictures: size and aspect ------------------------------------------------
 group('picture_size')
 # A cell is about twice as tall as it is wide: a row stands for two pixels'
-# height. The default is the largest size within 125 x 39 that keeps the aspect.
+# height. --largest is the largest size within 125 x 39 that keeps the
+# aspect; with no terminal (as here) the default fits 80 x 22.
 for (w, h), args, size in [
-        ((200, 100), [], (125, 31)),
-        ((100, 100), [], (78, 39)),
-        ((1000, 100), [], (125, 6)),
-        ((10, 400), [], (2, 39)),
-        ((16, 8), [], (125, 31)),  # a small picture is scaled up
+        ((200, 100), ['--largest'], (125, 31)),
+        ((100, 100), ['--largest'], (78, 39)),
+        ((1000, 100), ['--largest'], (125, 6)),
+        ((10, 400), ['--largest'], (2, 39)),
+        ((16, 8), ['--largest'], (125, 31)),  # a small picture is scaled up
+        ((200, 100), [], (80, 20)),
+        ((100, 100), [], (44, 22)),
+        ((1000, 100), [], (80, 4)),
         ((200, 100), ['--width', '40'], (40, 10)),
         ((200, 100), ['--rows=10'], (40, 10)),
         ((200, 100), ['--width', '30', '--rows', '5'], (30, 5)),
@@ -176,8 +187,45 @@ case('a cone round trip', ['--depth', '0-4', 'cone.png'], 0, digits_are(('0', '4
 # The transparent ground is of the square's grey: near, but for its transparency.
 case('transparent pixels are the far plane', ['square.png'], 0, digits_are(('0', '2', '02')),
      files={'square.png': p.encoded(p.transparent_square(255), 'PNG')})
-case('transparent pixels are the far plane inverted too', ['--invert', 'square.png'], 0,
+case('transparent pixels are the far plane inverted too', ['--absolute', '--invert', 'square.png'], 0,
      digits_are(('0', '2', '02')), files={'square.png': p.encoded(p.transparent_square(0), 'PNG')})
+
+# --- pictures: the brightness they use, spread over the depths ------------------
+# A figure stands out of its ground, whichever brightness the ground is; on
+# transparency a figure of one colour stands at the nearest digit.
+RED_ON_CLEAR = p.disc(mode='RGBA', background=(255, 0, 0, 0), ink=(255, 0, 0, 255))
+for what, image, args, expected in [
+        ('a dark disc on black stands out', p.disc(ink=60), [], ('0', '2', '012')),
+        ('a dark figure on white stands out', p.disc(background=255, ink=0), [], ('0', '2', '012')),
+        ('a grey figure on white stands out', p.disc(background=255, ink=128), [], ('0', '2', '012')),
+        # Its rim, where a cell is partly transparent, stands a step lower.
+        ('red on transparency stands at the nearest digit', RED_ON_CLEAR, [], ('0', '2', '012')),
+        ('a dim ramp reaches every digit', p.ramp().point(lambda v: 40 + v // 8), ['--depth=0-9'],
+         ('0', '5', '0123456789')),
+        ('--invert sinks the figure into its ground', p.disc(background=255, ink=0), ['--invert'], ('2', '0', '012')),
+        ('--absolute: a figure on white is sunken', p.disc(background=255, ink=0), ['--absolute'], ('2', '0', '012')),
+        ('--absolute --invert: black is near', p.disc(background=255, ink=0), ['--absolute', '--invert'],
+         ('0', '2', '012')),
+]:
+    case('brightness: %s' % what, args + ['pic.png'], 0, digits_are(expected), files={'pic.png': p.encoded(image, 'PNG')})
+
+
+def flat(name, digit, absolute=False):
+    hint = ('--absolute を外すと，画像の使う明るさが\n深さ全体に広がります．\n' if absolute else
+            '--invert で手前と奥を入れ替えるか，\n--absolute で明るさをそのまま深さにしてみて下さい．\n')
+    return text('\n%s の原図はほとんど全部が深さ %d です．%s' % (name, digit, hint))
+
+
+# Next to nothing to see: the map is written all the same, and the user told.
+for what, image, args, digit in [
+        ('a dark disc on black, absolute', p.disc(ink=60), ['--absolute'], '0'),
+        ('red on transparency, absolute', RED_ON_CLEAR, ['--absolute'], '0'),
+        ('a picture of one grey', Image.new('L', (64, 32), 128), [], '0'),
+        ('a speck on black', p.disc(box=(100, 50, 101, 51)), [], '0'),
+]:
+    case('flat: %s' % what, args + ['pic.png'], 0, digits_are((digit, digit, digit)),
+         flat('pic.png', int(digit), '--absolute' in args),
+         files={'pic.png': p.encoded(image, 'PNG')})
 
 # --- pictures: formats and frames -----------------------------------------------
 group('picture_formats')
@@ -204,22 +252,55 @@ case('a picture on standard input', ['-'], 0, ('same as', ['disc.png']), stdin=D
 # --- text art -----------------------------------------------------------------
 group('text_art')
 HELLO = fixture('hello.figlet')
-case('FIGlet art: a space far, any other character ink', ['--art'], 0, art_map(HELLO), stdin=HELLO,
+case('FIGlet art: a space far, any other character ink', ['--art', '--margin=0'], 0, art_map(HELLO), stdin=HELLO,
      round_trip=True)
-case('FIGlet art from a file, --depth and --ink', ['--art', '--depth', '1-4', '--ink=7', 'hello.txt'], 0,
+case('FIGlet art from a file, --depth and --ink', ['--art', '--depth', '1-4', '--ink=7', '--margin', '0', 'hello.txt'], 0,
      art_map(HELLO, far='1', ink='7'), files={'hello.txt': HELLO})
-case('TOIlet art: a UTF-8 character is one cell', ['--art', 'hello.txt'], 0, art_map(fixture('hello.toilet')),
+case('TOIlet art: a UTF-8 character is one cell', ['--art', '--margin=0', 'hello.txt'], 0, art_map(fixture('hello.toilet')),
      files={'hello.txt': fixture('hello.toilet')}, round_trip=True)
-case('TOIlet colours take no cells', ['--art'], 0, art_map(fixture('hi-coloured.toilet')),
+case('TOIlet colours take no cells', ['--art', '--margin=0'], 0, art_map(fixture('hi-coloured.toilet')),
      stdin=fixture('hi-coloured.toilet'))
-case('digits keep their depth, tabs reach the next eighth column, CRs go', ['--art'], 0,
+case('digits keep their depth, tabs reach the next eighth column, CRs go', ['--art', '--margin=0'], 0,
      b'0000000030000000\r\n0009000000000002\r\n', stdin=b'\t3\r\n   9\t       #\r\n')
-case('blank lines separate frames, each the size of the largest', ['--art'], 0,
+case('blank lines separate frames, each the size of the largest', ['--art', '--margin=0'], 0,
      b'222\r\n000\r\n\r\n200\r\n020\r\n', stdin=b'\n\n###\n\n\n#\n #\n\n')
-case('0x1A ends the text', ['--art'], 0, b'2\r\n', stdin=b'#\n\x1a#\n')
-case('art wider than 125 is scaled to fit', ['--art'], 0, size_is(125, 2),
+case('0x1A ends the text', ['--art', '--margin=0'], 0, b'2\r\n', stdin=b'#\n\x1a#\n')
+case('art wider than 125 is scaled to fit', ['--art', '--largest'], 0, size_is(125, 2),
      stdin=b'#' * 250 + b'\n' + b' ' * 250 + b'\n' + b'#' * 250 + b'\n' + b' ' * 250 + b'\n')
-case('--width scales art', ['--art', '--width', '15'], 0, size_is(15, 3), stdin=HELLO)
+case('--width narrower than the art scales it down', ['--art', '--width', '15'], 0, size_is(15, 3), stdin=HELLO)
+
+
+def framed(art_map_bytes, left, right, far='0'):
+    """The art's map with far plane on either side."""
+    rows = art_map_bytes.decode().split('\r\n')[:-1]
+    return ''.join(far * left + r + far * right + '\r\n' for r in rows).encode()
+
+
+# --- text art: the margin that gives the eyes repeats to fuse ------------------
+HI = fixture('hi-small.figlet')  # figlet -f small HI: 10 columns
+WIDE = b'#' * 70 + b'\n'
+for what, args, art, expected in [
+        ('two far-plane repeats on each side', [], HI, framed(art_map(HI), 20, 20)),
+        ('--margin sets it', ['--margin', '3'], HI, framed(art_map(HI), 3, 3)),
+        ('a deeper far plane repeats sooner', ['--depth', '4-6'], HI,
+         framed(art_map(HI, far='4', ink='6'), 12, 12, far='4')),
+        ('within the room, centred', [], WIDE, framed(art_map(WIDE), 5, 5)),
+        ('--width gives room, not a stretch', ['--width', '60'], HELLO, framed(art_map(HELLO), 15, 15)),
+        ('--width and the art of an odd width', ['--width=17', '--margin=0'], HI, framed(art_map(HI), 3, 4)),
+]:
+    case('art margin: %s' % what, ['--art'] + args, 0, expected, stdin=art, round_trip=True)
+
+# --- text art that is not text --------------------------------------------------
+NOT_TEXT = text('\nart.txt はテキストではありません．画像なら --art を付けずに読み込んで下さい．\n')
+for what, content in [('a PNG (its first bytes pass for CP932 text up to its 0x1A)', DISC),
+                      ('a NUL after the art', b'###\n\0'),
+                      ('bytes neither UTF-8 nor CP932', b'#\x80#\n'),
+                      ('a CP932 lead byte at the end', b'##\x82')]:
+    case('not text: %s' % what, ['--art', 'art.txt'], 1, stderr=NOT_TEXT, files={'art.txt': content})
+case('CP932 art: a character of two bytes is two cells', ['--art', '--margin=0'], 0, b'2220\r\n0222\r\n',
+     stdin=b'\x82\xa0#\n \xb1\x88\x9f\n')
+case('UTF-8 art with a character CP932 would split', ['--art', '--margin=0'], 0, b'22\r\n',
+     stdin='█#\n'.encode())
 
 # --- reveal -------------------------------------------------------------------
 group('reveal')
@@ -289,9 +370,13 @@ case('all frames together are bounded', ['big.png'] * 17, 1,
 case('at most 1000 blocks', ['--art'], 1, stderr=text('\n原図の面が多すぎます（1000 面まで）．\n'), stdin=b'#\n\n' * 1001)
 case('an input over 64 MiB', ['--art'], 1, stderr=text('\n- が大きすぎます（64 Mバイトまで）．\n'),
      stdin=b'#' * ((64 << 20) + 1))
-case('art too large to lay out', ['--art'], 1,
-     stderr=text('\n- のテキストアートが大きすぎます（4097×4096 文字，16777216 文字まで）．\n'),
-     stdin=b'#' * 4097 + b'\n' + b'#\n' * 4095)
+# The art's true size, however far past the bound.
+for what, art, size in [('too wide', b'#' * 4097 + b'\n' + b'#\n' * 4095, '4097×4096'),
+                        ('too wide and too tall', b'#' * 4097 + b'\n' + b'#\n' * 4096, '4097×4097'),
+                        ('too tall, in the second frame', b'#\n\n' + b'#\n' * 5000, '1×5000'),
+                        ('one line of 2^24 + 5 characters', b'#' * ((1 << 24) + 5), '16777221×1')]:
+    case('art too large to lay out: %s' % what, ['--art'], 1,
+         stderr=text('\n- のテキストアートが大きすぎます（%s 文字，4096×4096 文字まで）．\n' % size), stdin=art)
 for what, args, stdin in [('empty art', ['--art'], b''), ('art of blank lines', ['--art'], b'\n\r\n\n'),
                           ('an empty listing', ['--reveal'], b''), ('a guide row alone', ['--reveal'], b' *        *\n')]:
     case('nothing to map: %s' % what, args, 1, stderr=text('\n- には原図にするものがありません．\n'), stdin=stdin)

@@ -32,8 +32,10 @@ def run(command, args, work, system, stdin=b'', stdout_to=None, stderr_to=None):
     with contextlib.ExitStack() as stack:
         out = stack.enter_context(open(stdout_to, 'wb')) if stdout_to else subprocess.PIPE
         err = stack.enter_context(open(stderr_to, 'wb')) if stderr_to else subprocess.PIPE
+        # In a session of its own, with no controlling terminal: the map's
+        # size is then the same wherever the table runs.
         done = subprocess.run(command + [system.arg(a) for a in args], cwd=work, input=stdin, stdout=out,
-                              stderr=err, timeout=120, env=system.env)
+                              stderr=err, timeout=120, env=system.env, start_new_session=True)
     return done.returncode, done.stdout or b'', done.stderr or b''
 
 

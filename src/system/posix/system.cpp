@@ -112,6 +112,18 @@ bool terminal_size(int fd, int &columns, int &lines)
     return true;
 }
 
+bool controlling_terminal_size(int &columns, int &lines)
+{
+    // Not made the controlling terminal of a process that has none, and not
+    // left open for a program it starts.
+    const int fd = open("/dev/tty", O_RDONLY | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool told = terminal_size(fd, columns, lines);
+    close(fd);
+    return told;
+}
+
 long milliseconds_now()
 {
     struct timespec now;

@@ -127,6 +127,24 @@ bool terminal_size(int fd, int &columns, int &lines)
     return columns > 0 && lines > 0;
 }
 
+bool controlling_terminal_size(int &columns, int &lines)
+{
+    // The console's screen, opened by its own name: the standard handles may
+    // be files or pipes.
+    HANDLE screen = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                OPEN_EXISTING, 0, nullptr);
+    if (screen == INVALID_HANDLE_VALUE)
+        return false;
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    const bool told = GetConsoleScreenBufferInfo(screen, &info) != 0;
+    CloseHandle(screen);
+    if (!told)
+        return false;
+    columns = info.srWindow.Right - info.srWindow.Left + 1;
+    lines = info.srWindow.Bottom - info.srWindow.Top + 1;
+    return columns > 0 && lines > 0;
+}
+
 long milliseconds_now()
 {
     // Counted from the first call, so that a long is wide enough (it is 32
