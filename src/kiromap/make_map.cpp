@@ -28,7 +28,9 @@ Failure map_picture(const MapOptions &o, const char *name, const Bytes &bytes, B
         add_block(map, depth_digits(scale_grid(nearness, size.width, size.rows), o.range));
         return Fault::none;
     });
-    return failure_of(read.fault, name, read.width, read.height);
+    Failure failure = failure_of(read.fault, name, read.width, read.height);
+    failure.format = format_name(read.format);
+    return failure;
 }
 
 Failure map_art(const MapOptions &o, const char *name, const Bytes &bytes, Budget &budget, DepthMap &map)

@@ -1,12 +1,15 @@
-// Pictures as nearness, through stb_image: PNG, JPEG, GIF, BMP, and the
-// binary netpbm pictures (PGM, PPM). Brightness is nearness (white the
-// nearest), or farness when inverted; a transparent pixel is the far plane
-// either way. An animated GIF gives each of its frames in turn.
+// Pictures as nearness: brightness is nearness (white the nearest), or
+// farness when inverted; a transparent pixel is the far plane either way.
+// The format is told by the picture's first bytes (kiromap/picture_format.h)
+// and each is read by its decoder (kiromap/picture_decoders.h); an
+// animation (GIF, WebP) gives each of its frames in turn.
 #pragma once
 
 #include "kiromap/budget.h"
 #include "kiromap/grid.h"
 #include "kiromap/input.h"
+#include "kiromap/picture_decoders.h"
+#include "kiromap/picture_frame.h"
 
 #include <functional>
 
@@ -14,14 +17,17 @@
 // stops the reading with that fault.
 using FrameSink = std::function<Fault(const Grid &nearness)>;
 
-struct PictureRead {
-    Fault fault = Fault::none;
-    int width = 0;  // the picture's size, once its header was read
-    int height = 0;
-};
+// The frames as grey and opacity, at the picture's size or brought down
+// from it, never below `wanted`. The size is checked against the budget's
+// bounds before anything is decoded, and each frame is taken from the
+// budget before the sink has it. An empty input is picture_empty, bytes of
+// no format known picture_unknown, a format known that this build does
+// not read format_not_read; a picture cut short or with bytes its decoder
+// cannot read is corrupt.
+PictureRead read_picture_frames(const Bytes &bytes, PictureSize wanted, Budget &budget, const PictureFrameSink &sink);
 
-// The size is checked against the budget's frame bound before anything is
-// decoded, and each frame is taken from the budget before the sink has it.
-// A picture cut short or with bytes the decoder cannot read is corrupt;
-// bytes of no format known are picture_unknown.
+// The frames as nearness.
 PictureRead read_picture(const Bytes &bytes, bool inverted, Budget &budget, const FrameSink &sink);
+
+// A frame's nearness, a cell a pixel.
+Grid nearness_of(const PictureFrame &frame, bool inverted);

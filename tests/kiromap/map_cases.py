@@ -171,12 +171,78 @@ case('transparent pixels are the far plane inverted too', ['--invert', 'square.p
      digits_are(('0', '2', '02')), files={'square.png': p.encoded(p.transparent_square(0), 'PNG')})
 
 # --- pictures: formats and frames -----------------------------------------------
-# ('same as', names): the map equals kiromap's maps of each name, one after another.
+# ('same as', names[, args]): the map equals kiromap's maps of each name, one
+# after another, with the same arguments before it; ('close to', names, args,
+# share): the same but for cells one digit off, at most that share of them.
 for fmt, name, options in [('GIF', 'disc.gif', {}), ('BMP', 'disc.bmp', {}), ('PPM', 'disc.pgm', {}),
                            ('PPM', 'disc.ppm', {})]:
     image = p.disc() if name != 'disc.ppm' else p.disc(mode='RGB', ink=(255, 255, 255))
     case('%s gives the PNG\'s map' % name, [name], 0, ('same as', ['disc.png']),
          files={name: p.encoded(image, fmt, **options), 'disc.png': DISC})
+
+# Every format and depth read, against its 8-bit PNG twin, over all ten
+# digits, so that a sample read wrong by a level or two shows.
+STEPS, COLOURS, TRANSLUCENT = p.steps(), p.colours(), p.translucent()
+BLACK_WHITE = STEPS.point(lambda v: 255 if v >= 128 else 0)
+STEPS_INDEXED, STEPS_PALETTE = p.paletted(STEPS.convert('RGB'))
+COLOURS_INDEXED, COLOURS_PALETTE = p.paletted(COLOURS)
+TWINS = [
+    # (what, the picture's bytes, its twin, exact)
+    ('a 1-bit grey PNG', p.png_of(BLACK_WHITE.convert('L'), bits=1), BLACK_WHITE, True),
+    ('a 2-bit grey PNG', p.png_of(STEPS, bits=2), STEPS.point(lambda v: (v >> 6) * 85), True),
+    ('an 8-bit grey PNG written here', p.png_of(STEPS), STEPS, True),
+    ('a 16-bit grey PNG', p.png_of(STEPS, bits=16), STEPS, True),
+    ('a 16-bit RGB PNG', p.png_of(COLOURS, bits=16), COLOURS, True),
+    ('a 16-bit RGBA PNG', p.png_of(TRANSLUCENT, bits=16), TRANSLUCENT, True),
+    ('an interlaced grey PNG', p.png_of(STEPS, interlaced=True), STEPS, True),
+    ('an interlaced RGBA PNG', p.png_of(TRANSLUCENT, interlaced=True), TRANSLUCENT, True),
+    ('an interlaced 16-bit PNG of a size off the grid', p.png_of(p.steps(37, 11), bits=16, interlaced=True),
+     p.steps(37, 11), True),
+    ('a grey and alpha PNG', p.png_of(TRANSLUCENT.convert('LA')), TRANSLUCENT.convert('LA'), True),
+    ('a paletted PNG', p.png_of(COLOURS_INDEXED, palette=COLOURS_PALETTE), COLOURS, True),
+    ('a paletted PNG with transparency', p.png_of(COLOURS_INDEXED, palette=COLOURS_PALETTE, transparent=b'\xff\x00'),
+     p.with_transparent_colour(COLOURS, COLOURS_PALETTE[1]), True),
+    ('a 4-bit paletted PNG', p.png_of(STEPS_INDEXED, bits=4, palette=STEPS_PALETTE), STEPS.convert('RGB'), True),
+    ('a grey PNG with a transparent grey', p.png_of(STEPS, transparent=b'\x00\xff'),
+     p.with_transparent_colour(STEPS.convert('RGB'), (255, 255, 255)), True),
+    ('a 512x512 16-bit PGM', p.netpbm(p.steps(512, 512), 'P5', bits=16), p.steps(512, 512), True),
+    ('a 16-bit PPM', p.netpbm(COLOURS, 'P6', bits=16), COLOURS, True),
+    ('an 8-bit PGM', p.netpbm(STEPS, 'P5'), STEPS, True),
+    ('a plain (ASCII) PGM', p.netpbm(STEPS, 'P2'), STEPS, True),
+    ('a plain (ASCII) PPM', p.netpbm(COLOURS, 'P3'), COLOURS, True),
+    ('a plain 16-bit PPM', p.netpbm(COLOURS, 'P3', bits=16), COLOURS, True),
+    ('a PBM', p.netpbm(STEPS, 'P4'), BLACK_WHITE, True),
+    ('a plain (ASCII) PBM', p.netpbm(STEPS, 'P1'), BLACK_WHITE, True),
+    ('a PAM of grey', p.netpbm(STEPS, 'P7'), STEPS, True),
+    ('a PAM of RGB with alpha', p.netpbm(TRANSLUCENT, 'P7'), TRANSLUCENT, True),
+    ('a 16-bit PAM of RGB with alpha', p.netpbm(TRANSLUCENT, 'P7', bits=16), TRANSLUCENT, True),
+    ('a 24-bit BMP', p.bmp(COLOURS), COLOURS, True),
+    ('a top-down BMP (a negative height)', p.bmp(COLOURS, top_down=True), COLOURS, True),
+    ('an RLE8 BMP', p.bmp(COLOURS, 'RLE8'), COLOURS, True),
+    ('an RLE4 BMP', p.bmp(STEPS, 'RLE4'), STEPS.convert('RGB'), True),
+    ('an 8-bit BMP', p.encoded(STEPS, 'BMP'), STEPS, True),
+    ('a 1-bit BMP', p.encoded(BLACK_WHITE.convert('1'), 'BMP'), BLACK_WHITE, True),
+    ('a lossless WebP', p.encoded(COLOURS, 'WEBP', lossless=True), COLOURS, True),
+    ('a lossless WebP with alpha', p.encoded(TRANSLUCENT, 'WEBP', lossless=True, exact=True), TRANSLUCENT, True),
+    ('a lossy WebP', p.encoded(STEPS.convert('RGB'), 'WEBP', quality=95), STEPS, False),
+    ('an LZW TIFF', p.encoded(COLOURS, 'TIFF', compression='tiff_lzw'), COLOURS, True),
+    ('a grey TIFF', p.encoded(STEPS, 'TIFF'), STEPS, True),
+    ('a 16-bit grey TIFF', p.encoded(STEPS.convert('I').point(lambda v: v * 257).convert('I;16'), 'TIFF'), STEPS, True),
+    # libtiff gives the colours multiplied by the opacity, which cannot be undone exactly.
+    ('an RGBA TIFF, deflated', p.encoded(TRANSLUCENT, 'TIFF', compression='tiff_adobe_deflate'), TRANSLUCENT, False),
+    ('a tiled TIFF', p.tiled_tiff(COLOURS), COLOURS, True),
+    ('a grey JPEG', p.encoded(STEPS, 'JPEG', quality=95), STEPS, False),
+    ('a colour JPEG', p.encoded(COLOURS, 'JPEG', quality=95), COLOURS, False),
+    ('a progressive JPEG', p.encoded(COLOURS, 'JPEG', quality=95, progressive=True), COLOURS, False),
+    ('a CMYK JPEG (Adobe, inverted)', p.encoded(COLOURS.convert('CMYK'), 'JPEG', quality=95), COLOURS, False),
+    ('an arithmetic-coded JPEG', p.arithmetic_jpeg(STEPS), STEPS, False),
+]
+for what, picture, twin, exact in TWINS:
+    args = ['--depth', '0-9']
+    case('%s gives its 8-bit PNG twin\'s map' % what, args + ['pic'], 0,
+         ('same as', ['twin.png'], args) if exact else ('close to', ['twin.png'], args, 0.04),
+         files={'pic': picture, 'twin.png': p.encoded(twin, 'PNG')})
+
 # Found by the fuzzer: Debian's decoder would copy the empty chunk to a null pointer.
 case('a PNG whose first data chunk is empty gives the PNG\'s map', ['empty-first.png'], 0, ('same as', ['disc.png']),
      files={'empty-first.png': p.with_empty_first_data(DISC), 'disc.png': DISC})
@@ -246,10 +312,22 @@ for args in (['--art', '--reveal'], ['--art', '--invert'], ['--art', '--levels',
 case('a missing file', ['disc.png', 'missing.png'], 1, stderr=text('\nmissing.png が見つかりません．\n'),
      files={'disc.png': DISC})
 case('a directory cannot be read', ['adir'], 1, stderr=text('\nadir が読み込めません．\n'), dirs=['adir'])
-for name, content in [('text.png', b'not a picture at all\n'), ('empty.png', b''),
-                      ('tga.png', p.encoded(p.disc(), 'TGA'))]:
-    case('no known format: %s' % name, [name], 1, stderr=text('\n%s は読める画像の形式ではありません．\n' % name),
+READ_HERE = 'PNG, JPEG, GIF, BMP, PNM (PBM, PGM, PPM), PAM, WebP, TIFF'
+for name, content in [('text.png', b'not a picture at all\n'), ('tga.png', p.encoded(p.disc(), 'TGA')),
+                      ('one.jpg', b'\xff'), ('almost.png', b'\x89PNG\r\n\x1a')]:
+    case('no known format: %s' % name, [name], 1,
+         stderr=text('\n%s は読める画像の形式ではありません．読める形式は %s です．\n' % (name, READ_HERE)),
          files={name: content})
+case('an empty file is said to be empty', ['empty.png'], 1,
+     stderr=text('\nempty.png は空です．読める画像の形式は %s です．\n' % READ_HERE), files={'empty.png': b''})
+# Known by their first bytes, whatever their names, and named.
+for fmt, content in [('SVG', b'<?xml version="1.0"?>\n<svg xmlns="http://www.w3.org/2000/svg"/>\n'),
+                     ('XPM', b'/* XPM */\nstatic char *x[] = {"1 1 1 1", "a c #000000", "a"};\n'),
+                     ('HEIF', b'\0\0\0\x18ftypheic\0\0\0\0mif1heic'),
+                     ('PDF', b'%PDF-1.4\n')]:
+    case('a format known but not read: %s' % fmt, ['pic.png'], 1,
+         stderr=text('\npic.png は %s の画像で，この版の KIROMAP では読めません．読める形式は %s です．\n'
+                     % (fmt, READ_HERE)), files={'pic.png': content})
 CORRUPT = text('\nbad.pic の画像が壊れているか，途中で切れています．\n')
 GIF = p.encoded(p.disc(), 'GIF')
 JPEG = p.encoded(p.disc(), 'JPEG')
@@ -264,7 +342,7 @@ for what, content in [('a PNG cut short', DISC[:len(DISC) // 2]),
                       ('a JPEG whose Huffman table claims 367 codes', fixture('huffman-overflow.jpg'))]:
     case('corrupt: %s' % what, ['bad.pic'], 1, stderr=CORRUPT, files={'bad.pic': content})
 case('a 10,000 x 10,000 PNG is refused before it is decoded', ['huge.png'], 1,
-     stderr=text('\nhuge.png の画像が大きすぎます（10000×10000 画素，16777216 画素まで）．\n'),
+     stderr=text('\nhuge.png の画像が大きすぎます（10000×10000 画素，67108864 画素まで）．\n'),
      files={'huge.png': p.black_png(10000, 10000)})
 case('all frames together are bounded', ['big.png'] * 17, 1,
      stderr=text('\n原図の面が全部で大きすぎます（268435456 画素まで）．\n'), files={'big.png': p.black_png(4096, 4096)})

@@ -61,6 +61,22 @@ def round_trip_problems(kiromap, kiroman, stdout, work, system):
     return problems[:10]
 
 
+def close_to(twin, share):
+    """A check that the map is the twin's but for cells one digit off, at
+    most `share` of them: what a lossy format does near an edge."""
+    def check(stdout):
+        mine, theirs = blocks_of(stdout), blocks_of(twin)
+        if not mine or not theirs or [(len(b), len(b[0])) for b in mine] != [(len(b), len(b[0])) for b in theirs]:
+            return 'not the twin\'s shape'
+        cells = [(a, b) for m, t in zip(mine, theirs) for rm, rt in zip(m, t) for a, b in zip(rm, rt)]
+        far = [(a, b) for a, b in cells if abs(int(a) - int(b)) > 1]
+        near = [(a, b) for a, b in cells if a != b]
+        if far or len(near) > share * len(cells):
+            return '%d cells more than a digit off, %d of %d off' % (len(far), len(near), len(cells))
+        return None
+    return check
+
+
 def run_case(kiromap, kiroman, case, system):
     if case.get('posix_only') and not isinstance(system, kiroman_runner.Posix):
         return None, case['posix_only']
@@ -84,8 +100,12 @@ def run_case(kiromap, kiroman, case, system):
                             % (kiroman_runner.show(stderr), kiroman_runner.show(case['stderr'])))
         expected = case['stdout']
         if isinstance(expected, tuple):
-            parts = [run(kiromap, [name], work, system)[1] for name in expected[1]]
-            expected = b'\r\n'.join(parts)
+            before = list(expected[2]) if len(expected) > 2 else []
+            parts = [run(kiromap, before + [name], work, system)[1] for name in expected[1]]
+            if expected[0] == 'close to':
+                expected = close_to(b'\r\n'.join(parts), expected[3])
+            else:
+                expected = b'\r\n'.join(parts)
         if callable(expected):
             problem = expected(stdout)
             if problem:
