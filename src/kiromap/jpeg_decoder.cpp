@@ -18,6 +18,7 @@ namespace {
 struct JpegErrors {
     jpeg_error_mgr manager;
     std::jmp_buf jump;
+    jpeg_progress_mgr progress;
     int scans_allowed;
     bool too_many_scans;
 };
@@ -100,6 +101,7 @@ bool decode_rows(jpeg_decompress_struct &d, JpegErrors &errors, JpegWork &w, con
     if (setjmp(errors.jump))
         return false;
     jpeg_create_decompress(&d);
+    d.progress = &errors.progress;  // after the creation, which clears it
     d.mem->max_memory_to_use = static_cast<long>(job.budget.bounds.decoder_bytes);
     jpeg_mem_src(&d, job.bytes.data(), static_cast<unsigned long>(job.bytes.size()));
     jpeg_read_header(&d, TRUE);
@@ -139,9 +141,7 @@ void decode_jpeg(const DecodeJob &job, PictureRead &read)
     errors.manager.error_exit = stop_on_error;
     errors.manager.emit_message = stop_on_warning;
     errors.scans_allowed = job.budget.bounds.jpeg_scans;
-    jpeg_progress_mgr progress{};
-    progress.progress_monitor = count_scans;
-    d.progress = &progress;
+    errors.progress.progress_monitor = count_scans;
     JpegWork work;
     const bool decoded = decode_rows(d, errors, work, job, read);
     const int code = errors.manager.msg_code;

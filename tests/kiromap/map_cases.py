@@ -13,9 +13,12 @@ Each case is a dict:
   round_trip  the map goes through kiroman /P and kiromap --reveal, block by
               block, and must come back cell for cell away from depth drops
   posix_only  why the case cannot run under Wine, where it cannot
+  seconds     the run must end within this many seconds (a bound on its work)
+  max_rss_mib the run's peak resident memory must stay within this (Linux)
 """
 import os
 import re
+import struct
 
 import pictures as p
 
@@ -344,6 +347,32 @@ for what, content in [('a PNG cut short', DISC[:len(DISC) // 2]),
 case('a 10,000 x 10,000 PNG is refused before it is decoded', ['huge.png'], 1,
      stderr=text('\nhuge.png の画像が大きすぎます（10000×10000 画素，67108864 画素まで）．\n'),
      files={'huge.png': p.black_png(10000, 10000)})
+# Hostile pictures: each refused or read within the bounds kiromap(1) states.
+HUFFMAN_OVERFLOW = fixture('huffman-overflow.jpg')
+for what, content in [('a JPEG whose Huffman table overruns, after fill bytes',
+                       p.with_fill_before(HUFFMAN_OVERFLOW, 0xC4)),
+                      ('a progressive JPEG of 100,000 scans repeating one', p.jpeg_of_repeated_scans(100000)),
+                      ('a PNM of a width past any int', b'P5 99999999999999999999 1 255\n\0'),
+                      ('a PNM of a height past 32 bits', b'P6\n1 4294967297\n255\n\0\0\0'),
+                      ('a PNM with no size', b'P5\n# nothing more\n'),
+                      ('a PAM with no height', b'P7\nWIDTH 2\nDEPTH 1\nMAXVAL 255\nENDHDR\n\0\0'),
+                      ('a BMP of height -2^31', p.bmp(p.colours())[:22] + b'\x00\x00\x00\x80' + p.bmp(p.colours())[26:]),
+                      ('a GIF frame past its canvas', p.gif_frame_past_canvas())]:
+    case('hostile, refused: %s' % what, ['bad.pic'], 1, stderr=CORRUPT, files={'bad.pic': content}, seconds=10)
+case('hostile: a 1 MB PNG whose data inflates to 1 GiB is read as its rows', ['--width', '10', 'deep.png'], 0,
+     b'0000000000\r\n' * 5, files={'deep.png': p.png_inflating_to(1000, 1000, 1 << 30)}, seconds=10, max_rss_mib=64)
+case('hostile: a JPEG of 2,688 valid scans stops at the 1001st', ['many.jpg'], 1,
+     stderr=text('\nmany.jpg の JPEG はスキャンが多すぎます（1000 回まで）．\n'),
+     files={'many.jpg': p.jpeg_of_many_scans()}, seconds=10)
+case('hostile: a PNM as large as its header says is refused before it is decoded', ['big.ppm'], 1,
+     stderr=text('\nbig.ppm の画像が大きすぎます（65536×65536 画素，67108864 画素まで）．\n'),
+     files={'big.ppm': b'P6\n65536 65536\n255\n' + b'\0' * 1000})
+case('hostile: a GIF canvas past the animations\' bound', ['big.gif'], 1,
+     stderr=text('\nbig.gif の動画が大きすぎます（5000×5000 画素，動画は 16777216 画素まで）．\n'),
+     files={'big.gif': b'GIF89a' + struct.pack('<HHBBB', 5000, 5000, 0, 0, 0) + b'\x3b'})
+# Phone photos: 50 megapixels, read within the memory kiromap(1) states.
+case('a 50-megapixel PNG is read within 256 MiB', ['--width', '8', 'photo.png'], 0, b'00000000\r\n' * 3,
+     files={'photo.png': p.black_png(8660, 5774)}, max_rss_mib=256, posix_only='peak memory is measured on Linux')
 case('all frames together are bounded', ['big.png'] * 17, 1,
      stderr=text('\n原図の面が全部で大きすぎます（268435456 画素まで）．\n'), files={'big.png': p.black_png(4096, 4096)})
 case('at most 1000 blocks', ['--art'], 1, stderr=text('\n原図の面が多すぎます（1000 面まで）．\n'), stdin=b'#\n\n' * 1001)

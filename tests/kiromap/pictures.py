@@ -289,3 +289,71 @@ def arithmetic_jpeg(image):
     done = subprocess.run(['cjpeg', '-arithmetic', '-quality', '95'], input=encoded(image, 'PPM'),
                           stdout=subprocess.PIPE, check=True)
     return done.stdout
+
+
+# --- hostile pictures ---------------------------------------------------------
+
+def png_inflating_to(width, height, inflated):
+    """A grey PNG of the given size whose image data inflates to `inflated`
+    bytes of zeros (a multiple of 16 MiB), far more than its rows: made of
+    one compressed piece repeated, each piece ending in a full flush."""
+    piece = 1 << 24
+    zeros = b'\0' * piece
+    compress = zlib.compressobj(9)
+    first = compress.compress(zeros) + compress.flush(zlib.Z_FULL_FLUSH)
+    again = compress.compress(zeros) + compress.flush(zlib.Z_FULL_FLUSH)
+    assert first[2:] == again
+    # The last block, empty and final, and the checksum of all the zeros.
+    data = first + again * (inflated // piece - 1) + b'\x03\x00' + struct.pack('>I', (inflated % 65521) << 16 | 1)
+    header = struct.pack('>IIBBBBB', width, height, 8, 0, 0, 0, 0)
+    return b'\x89PNG\r\n\x1a\n' + png_chunk(b'IHDR', header) + png_chunk(b'IDAT', data) + png_chunk(b'IEND', b'')
+
+
+def with_fill_before(jpeg, marker):
+    """The JPEG with 0xFF fill bytes before the first segment of a marker,
+    which a decoder must skip as it finds them."""
+    at = jpeg.index(b'\xff' + bytes((marker,)))
+    return jpeg[:at] + b'\xff' * 5 + jpeg[at:]
+
+
+def jpeg_of_repeated_scans(scans):
+    """A progressive JPEG whose last scan is repeated until it has `scans`
+    scans: a progression that no encoder makes."""
+    jpeg = encoded(disc(size=(16, 16), box=(2, 2, 13, 13)), 'JPEG', progressive=True)
+    last = jpeg.rindex(b'\xff\xda')
+    scan = jpeg[last:-2]
+    count = jpeg.count(b'\xff\xda')
+    return jpeg[:-2] + scan * (scans - count) + b'\xff\xd9'
+
+
+def jpeg_of_many_scans():
+    """A valid progressive JPEG of 2,688 scans, written here: an 8 x 8
+    picture of flat grey in 3 components, each component's DC and each of
+    its 63 AC coefficients sent alone, from the 13th bit down to the first.
+    Each table holds a single code, '0': a DC difference of 0 and the end
+    of a block, which is all that flat grey needs."""
+    def segment(marker, body):
+        return b'\xff' + bytes((marker,)) + struct.pack('>H', len(body) + 2) + body
+    quant = segment(0xDB, b'\x00' + b'\x01' * 64)
+    frame = segment(0xC2, struct.pack('>BHHB', 8, 8, 8, 3) + b''.join(bytes((c, 0x11, 0)) for c in (1, 2, 3)))
+    one_code = bytes((1,) + (0,) * 15) + b'\x00'
+    tables = segment(0xC4, b'\x00' + one_code) + segment(0xC4, b'\x10' + one_code)
+
+    def scan(component, first, last, high, low):
+        # The code '0', padded with ones: one block's DC, refinement bit or end.
+        return segment(0xDA, bytes((1, component, 0x00, first, last, high << 4 | low))) + b'\x7f'
+    scans = b''
+    for component in (1, 2, 3):
+        scans += scan(component, 0, 0, 0, 13) + b''.join(scan(component, 0, 0, al + 1, al) for al in range(12, -1, -1))
+        for k in range(1, 64):
+            scans += scan(component, k, k, 0, 13) + b''.join(scan(component, k, k, al + 1, al)
+                                                            for al in range(12, -1, -1))
+    return b'\xff\xd8' + quant + frame + tables + scans + b'\xff\xd9'
+
+
+def gif_frame_past_canvas():
+    """A GIF of a 4 x 4 canvas whose one frame, 200 x 200 at (100, 100),
+    stands past it, and whose data is cut short."""
+    screen = b'GIF89a' + struct.pack('<HHBBB', 4, 4, 0x80, 0, 0) + b'\0\0\0\xff\xff\xff'
+    frame = b'\x2c' + struct.pack('<HHHHB', 100, 100, 200, 200, 0) + b'\x02\x02\x4c\x01\x00'
+    return screen + frame + b'\x3b'

@@ -15,6 +15,7 @@ import runpy
 import subprocess
 import sys
 import tempfile
+import time
 import types
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -27,12 +28,33 @@ kiroman_runner = types.SimpleNamespace(
     **runpy.run_path(os.path.join(HERE, '..', 'e2e', 'run_cases.py'), run_name='kiroman_e2e_runner'))
 
 
-def run(command, args, work, system, stdin=b'', stdout_to=None, stderr_to=None):
+# Runs a command and writes its peak resident memory (KiB) to a file: the
+# peak of this wrapper's one child, not of every child the table ran.
+PEAK_WRAPPER = ('import resource, subprocess, sys\n'
+                'status = subprocess.call(sys.argv[2:])\n'
+                'open(sys.argv[1], "w").write(str(resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss))\n'
+                'sys.exit(status)\n')
+
+
+def run(command, args, work, system, stdin=b'', stdout_to=None, stderr_to=None, measure=None):
+    """The run's status, stdout and stderr; with a dict for `measure`, its
+    seconds go into it, and on Linux its peak resident memory in MiB."""
+    peak_file = None
+    if measure is not None and isinstance(system, kiroman_runner.Posix):
+        peak_file = os.path.join(os.fsdecode(work), '.peak-memory')
+        command = [sys.executable, '-c', PEAK_WRAPPER, peak_file] + command
     with contextlib.ExitStack() as stack:
         out = stack.enter_context(open(stdout_to, 'wb')) if stdout_to else subprocess.PIPE
         err = stack.enter_context(open(stderr_to, 'wb')) if stderr_to else subprocess.PIPE
+        started = time.monotonic()
         done = subprocess.run(command + [system.arg(a) for a in args], cwd=work, input=stdin, stdout=out,
                               stderr=err, timeout=120, env=system.env)
+    if measure is not None:
+        measure['seconds'] = time.monotonic() - started
+        if peak_file:
+            with open(peak_file) as f:
+                measure['max_rss_mib'] = int(f.read()) / 1024
+            os.remove(peak_file)
     return done.returncode, done.stdout or b'', done.stderr or b''
 
 
@@ -87,12 +109,18 @@ def run_case(kiromap, kiroman, case, system):
                 f.write(content)
         for name in case.get('dirs', []):
             os.makedirs(system.path(work, name), exist_ok=True)
+        measured = {}
         try:
             status, stdout, stderr = run(kiromap, case['args'], work, system, case.get('stdin', b''),
-                                         case.get('stdout_to'), case.get('stderr_to'))
+                                         case.get('stdout_to'), case.get('stderr_to'), measured)
         except subprocess.TimeoutExpired:
             return ['timed out (the run hung)'], None
         problems = []
+        if case.get('seconds') and measured['seconds'] > case['seconds']:
+            problems.append('took %.1f s, more than %d' % (measured['seconds'], case['seconds']))
+        if case.get('max_rss_mib') and 'max_rss_mib' in measured:
+            if measured['max_rss_mib'] > case['max_rss_mib']:
+                problems.append('peak memory %d MiB, more than %d' % (measured['max_rss_mib'], case['max_rss_mib']))
         if status != case['status']:
             problems.append('status %d, expected %d' % (status, case['status']))
         if stderr != case['stderr']:
