@@ -15,6 +15,8 @@ Each case is a dict:
   posix_only  why the case cannot run under Wine, where it cannot
   seconds     the run must end within this many seconds (a bound on its work)
   max_rss_mib the run's peak resident memory must stay within this (Linux)
+  windows     fields that stand in for the case's own under Wine, where the
+              Windows build reads fewer formats
 """
 import os
 import re
@@ -240,11 +242,27 @@ TWINS = [
     ('a CMYK JPEG (Adobe, inverted)', p.encoded(COLOURS.convert('CMYK'), 'JPEG', quality=95), COLOURS, False),
     ('an arithmetic-coded JPEG', p.arithmetic_jpeg(STEPS), STEPS, False),
 ]
+READ_HERE = 'PNG, JPEG, GIF, BMP, PNM (PBM, PGM, PPM), PAM, WebP, TIFF'
+READ_ON_WINDOWS = 'PNG, JPEG, GIF, BMP, TIFF'
+
+
+def not_read(name, fmt, read_here=READ_HERE):
+    return text('\n%s は %s の画像で，この版の KIROMAP では読めません．読める形式は %s です．\n' % (name, fmt, read_here))
+
+
+# The formats that the Windows build does not read, by their first bytes.
+NOT_ON_WINDOWS = {b'P1': 'PNM', b'P2': 'PNM', b'P3': 'PNM', b'P4': 'PNM', b'P5': 'PNM', b'P6': 'PNM', b'P7': 'PAM',
+                  b'RI': 'WebP'}
 for what, picture, twin, exact in TWINS:
     args = ['--depth', '0-9']
+    missing = NOT_ON_WINDOWS.get(picture[:2])
+    # WIC gives a JPEG's colours, not its brightness as libjpeg does: its
+    # grey is made from them, which rounds a level off more often.
+    windows = dict(status=1, stdout=b'', stderr=not_read('pic', missing, READ_ON_WINDOWS)) if missing else \
+        dict(stdout=('close to', ['twin.png'], args, 0.15)) if picture[:2] == b'\xff\xd8' else {}
     case('%s gives its 8-bit PNG twin\'s map' % what, args + ['pic'], 0,
          ('same as', ['twin.png'], args) if exact else ('close to', ['twin.png'], args, 0.04),
-         files={'pic': picture, 'twin.png': p.encoded(twin, 'PNG')})
+         files={'pic': picture, 'twin.png': p.encoded(twin, 'PNG')}, windows=windows)
 
 # Found by the fuzzer: Debian's decoder would copy the empty chunk to a null pointer.
 case('a PNG whose first data chunk is empty gives the PNG\'s map', ['empty-first.png'], 0, ('same as', ['disc.png']),
@@ -315,22 +333,21 @@ for args in (['--art', '--reveal'], ['--art', '--invert'], ['--art', '--levels',
 case('a missing file', ['disc.png', 'missing.png'], 1, stderr=text('\nmissing.png が見つかりません．\n'),
      files={'disc.png': DISC})
 case('a directory cannot be read', ['adir'], 1, stderr=text('\nadir が読み込めません．\n'), dirs=['adir'])
-READ_HERE = 'PNG, JPEG, GIF, BMP, PNM (PBM, PGM, PPM), PAM, WebP, TIFF'
 for name, content in [('text.png', b'not a picture at all\n'), ('tga.png', p.encoded(p.disc(), 'TGA')),
                       ('one.jpg', b'\xff'), ('almost.png', b'\x89PNG\r\n\x1a')]:
-    case('no known format: %s' % name, [name], 1,
-         stderr=text('\n%s は読める画像の形式ではありません．読める形式は %s です．\n' % (name, READ_HERE)),
-         files={name: content})
-case('an empty file is said to be empty', ['empty.png'], 1,
-     stderr=text('\nempty.png は空です．読める画像の形式は %s です．\n' % READ_HERE), files={'empty.png': b''})
+    unknown = '\n%s は読める画像の形式ではありません．読める形式は %s です．\n'
+    case('no known format: %s' % name, [name], 1, stderr=text(unknown % (name, READ_HERE)), files={name: content},
+         windows=dict(stderr=text(unknown % (name, READ_ON_WINDOWS))))
+EMPTY = '\nempty.png は空です．読める画像の形式は %s です．\n'
+case('an empty file is said to be empty', ['empty.png'], 1, stderr=text(EMPTY % READ_HERE), files={'empty.png': b''},
+     windows=dict(stderr=text(EMPTY % READ_ON_WINDOWS)))
 # Known by their first bytes, whatever their names, and named.
 for fmt, content in [('SVG', b'<?xml version="1.0"?>\n<svg xmlns="http://www.w3.org/2000/svg"/>\n'),
                      ('XPM', b'/* XPM */\nstatic char *x[] = {"1 1 1 1", "a c #000000", "a"};\n'),
                      ('HEIF', b'\0\0\0\x18ftypheic\0\0\0\0mif1heic'),
                      ('PDF', b'%PDF-1.4\n')]:
-    case('a format known but not read: %s' % fmt, ['pic.png'], 1,
-         stderr=text('\npic.png は %s の画像で，この版の KIROMAP では読めません．読める形式は %s です．\n'
-                     % (fmt, READ_HERE)), files={'pic.png': content})
+    case('a format known but not read: %s' % fmt, ['pic.png'], 1, stderr=not_read('pic.png', fmt),
+         files={'pic.png': content}, windows=dict(stderr=not_read('pic.png', fmt, READ_ON_WINDOWS)))
 CORRUPT = text('\nbad.pic の画像が壊れているか，途中で切れています．\n')
 GIF = p.encoded(p.disc(), 'GIF')
 JPEG = p.encoded(p.disc(), 'JPEG')
@@ -338,12 +355,15 @@ for what, content in [('a PNG cut short', DISC[:len(DISC) // 2]),
                       ('a PNG whose data is broken', DISC[:60] + b'\xff' * 40 + DISC[100:]),
                       ('a JPEG cut short', JPEG[:len(JPEG) * 2 // 3]),
                       ('a GIF cut short', GIF[:len(GIF) // 2]),
-                      ('a GIF without its end', GIF[:-1]),
+
                       ('a BMP cut short', p.encoded(p.disc(), 'BMP')[:3000]),
                       ('a PGM cut short', p.encoded(p.disc(), 'PPM')[:3000]),
                       # Found by the fuzzer: Debian's decoder would write past its table.
                       ('a JPEG whose Huffman table claims 367 codes', fixture('huffman-overflow.jpg'))]:
     case('corrupt: %s' % what, ['bad.pic'], 1, stderr=CORRUPT, files={'bad.pic': content})
+# WIC takes a GIF whose frames are whole without the byte that ends it.
+case('corrupt: a GIF without its end', ['bad.pic'], 1, stderr=CORRUPT, files={'bad.pic': GIF[:-1]},
+     windows=dict(status=0, stderr=b'', stdout=digits_are(('0', '2', '012'))))
 case('a 10,000 x 10,000 PNG is refused before it is decoded', ['huge.png'], 1,
      stderr=text('\nhuge.png の画像が大きすぎます（10000×10000 画素，67108864 画素まで）．\n'),
      files={'huge.png': p.black_png(10000, 10000)})
@@ -358,7 +378,13 @@ for what, content in [('a JPEG whose Huffman table overruns, after fill bytes',
                       ('a PAM with no height', b'P7\nWIDTH 2\nDEPTH 1\nMAXVAL 255\nENDHDR\n\0\0'),
                       ('a BMP of height -2^31', p.bmp(p.colours())[:22] + b'\x00\x00\x00\x80' + p.bmp(p.colours())[26:]),
                       ('a GIF frame past its canvas', p.gif_frame_past_canvas())]:
-    case('hostile, refused: %s' % what, ['bad.pic'], 1, stderr=CORRUPT, files={'bad.pic': content}, seconds=10)
+    windows = {}
+    if what.startswith('a progressive JPEG of 100,000'):
+        windows = dict(stderr=text('\nbad.pic の JPEG はスキャンが多すぎます（1000 回まで）．\n'))
+    elif what.startswith('a BMP'):
+        windows = dict(stderr=text('\nbad.pic の画像が大きすぎます（120×2147483647 画素，67108864 画素まで）．\n'))
+    case('hostile, refused: %s' % what, ['bad.pic'], 1, stderr=CORRUPT, files={'bad.pic': content}, seconds=10,
+         windows=windows)
 case('hostile: a 1 MB PNG whose data inflates to 1 GiB is read as its rows', ['--width', '10', 'deep.png'], 0,
      b'0000000000\r\n' * 5, files={'deep.png': p.png_inflating_to(1000, 1000, 1 << 30)}, seconds=10, max_rss_mib=64)
 case('hostile: a JPEG of 2,688 valid scans stops at the 1001st', ['many.jpg'], 1,
@@ -398,3 +424,13 @@ case('a failed write to standard output', ['disc.png'], 1, stderr=text('\n標準
 for args in ['--help'], ['missing.png'], ['--art', '--reveal']:
     case('%s with a standard error that cannot be written' % ' '.join(args), args, 1, stderr=b'',
          stderr_to='/dev/full', posix_only='/dev/full is Linux\'s')
+
+
+# The Windows build names the formats it does not read, whatever the case
+# expects of the Linux build.
+for c in CASES:
+    pictures_named = [c['files'][a] for a in c['args'] if a in c.get('files', {})]
+    missing = [NOT_ON_WINDOWS.get(b[:2]) for b in pictures_named[:1] if NOT_ON_WINDOWS.get(b[:2])]
+    if missing and 'windows' not in c or missing and not c['windows']:
+        name = next(a for a in c['args'] if a in c['files'])
+        c['windows'] = dict(status=1, stdout=b'', stderr=not_read(name, missing[0], READ_ON_WINDOWS))

@@ -102,6 +102,8 @@ def close_to(twin, share):
 def run_case(kiromap, kiroman, case, system):
     if case.get('posix_only') and not isinstance(system, kiroman_runner.Posix):
         return None, case['posix_only']
+    if not isinstance(system, kiroman_runner.Posix):
+        case = dict(case, **case.get('windows', {}))
     with tempfile.TemporaryDirectory(prefix='kiromap-e2e-') as work_dir:
         work = os.fsencode(work_dir)
         for name, content in case.get('files', {}).items():
