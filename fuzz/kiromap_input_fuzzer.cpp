@@ -31,6 +31,8 @@ Budget small_budget()
 {
     Budget budget;
     budget.bounds.frame_pixels = 1 << 18;
+    budget.bounds.picture_pixels = 1 << 18;
+    budget.bounds.decoder_bytes = std::size_t{16} << 20;
     budget.bounds.total_pixels = 1 << 20;
     budget.bounds.blocks = 16;
     return budget;
@@ -55,7 +57,7 @@ void read_pictures(const Bytes &bytes, bool inverted)
     DepthRange range;
     range.nearest = 9;
     read_picture(bytes, inverted, budget, [&](const Grid &nearness) {
-        require(static_cast<long long>(nearness.width) * nearness.height <= budget.bounds.frame_pixels,
+        require(static_cast<long long>(nearness.width) * nearness.height <= budget.bounds.picture_pixels,
                 "a frame within the bound");
         CellSize size = block_size(nearness.width, nearness.height, 2, true, SizeChoice());
         require(size.width >= 1 && size.width <= max_row_digits && size.rows >= 1 && size.rows <= max_image_rows,
