@@ -274,6 +274,17 @@ case('a progressive JPEG', ['disc.jpg'], 0, digits_are(('0', '2', '012')),
 case('an animated GIF gives a block a frame', ['moving.gif'], 0, ('same as', ['left.png', 'right.png']),
      files={'moving.gif': p.animated_gif(FRAMES), 'left.png': p.encoded(FRAMES[0], 'PNG'),
             'right.png': p.encoded(FRAMES[1], 'PNG')}, round_trip=True)
+# Disposal: a frame cleared to transparency (2), or what lay under it put
+# back (3), before the next frame is drawn.
+GREY, WHITE = 0, 1
+HALF = (p.flat(10, 10, WHITE), p.flat(20, 10, GREY))
+case('a GIF frame disposed to the background leaves transparency', ['--width', '4', 'd.gif'], 0,
+     b'2200\r\n\r\n0022\r\n',
+     files={'d.gif': p.gif_of_frames(20, 10, [(0, 0, HALF[0], 2), (10, 0, p.flat(10, 10, WHITE), 1)])})
+case('a GIF frame disposed to the previous puts back what lay under it', ['--width', '4', 'd.gif'], 0,
+     b'1111\r\n\r\n2211\r\n\r\n1122\r\n',
+     files={'d.gif': p.gif_of_frames(20, 10, [(0, 0, HALF[1], 1), (0, 0, p.flat(10, 10, WHITE), 3),
+                                              (10, 0, p.flat(10, 10, WHITE), 1)])})
 case('several pictures give a block each, in order', ['right.png', 'left.png'], 0, ('same as', ['right.png', 'left.png']),
      files={'left.png': p.encoded(FRAMES[0], 'PNG'), 'right.png': p.encoded(FRAMES[1], 'PNG')})
 case('a picture on standard input', ['-'], 0, ('same as', ['disc.png']), stdin=DISC, files={'disc.png': DISC})

@@ -110,6 +110,13 @@ def translucent(width=120, height=60):
     return image
 
 
+def wide_samples(samples):
+    """8-bit samples made 16-bit: each v*257, less or more by up to 99, so
+    that the low byte is not the high one and a reader that takes either
+    byte alone is caught, while the nearest 8-bit value is still v."""
+    return [min(65535, max(0, v * 257 + (i * 37) % 199 - 99)) for i, v in enumerate(samples)]
+
+
 def samples_of(image):
     """The picture's samples, row by row, channel by channel."""
     bands = len(image.getbands())
@@ -119,8 +126,8 @@ def samples_of(image):
 
 def png_of(image, bits=8, interlaced=False, palette=None, transparent=None):
     """A PNG written here, so that every depth and interlacing can be had:
-    samples of `bits` (a 16-bit sample is the 8-bit one times 257; a 1-bit
-    one is its top bit), or indices into `palette` ((r, g, b) triples),
+    samples of `bits` (16-bit ones as wide_samples makes them; a 1-bit one
+    is its top bit), or indices into `palette` ((r, g, b) triples),
     with `transparent` the tRNS chunk's bytes."""
     width, height = image.size
     kinds = {'L': 0, 'RGB': 2, 'LA': 4, 'RGBA': 6, 'P': 3}
@@ -128,7 +135,7 @@ def png_of(image, bits=8, interlaced=False, palette=None, transparent=None):
     channels = {0: 1, 2: 3, 3: 1, 4: 2, 6: 4}[kind]
     samples = samples_of(image)
     if bits == 16:
-        samples = [v * 257 for v in samples]
+        samples = wide_samples(samples)
     elif bits < 8 and kind != 3:
         samples = [v >> (8 - bits) for v in samples]
 
@@ -182,7 +189,7 @@ def netpbm(image, kind, bits=8):
     top = 65535 if bits == 16 else 255
     samples = samples_of(image)
     if bits == 16:
-        samples = [v * 257 for v in samples]
+        samples = wide_samples(samples)
     if kind in ('P1', 'P4'):
         bits_of = [1 if v < 128 else 0 for v in samples]  # 1 is black
         if kind == 'P1':
@@ -357,3 +364,41 @@ def gif_frame_past_canvas():
     screen = b'GIF89a' + struct.pack('<HHBBB', 4, 4, 0x80, 0, 0) + b'\0\0\0\xff\xff\xff'
     frame = b'\x2c' + struct.pack('<HHHHB', 100, 100, 200, 200, 0) + b'\x02\x02\x4c\x01\x00'
     return screen + frame + b'\x3b'
+
+
+GREY_WHITE_BLACK = [128, 128, 128, 255, 255, 255, 0, 0, 0, 0, 0, 0]
+
+
+def gif_image_data(image):
+    """The coded pixels of a paletted picture (its LZW minimum code size and
+    data blocks), as Pillow codes them, cut out of a GIF of it alone."""
+    gif = encoded(image, 'GIF', optimize=False)
+    at = 13 + (3 << ((gif[10] & 7) + 1) if gif[10] & 0x80 else 0)
+    while gif[at] == 0x21:  # extensions before the picture
+        at += 2
+        while gif[at]:
+            at += gif[at] + 1
+        at += 1
+    flags = gif[at + 9]
+    at += 10 + ((3 << ((flags & 7) + 1)) if flags & 0x80 else 0)
+    end = at + 1
+    while gif[end]:
+        end += gif[end] + 1
+    return gif[at:end + 1]
+
+
+def gif_of_frames(width, height, frames):
+    """A GIF written here from (left, top, picture, disposal) frames, their
+    pixels indices into grey, white, black: the disposals as given."""
+    out = b'GIF89a' + struct.pack('<HHBBB', width, height, 0x81, 0, 0) + bytes(GREY_WHITE_BLACK)
+    for left, top, image, disposal in frames:
+        image.putpalette(GREY_WHITE_BLACK)
+        out += b'\x21\xf9\x04' + bytes((disposal << 2,)) + b'\x0a\x00\x00\x00'
+        out += b'\x2c' + struct.pack('<HHHHB', left, top, image.width, image.height, 0) + gif_image_data(image)
+    return out + b'\x3b'
+
+
+def flat(width, height, index):
+    image = Image.new('P', (width, height), index)
+    image.putpalette(GREY_WHITE_BLACK)
+    return image
