@@ -258,8 +258,11 @@ for what, picture, twin, exact in TWINS:
     missing = NOT_ON_WINDOWS.get(picture[:2])
     # WIC gives a JPEG's colours, not its brightness as libjpeg does: its
     # grey is made from them, which rounds a level off more often.
+    # WIC brings 16 bits down to 8 by dropping the low byte, not to the
+    # nearest value: a level lower at times.
     windows = dict(status=1, stdout=b'', stderr=not_read('pic', missing, READ_ON_WINDOWS)) if missing else \
-        dict(stdout=('close to', ['twin.png'], args, 0.15)) if picture[:2] == b'\xff\xd8' else {}
+        dict(stdout=('close to', ['twin.png'], args, 0.15)) if picture[:2] == b'\xff\xd8' else \
+        dict(stdout=('close to', ['twin.png'], args, 0.04)) if '16-bit' in what and picture[:4] == b'\x89PNG' else {}
     case('%s gives its 8-bit PNG twin\'s map' % what, args + ['pic'], 0,
          ('same as', ['twin.png'], args) if exact else ('close to', ['twin.png'], args, 0.04),
          files={'pic': picture, 'twin.png': p.encoded(twin, 'PNG')}, windows=windows)
