@@ -73,7 +73,7 @@ unsigned scale_eighths(long long width, long long height, PictureSize wanted)
 
 // Grey from what libjpeg gives: grey itself, or CMYK, which Adobe's
 // pictures store inverted (the usual case, as its marker says).
-void grey_of_row(const j_decompress_ptr d, const unsigned char *row, unsigned char *grey)
+void grey_of_row(const jpeg_decompress_struct *d, const unsigned char *row, unsigned char *grey)
 {
     const int width = static_cast<int>(d->output_width);
     if (d->out_color_space == JCS_GRAYSCALE) {

@@ -56,9 +56,9 @@ void add_frame_row(FrameBuilder &b, const unsigned char *grey, const unsigned ch
 {
     if (b.rows_taken >= b.source_height)
         return;  // a decoder's extra row has no place
-    PictureFrame &frame = b.frame;
     const std::size_t w = static_cast<std::size_t>(b.source_width);
     if (b.factor == 1) {
+        PictureFrame &frame = b.frame;
         const std::size_t at = static_cast<std::size_t>(b.rows_taken) * w;
         std::copy(grey, grey + w, frame.grey.begin() + static_cast<std::ptrdiff_t>(at));
         if (alpha)
