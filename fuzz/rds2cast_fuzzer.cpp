@@ -82,17 +82,26 @@ CastEvents require_valid_cast(const std::string &cast)
     require(header["title"] == "p.rds", "the title is the recording's name");
     CastEvents events;
     double last_time = 0;
+    bool marker_due = false;
     while (std::getline(lines, line)) {
         const nlohmann::json event = nlohmann::json::parse(line, nullptr, false);
-        require(event.is_array() && event.size() == 3 && event[0].is_number() && event[1] == "o" &&
-                    event[2].is_string(),
-                "an event is [time, \"o\", text]");
+        require(event.is_array() && event.size() == 3 && event[0].is_number() && event[2].is_string(),
+                "an event is [time, type, text]");
         const double time = event[0];
+        if (marker_due) {
+            // Each frame's output is followed by its marker, at its time.
+            require(event[1] == "m" && event[2] == "" && time == last_time, "a frame's marker follows it");
+            marker_due = false;
+            continue;
+        }
+        require(event[1] == "o", "an output event follows a marker");
         require(time >= last_time && (events.count > 0 || time == 0), "the events start at 0 and go forward");
         last_time = time;
         events.text += event[2].get<std::string>();
         ++events.count;
+        marker_due = true;
     }
+    require(!marker_due, "the last frame has its marker");
     require(events.count >= 1, "a cast has an event");
     require(starts_with(events.text, terminal_autowrap_off) && ends_with(events.text, terminal_autowrap_on),
             "the events are framed by autowrap off and on");

@@ -65,12 +65,27 @@ std::size_t cast_header_size_at_least(const std::string &title)
     return header.size();
 }
 
-void append_event_start(std::string &out, long long milliseconds)
+namespace {
+
+void append_event_time(std::string &out, long long milliseconds, const char *type)
 {
     // The time as a decimal of whole milliseconds, the same in any locale.
     char time[48];
-    std::snprintf(time, sizeof time, "[%lld.%03lld, \"o\", \"", milliseconds / 1000, milliseconds % 1000);
+    std::snprintf(time, sizeof time, "[%lld.%03lld, \"%s\", \"", milliseconds / 1000, milliseconds % 1000, type);
     out += time;
+}
+
+}  // namespace
+
+void append_event_start(std::string &out, long long milliseconds)
+{
+    append_event_time(out, milliseconds, "o");
+}
+
+void append_frame_marker(std::string &out, long long milliseconds)
+{
+    append_event_time(out, milliseconds, "m");
+    append_event_end(out);
 }
 
 void append_event_end(std::string &out)

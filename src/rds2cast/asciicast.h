@@ -1,6 +1,8 @@
 // asciicast v2, as asciinema and asciinema-player read it: a header line (a
 // JSON object with the version, the terminal's size and a title), then one
-// output event a line, [seconds, "o", text], the text JSON-escaped.
+// event a line: an output event, [seconds, "o", text], the text
+// JSON-escaped, and after each frame's a marker, [seconds, "m", ""], which a
+// player steps to (its "[" and "]" keys) and a terminal player passes over.
 #pragma once
 
 #include <cstddef>
@@ -18,3 +20,5 @@ std::size_t cast_header_size_at_least(const std::string &title);
 // the text in as many parts as it comes in, and its end.
 void append_event_start(std::string &out, long long milliseconds);
 void append_event_end(std::string &out);
+// A frame ends at the time: a marker stands on it.
+void append_frame_marker(std::string &out, long long milliseconds);

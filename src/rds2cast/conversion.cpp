@@ -9,6 +9,8 @@
 #include "rds2cast/picture.h"
 #include "rds2cast/recording_start.h"
 #include "rds2cast/utf8_mending.h"
+#include "rds2cast/writers/gif_frames.h"
+#include "rds2cast/writers/html.h"
 #include "record/recording_pieces.h"
 
 namespace {
@@ -41,20 +43,46 @@ struct Conversion {
 
     std::string events;  // the cast's events so far, the last one open
     SvgAnimation svg;
+    GifFrames gif;
 
     bool svg_wanted() const
     {
         return options.format == ConversionFormat::svg;
     }
+    bool gif_wanted() const
+    {
+        return options.format == ConversionFormat::gif;
+    }
+    // A page plays the cast.
+    bool cast_wanted() const
+    {
+        return options.format == ConversionFormat::asciicast || options.format == ConversionFormat::html;
+    }
 };
+
+std::size_t least_besides_frames(const ConversionOptions &options, const std::string &title)
+{
+    switch (options.format) {
+    case ConversionFormat::svg:
+        return svg_frame_size_at_least(title);
+    case ConversionFormat::html:
+        return cast_header_size_at_least(title) + html_page_size_at_least(title);
+    case ConversionFormat::gif:
+        return 0;
+    case ConversionFormat::asciicast:
+        break;
+    }
+    return cast_header_size_at_least(title);
+}
 
 void pass(void *context, const char *bytes, std::size_t size);
 
 Conversion::Conversion(const ConversionOptions &asked, const std::string &name, std::size_t limit)
     : options(asked), title(name), output_limit(limit),
-      frame_size_at_least(svg_wanted() ? svg_frame_size_at_least(name) : cast_header_size_at_least(name))
+      frame_size_at_least(least_besides_frames(asked, name))
 {
-    (svg_wanted() ? svg.body : events).reserve(limit + step_room);
+    if (!gif_wanted())
+        (svg_wanted() ? svg.body : events).reserve(limit + step_room);
     terminal.filter.encoding = TerminalEncoding::utf8;
     terminal.view.utf8 = true;
     terminal.sink = pass;
@@ -79,7 +107,7 @@ void send(Conversion &c, const char *bytes, std::size_t size)
     c.sent.clear();
     mend_utf8(c.mending, bytes, size, c.sent);
     draw_on_picture(c.picture, c.sent.data(), c.sent.size());
-    if (!c.svg_wanted())
+    if (c.cast_wanted())
         append_json_text(c.events, c.sent.data(), c.sent.size());
 }
 
@@ -94,7 +122,9 @@ void send_filtered(Conversion &c, const char *bytes, std::size_t size)
 // the least the rest takes, over the limit it could only end over it.
 bool within_limit(Conversion &c)
 {
-    const std::size_t made = c.svg_wanted() ? svg_size_at_least(c.svg) : c.events.size();
+    const std::size_t made = c.svg_wanted()   ? svg_size_at_least(c.svg)
+                             : c.gif_wanted() ? gif_frames_size(c.gif)
+                                              : c.events.size();
     if (made + c.frame_size_at_least <= c.output_limit)
         return true;
     c.end = ConversionEnd::too_large;
@@ -108,12 +138,15 @@ bool pause_at_marker(void *context)
     // A frame held for no time is never seen.
     if (c.svg_wanted() && hold > 0)
         show_frame(c.svg, c.picture, c.event_time);
+    if (c.gif_wanted() && hold > 0)
+        keep_gif_frame(c.gif, c.picture, hold);
+    if (c.cast_wanted()) {
+        append_event_end(c.events);
+        append_frame_marker(c.events, c.event_time);
+        append_event_start(c.events, c.event_time + hold);
+    }
     c.event_time += hold;
     c.paused = true;
-    if (!c.svg_wanted()) {
-        append_event_end(c.events);
-        append_event_start(c.events, c.event_time);
-    }
     return within_limit(c);
 }
 
@@ -149,7 +182,7 @@ ConversionEnd convert_recording(TextInput &source, const ConversionOptions &opti
 {
     out.clear();
     Conversion c(options, title, output_limit);
-    if (!c.svg_wanted())
+    if (c.cast_wanted())
         append_event_start(c.events, 0);
     send(c, terminal_autowrap_off, sizeof terminal_autowrap_off - 1);
 
@@ -173,9 +206,24 @@ ConversionEnd convert_recording(TextInput &source, const ConversionOptions &opti
         if (!within_limit(c) ||
             !finish_svg(c.svg, c.picture, c.event_time + last_frame_hold, title, output_limit, out))
             return ConversionEnd::too_large;
+    } else if (c.gif_wanted()) {
+        keep_gif_frame(c.gif, c.picture, last_frame_hold);
+        if (!within_limit(c))
+            return ConversionEnd::too_large;
+        switch (make_gif(c.gif, c.picture, options.gif, output_limit - gif_frames_size(c.gif), out)) {
+        case GifEnd::made:
+            break;
+        case GifEnd::too_large:
+            return ConversionEnd::too_large;
+        case GifEnd::no_font:
+            return ConversionEnd::no_font;
+        }
     } else {
         append_event_end(c.events);
+        append_frame_marker(c.events, c.event_time);
         put_cast_header_first(c.events, picture_width(c.picture), picture_height(c.picture), title);
+        if (options.format == ConversionFormat::html && !make_html_page(c.events, title, output_limit))
+            return ConversionEnd::too_large;
         out.swap(c.events);
     }
     if (out.size() > output_limit) {

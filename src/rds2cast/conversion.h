@@ -7,11 +7,13 @@
 
 #include "base/frame_pause.h"
 #include "console/text_input.h"
+#include "rds2cast/writers/gif.h"
 
 #include <cstddef>
 #include <string>
 
-enum class ConversionFormat { asciicast, svg };
+// A page of HTML plays the cast; a GIF is drawn as the SVG is.
+enum class ConversionFormat { asciicast, svg, gif, html };
 
 // The pauses of playback, in milliseconds. The first frame is held in place
 // of the key playback waits for there: 3 s gives time to fuse the guide
@@ -26,6 +28,7 @@ constexpr long default_frame_delay = 5 * milliseconds_per_delay_step;
 struct ConversionOptions {
     ConversionFormat format = ConversionFormat::asciicast;
     long frame_delay = default_frame_delay;  // after every later frame: 900 (/V1) .. 100 (/V9), 0 (/V)
+    GifLook gif;
 };
 
 enum class ConversionEnd {
@@ -34,10 +37,11 @@ enum class ConversionEnd {
     cut_short,        // it ends before the 0x1A that ends every recording
     read_failed,
     too_large,        // what it would give is over the limit
+    no_font,          // a GIF's font is not found
 };
 
 // What is made is held in memory until it is written whole, so it is
-// bounded: 32 MiB is a cast of a recording of some 4000 frames of 40 full
+// bounded (a GIF's frames, kept until it is drawn, with it): 32 MiB is a cast of a recording of some 4000 frames of 40 full
 // rows each. It is held once, in room given it at the start; with what it
 // is made from, the conversion then takes at most about 40 MiB.
 constexpr std::size_t max_conversion_output = std::size_t{32} << 20;

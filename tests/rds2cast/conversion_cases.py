@@ -127,12 +127,12 @@ def changing(line, count):
 HEAVY = [
     dict(name='a full picture, then 1,000,000 frames that change nothing', frames=lambda: FRAME_MARKER * 1000000,
          cast='too large', svg='converted', unchanged=True),
-    dict(name='540,000 frames that each change a line of the picture', frames=lambda: changing(2, 540000),
-         cast='converted', pauses=540000, svg='too large'),
+    dict(name='430,000 frames that each change a line of the picture', frames=lambda: changing(2, 430000),
+         cast='converted', pauses=430000, svg='too large'),
     dict(name='150,000 frames that each change a line below it: an SVG of a class a frame, near the limit',
          frames=lambda: changing(45, 150000), cast='converted', pauses=150000, svg='converted'),
-    dict(name='600,000 frames that each change a line below it: a cast near the limit',
-         frames=lambda: changing(45, 600000), cast='converted', pauses=600000, svg='too large'),
+    dict(name='420,000 frames that each change a line below it: a cast near the limit',
+         frames=lambda: changing(45, 420000), cast='converted', pauses=420000, svg='too large'),
     dict(name='2,000,000 line feeds on the last line, each a scroll',
          frames=lambda: b'\x1b[128;1Hx' + b'\n' * 2000000, cast='converted', pauses=0, svg='converted'),
     dict(name='2,000,000 erases of the whole screen', frames=lambda: b'\x1b[2J' * 2000000 + b'\r\n',
@@ -146,10 +146,12 @@ def text(s):
 
 
 USAGE = text(
-    '\nRDS2CAST Ver.1.00 : ＲＤＳファイルを asciicast と動く SVG に変換\n'
-    '\nUsage: rds2cast [/V[1-9]] [--svg] <ＲＤＳファイル名> > <出力ファイル名>\n\n'
+    '\nRDS2CAST Ver.1.00 : ＲＤＳファイルを asciicast，動く SVG，GIF，HTML に変換\n'
+    '\nUsage: rds2cast [/V[1-9]] [--svg | --gif [--cell=WxH] [--once] | --html] <ＲＤＳファイル名> > <出力ファイル名>\n\n'
     '        /V[1-9] : コマの間隔（/V1 0.9 秒～/V9 0.1 秒，/V 待ちなし，省略時 /V5）\n'
     '        --svg   : 動く SVG 画像で出力（省略時 asciicast v2）\n'
+    '        --gif   : 動く GIF 画像で出力（--cell=WxH 升目の画素数，省略時 9x18；--once 繰り返さない）\n'
+    '        --html  : プレーヤー入りの HTML ページで出力（[ と ] で１コマずつ）\n'
     '        --help  : この説明\n'
     '    １面目（と SVG の最後の面）は 3 秒表示します．\n\n')
 BAD_OPTION = text('\nオプションが間違っています．\n')

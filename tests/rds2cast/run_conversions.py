@@ -113,11 +113,17 @@ def read_cast(cast):
     lines = cast.decode('utf-8').split('\n')[:-1]
     header = json.loads(lines[0])
     events = []
-    for line in lines[1:]:
+    for number, line in enumerate(lines[1:]):
+        if number % 2:
+            # Each frame's marker, at its time, for a player to step to.
+            check(events and line == '[%d.%03d, "m", ""]' % divmod(events[-1][0], 1000),
+                  'the marker of the frame before: %s' % show(line))
+            continue
         found = re.fullmatch(r'\[(\d+)\.(\d{3}), "o", (".*")\]', line)
         check(found, 'an output event: %s' % show(line))
         check(json.loads(line)[2] == json.loads(found.group(3)), 'the event is one JSON array')
         events.append((int(found.group(1)) * 1000 + int(found.group(2)), json.loads(found.group(3))))
+    check(len(lines) % 2 == 1, 'the last frame has its marker')
     return header, events
 
 
@@ -321,9 +327,10 @@ def heavy_conversion_problems(case, format_, side, work, bounds):
     elif status != 0 or error:
         problems.append('status %d, %s' % (status, show(error)))
     elif format_ == 'cast':
-        events, expected = made.count(b'\n'), alone.count(b'\n') + case['pauses']
-        if events != expected:
-            problems.append('the cast holds %d events, not %d' % (events - 1, expected - 1))
+        events, expected = made.count(b', "o", "'), alone.count(b', "o", "') + case['pauses']
+        markers = made.count(b', "m", ""]\n')
+        if events != expected or markers != events:
+            problems.append('the cast holds %d events and %d markers, not %d of each' % (events, markers, expected))
     else:
         # A style of many classes is one text node of more than libxml2's
         # usual 10 MB: Chromium reads it whole.

@@ -57,14 +57,23 @@ ConversionOptions cast_at(long delay)
     return options;
 }
 
-// The events' times, in the cast's own text: each line after the header
-// begins with one.
+// The output events' times, in the cast's own text: each line after the
+// header begins with one; each output event is followed by the marker of its
+// frame, at the same time.
 std::vector<std::string> times_of(const std::string &cast)
 {
     std::vector<std::string> times;
     for (std::size_t at = cast.find("\n["); at != std::string::npos; at = cast.find("\n[", at + 1)) {
         const std::size_t end = cast.find(',', at);
-        times.push_back(cast.substr(at + 2, end - at - 2));
+        const std::string time = cast.substr(at + 2, end - at - 2);
+        if (cast.compare(end, 7, ", \"o\", ") == 0) {
+            times.push_back(time);
+            const std::string marker = "\n[" + time + ", \"m\", \"\"]\n";
+            at = cast.find('\n', at + 1);
+            EXPECT_EQ(cast.compare(at, marker.size(), marker), 0) << "no marker after the frame at " << time;
+        } else {
+            ADD_FAILURE() << "an event that follows no frame: " << cast.substr(at + 1, 40);
+        }
     }
     return times;
 }
@@ -93,9 +102,12 @@ TEST(Conversion, EachEventHoldsWhatTheTerminalGetsUntilThePause)
               "{\"version\": 2, \"width\": 10, \"height\": 3, \"title\": \"p.rds\"}\n"
               "[0.000, \"o\", \"\\u001b[?7l\\u001b[2J\\u001b[?25l\\u001b[1;1H*        *\\r\\n"
               "\\u001b[2;1H@ABCDEFGHI\\r\\n\"]\n"
+              "[0.000, \"m\", \"\"]\n"
               "[3.000, \"o\", \"\\u001b[1;1H\\r\\n\\u001b[2;1HIIIIIIIIII\\r\\n\"]\n"
+              "[3.000, \"m\", \"\"]\n"
               "[3.500, \"o\", \"\\u001b[1;1H\\r\\n\\u001b[2;1H@ABCDEFGHI\\r\\n\\u001b[A\\u001b[?25h\\r\\n"
-              "\\u001b[?7h\"]\n");
+              "\\u001b[?7h\"]\n"
+              "[3.500, \"m\", \"\"]\n");
 }
 
 TEST(Conversion, ARunLeftUnfinishedEndsAsOnATerminal)
@@ -108,7 +120,7 @@ TEST(Conversion, ARunLeftUnfinishedEndsAsOnATerminal)
     ASSERT_EQ(made.end, ConversionEnd::converted);
     const std::string events = made.out.substr(made.out.find('\n') + 1);
     EXPECT_EQ(events, "[0.000, \"o\", \"\\u001b[?7l\\u001b[2J\\u001b[?25l\\u001b[1;1H*        *\\r\\n"
-                      "ab\xef\xbf\xbd\\u001b[3;1H\\u001b[?25h\\u001b[?7h\"]\n");
+                      "ab\xef\xbf\xbd\\u001b[3;1H\\u001b[?25h\\u001b[?7h\"]\n[0.000, \"m\", \"\"]\n");
     const Converted cut = convert(begin + "\x1b[1;1H*        *\r\nab\xe3\x81\x1b[2;\r\n\x1a");
     EXPECT_NE(cut.out.find("ab\xef\xbf\xbd\\r\\n\\u001b[?25h\\u001b[?7h\"]"), std::string::npos) << cut.out;
 }

@@ -1,0 +1,105 @@
+#include "rds2cast/writers/html.h"
+
+#include "rds2cast/writers/player_assets.h"
+
+namespace {
+
+void append_html_text(std::string &out, const std::string &text)
+{
+    for (char c : text) {
+        if (c == '&')
+            out += "&amp;";
+        else if (c == '<')
+            out += "&lt;";
+        else if (c == '>')
+            out += "&gt;";
+        else if (c == '"')
+            out += "&quot;";
+        else
+            out.push_back(c);
+    }
+}
+
+void append(std::string &out, const EmbeddedText &text)
+{
+    out.append(text.text, text.size);
+}
+
+// The page up to the cast, and after it.
+void append_page_start(std::string &out, const std::string &title)
+{
+    const PlayerAssets &player = player_assets;
+    out += "<!DOCTYPE html>\n<!--\nThe player is asciinema-player ";
+    append(out, player.version);
+    out += ", under this licence:\n\n";
+    append(out, player.licence);
+    out += "-->\n<html><head><meta charset=\"utf-8\">\n<title>";
+    append_html_text(out, title);
+    out += "</title>\n<style>\n";
+    append(out, player.style);
+    // Light grey on black, as the terminal the recording was drawn on.
+    out += "</style>\n<style>body{margin:0;padding:1em;background:#000;color:#e0e0e0;font-family:sans-serif}"
+           "#player{display:inline-block}</style>\n</head><body>\n<div id=\"player\"></div>\n"
+           "<p id=\"keys\">[ and ] step one frame back and on; space plays and pauses; f shows it full screen.</p>\n"
+           // Not run: the player reads it as text.
+           "<script type=\"text/plain\" id=\"cast\">";
+}
+
+// The first frame is shown before the player starts, in its first second:
+// it is held 3 s.
+constexpr char page_end_start[] = "</script>\n<script>\n";
+constexpr char page_end[] =
+    "</script>\n<script>\n"
+    "AsciinemaPlayer.create({data: document.getElementById('cast').textContent},"
+    " document.getElementById('player'),"
+    " {loop: true, controls: true, poster: 'npt:0:1', preload: true, fit: false,"
+    " theme: 'asciinema', terminalFontFamily: 'DejaVu Sans Mono, monospace'});\n"
+    "</script>\n</body></html>\n";
+
+}  // namespace
+
+bool html_page_possible()
+{
+    return player_assets.embedded;
+}
+
+std::size_t html_page_size_at_least(const std::string &title)
+{
+    std::string start;
+    append_page_start(start, title);
+    return start.size() + sizeof page_end_start - 1 + player_assets.script.size + sizeof page_end - 1;
+}
+
+bool make_html_page(std::string &cast, const std::string &title, std::size_t limit)
+{
+    // The cast is JSON, whose every '<' is in a string: as \u003c the
+    // element holds none, so nothing in it can end it.
+    constexpr char escaped_less[] = "\\u003c";
+    constexpr std::size_t growth = sizeof escaped_less - 2;
+    std::size_t less_count = 0;
+    for (char c : cast)
+        less_count += c == '<';
+    std::string start;
+    append_page_start(start, title);
+    const std::size_t cast_size = cast.size() + less_count * growth;
+    if (cast_size + html_page_size_at_least(title) > limit)
+        return false;
+    // In place, from the end, in the room the cast was given: the page is
+    // held once.
+    std::size_t from = cast.size();
+    cast.resize(cast_size);
+    for (std::size_t to = cast_size; from > 0;) {
+        const char c = cast[--from];
+        if (c == '<') {
+            to -= growth + 1;
+            cast.replace(to, growth + 1, escaped_less);
+        } else {
+            cast[--to] = c;
+        }
+    }
+    cast.insert(0, start);
+    cast += page_end_start;
+    append(cast, player_assets.script);
+    cast += page_end;
+    return true;
+}
