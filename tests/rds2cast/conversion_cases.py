@@ -16,6 +16,8 @@ A recording case is a dict:
               whose first frames (kiroman /P) the page must show then
   hostile     it holds sequences a terminal must never get; no model of
               the terminal's bytes stands for it but kiroman itself
+  player      its page is played in Chromium: the first frame, the next
+              after "]", the last after playing
 
 A heavy recording is a dict, its recording made of kiroman's of one full
 picture shown twice (the first frame, a frame marker and the end), what
@@ -82,10 +84,14 @@ HOSTILE = (BEGIN + b'\x1b[1;1H *        *\r\n'
 # tabs: the cursor stops at the last column a terminal view keeps, 160.
 FAR_FORWARD = BEGIN + b'\x1b[1;1H' + b'\x1b[99999C' * 21475 + b'\x1b[5100C'
 
+# Text that would end the element the cast is embedded in, open a comment,
+# or run a script, if it were taken as markup.
+MARKUP = b'</script><script>document.title="owned"</script><!--<b>&amp;</SCRIPT >'
+
 RECORDINGS = [
     dict(name='the rising square sample: eight frames', maps={'rising_square.txt': sample('rising_square.txt')},
          record=['/S', 'rising_square.txt'], keys=b'x', recording='rising_square.rds',
-         pace=('/V5', 500), size=(64, 20), pauses=7,
+         pace=('/V5', 500), size=(64, 20), pauses=7, player=True,
          svg=dict(moments=(1500, 3250), first_frames=(blocks(sample('rising_square.txt'))[0],
                                                       blocks(sample('rising_square.txt'))[1]))),
     dict(name='the pyramid sample: one frame, no pause', maps={'pyramid.txt': sample('pyramid.txt')},
@@ -102,6 +108,10 @@ RECORDINGS = [
          pace=('/V', 0), size=(10, 5), pauses=4),
     dict(name='a hostile recording: only the picture reaches the terminal', bytes=HOSTILE,
          recording='hostile.rds', pace=('/V3', 700), size=(33, 5), pauses=1, hostile=True),
+    dict(name='markup in the text: shown as text, never as markup',
+         bytes=BEGIN + b'\x1b[1;1H*        *\r\n\x1b[2;1H' + MARKUP + b'\r\n\x1b[1;1H\r\n\x1b[2;1H' + MARKUP[::-1]
+         + b'\r\n\x1b[>5l\r\n\x1a', recording='markup.rds', pace=('/V5', 500), size=(len(MARKUP), 4), pauses=1,
+         player=True),
     dict(name='moves forward past any column, then text', bytes=FAR_FORWARD + b'A' * 100 + b'\r\n\x1b[>5l\r\n\x1a',
          recording='colwrap.rds', pace=('/V', 0), size=(160, 1), pauses=0, hostile=True),
     dict(name='moves forward past any column, then tabs',
@@ -155,6 +165,7 @@ USAGE = text(
     '        --help  : この説明\n'
     '    １面目（と SVG の最後の面）は 3 秒表示します．\n\n')
 BAD_OPTION = text('\nオプションが間違っています．\n')
+NO_GIF = text('\nこの rds2cast は GIF を作れません（libgd なしでビルドされています）．\n')
 
 
 def bad(name, args, message, status=1, **more):

@@ -32,8 +32,11 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 sys.path.insert(1, os.path.join(HERE, '..', 'e2e'))
 import browser  # noqa: E402
+import gif_check  # noqa: E402
+import player_page  # noqa: E402
 import real_terminal  # noqa: E402
-from conversion_cases import BAD_INPUTS, FRAME_MARKER, HEAVY, RECORDING, RECORDINGS, USAGE, blocks  # noqa: E402
+import screen_model  # noqa: E402
+from conversion_cases import BAD_INPUTS, FRAME_MARKER, HEAVY, NO_GIF, RECORDING, RECORDINGS, USAGE, blocks  # noqa: E402
 from run_cases import wine_session  # noqa: E402
 
 AUTOWRAP_OFF = '\x1b[?7l'
@@ -245,6 +248,62 @@ def run_recording_case(case, side, web, framed):
         if not side.windows:
             compare_with_kiroman(case, side, work, events, framed)
         check_svg(case, side, work, convert(side, ['--svg', pace, case['recording']], work), web)
+        frames = screen_model.frames(events, *case['size'], LAST_FRAME_HOLD)
+        if side.windows:
+            done = run(side.rds2cast, ['--gif', pace, case['recording']], work, side.env)
+            check(done.returncode == 1 and done.stdout == b'' and done.stderr == NO_GIF,
+                  'rds2cast.exe --gif: status %d, %s' % (done.returncode, show(done.stderr)))
+        else:
+            gif_path = os.path.join(work, 'picture.gif')
+            with open(gif_path, 'wb') as f:
+                f.write(convert(side, ['--gif', pace, case['recording']], work))
+            try:
+                gif_check.check_gif(gif_path, work, frames, case['size'])
+            except gif_check.Failed as problem:
+                raise Failed('the GIF: %s' % problem)
+        check_html(case, work, convert(side, ['--html', pace, case['recording']], work), cast, frames, web)
+
+
+PAGE_ROWS = "Array.from(document.querySelectorAll('.ap-line')).map(l => l.textContent.replace(/\\s+$/, ''))"
+
+
+def check_html(case, work, html, cast, frames, web):
+    """The page embeds the cast as it is, nothing in it can end its element,
+    and, for a case that says so, the player in Chromium shows the first
+    frame, the next after "]", and the last after playing, with no request
+    made."""
+    page = html.decode('utf-8')
+    start = '<script type="text/plain" id="cast">'
+    check(page.count(start) == 1, 'the page holds the cast once')
+    embedded = page.split(start, 1)[1].split('</script>', 1)[0]
+    check(embedded == cast.decode('utf-8').replace('<', '\\u003c'), 'the page holds otherwise than the cast')
+    check(page.lower().count('<script') == 3 and page.lower().count('</script') == 3, 'the page has other scripts')
+    if not case.get('player'):
+        return
+    path = os.path.join(work, 'page.html')
+    with open(path, 'wb') as f:
+        f.write(html)
+    shown = [[row.rstrip() for row in rows] for rows, _ in frames]
+    page = player_page.Page(web, 'file://' + path)
+    try:
+        page.wait_for(lambda: page.evaluate(PAGE_ROWS) == shown[0], 'the first frame, as the poster')
+        check(page.evaluate('document.title') == case['recording'], 'the title is %r' % page.evaluate('document.title'))
+        # The keys go to the player where it has the focus.
+        page.wait_for(lambda: page.evaluate("(w => (w.focus(), document.activeElement === w))"
+                                            "(document.querySelector('.ap-wrapper'))"), 'the player to take the focus')
+        page.press(']', 'BracketRight')
+        page.wait_for(lambda: page.evaluate(PAGE_ROWS) == shown[1], 'the next frame after ]')
+        page.press(' ', 'Space')
+        page.wait_for(lambda: page.evaluate(PAGE_ROWS) == shown[-1], 'the last frame, playing')
+        requests = [url for url in page.requests if url != page.url]
+        check(not requests and not page.exceptions, 'the page asked for %s, raised %s' % (requests, page.exceptions))
+    except player_page.Failed as problem:
+        now = page.evaluate(PAGE_ROWS)
+        differ = [(k, [i for i, f in enumerate(shown) if row == f[k]]) for k, row in enumerate(now)]
+        raise Failed('the page in Chromium: %s (it shows %s; the frames each row is of: %s)'
+                     % (problem, show(now), show(differ)))
+    finally:
+        page.close()
 
 
 # A heavy conversion takes at most CPU_FACTOR times the processor time of an
