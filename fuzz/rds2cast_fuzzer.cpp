@@ -82,7 +82,9 @@ CastEvents require_valid_cast(const std::string &cast)
     require(header["title"] == "p.rds", "the title is the recording's name");
     CastEvents events;
     double last_time = 0;
+    double frame_time = 0;  // the last frame's, before the event that ends the cast
     bool marker_due = false;
+    bool last_empty = false;
     while (std::getline(lines, line)) {
         const nlohmann::json event = nlohmann::json::parse(line, nullptr, false);
         require(event.is_array() && event.size() == 3 && event[0].is_number() && event[2].is_string(),
@@ -96,12 +98,18 @@ CastEvents require_valid_cast(const std::string &cast)
         }
         require(event[1] == "o", "an output event follows a marker");
         require(time >= last_time && (events.count > 0 || time == 0), "the events start at 0 and go forward");
+        frame_time = last_time;
         last_time = time;
+        last_empty = event[2] == "";
         events.text += event[2].get<std::string>();
         ++events.count;
         marker_due = true;
     }
-    require(!marker_due, "the last frame has its marker");
+    // The end: an empty event with no marker, once the last frame has been
+    // held 3 s (whole milliseconds in decimal: exact to well below one).
+    require(marker_due && last_empty && events.count >= 2, "the cast ends with an empty event");
+    require(last_time - frame_time > 2.9995 && last_time - frame_time < 3.0005, "the last frame is held 3 s");
+    --events.count;
     require(events.count >= 1, "a cast has an event");
     require(starts_with(events.text, terminal_autowrap_off) && ends_with(events.text, terminal_autowrap_on),
             "the events are framed by autowrap off and on");

@@ -88,6 +88,12 @@ void append_frame_marker(std::string &out, long long milliseconds)
     append_event_end(out);
 }
 
+void append_cast_end(std::string &out, long long milliseconds)
+{
+    append_event_start(out, milliseconds);
+    append_event_end(out);
+}
+
 void append_event_end(std::string &out)
 {
     out += "\"]\n";

@@ -3,6 +3,8 @@
 // event a line: an output event, [seconds, "o", text], the text
 // JSON-escaped, and after each frame's a marker, [seconds, "m", ""], which a
 // player steps to (its "[" and "]" keys) and a terminal player passes over.
+// A cast lasts until its last event: an empty output event ends it once the
+// last frame has been held.
 #pragma once
 
 #include <cstddef>
@@ -22,3 +24,5 @@ void append_event_start(std::string &out, long long milliseconds);
 void append_event_end(std::string &out);
 // A frame ends at the time: a marker stands on it.
 void append_frame_marker(std::string &out, long long milliseconds);
+// Nothing more is shown: the cast ends at the time.
+void append_cast_end(std::string &out, long long milliseconds);

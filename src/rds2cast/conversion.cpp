@@ -221,6 +221,9 @@ ConversionEnd convert_recording(TextInput &source, const ConversionOptions &opti
     } else {
         append_event_end(c.events);
         append_frame_marker(c.events, c.event_time);
+        // Held as the SVG and the GIF hold it: a player that loops would
+        // otherwise start again the moment the last frame is drawn.
+        append_cast_end(c.events, c.event_time + last_frame_hold);
         put_cast_header_first(c.events, picture_width(c.picture), picture_height(c.picture), title);
         if (options.format == ConversionFormat::html && !make_html_page(c.events, title, output_limit))
             return ConversionEnd::too_large;

@@ -18,8 +18,8 @@ enum class ConversionFormat { asciicast, svg, gif, html };
 // The pauses of playback, in milliseconds. The first frame is held in place
 // of the key playback waits for there: 3 s gives time to fuse the guide
 // row's asterisks before the picture moves, at any pace, and is short
-// enough that a cast does not seem to have stopped. An SVG loops: its last
-// frame stands as long before the first comes again.
+// enough that a cast does not seem to have stopped. The last frame stands
+// as long, before a player or an image that loops shows the first again.
 constexpr long first_frame_hold = 3000;
 constexpr long last_frame_hold = first_frame_hold;
 // /V5, the middle pace, when none is asked for.

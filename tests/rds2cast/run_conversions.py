@@ -43,6 +43,7 @@ AUTOWRAP_OFF = '\x1b[?7l'
 AUTOWRAP_ON = '\x1b[?7h'
 FIRST_FRAME_HOLD = 3000
 LAST_FRAME_HOLD = 3000
+PLAY_SPEED = 20
 # The sequences a terminal may be sent of a recording, and the framing.
 ALLOWED_SEQUENCE = re.compile(r'\x1b\[(?:\?25[lh]|\?7[lh]|[0-9;]*[ABCDEFGHfd]|[012]?[JK])')
 
@@ -116,7 +117,10 @@ def read_cast(cast):
     lines = cast.decode('utf-8').split('\n')[:-1]
     header = json.loads(lines[0])
     events = []
-    for number, line in enumerate(lines[1:]):
+    # The end: nothing more, once the last frame has been held.
+    check(len(lines) >= 4 and len(lines) % 2 == 0, 'the frames, their markers and the end: %d lines' % len(lines))
+    *frame_lines, end = lines[1:]
+    for number, line in enumerate(frame_lines):
         if number % 2:
             # Each frame's marker, at its time, for a player to step to.
             check(events and line == '[%d.%03d, "m", ""]' % divmod(events[-1][0], 1000),
@@ -126,7 +130,8 @@ def read_cast(cast):
         check(found, 'an output event: %s' % show(line))
         check(json.loads(line)[2] == json.loads(found.group(3)), 'the event is one JSON array')
         events.append((int(found.group(1)) * 1000 + int(found.group(2)), json.loads(found.group(3))))
-    check(len(lines) % 2 == 1, 'the last frame has its marker')
+    check(end == '[%d.%03d, "o", ""]' % divmod(events[-1][0] + LAST_FRAME_HOLD, 1000),
+          'the end, the last frame held: %s' % show(end))
     return header, events
 
 
@@ -239,6 +244,11 @@ def run_recording_case(case, side, web, framed):
         catted = real_terminal.asciinema_cat(cast_path, work)
         check(catted == stream.encode('utf-8'), 'asciinema cat gives\n    %s\n    the events hold\n    %s'
               % (show(catted), show(stream)))
+        # A terminal player takes it too, markers and all (sped up: what it
+        # writes is looked at, not when).
+        played = real_terminal.asciinema_play(cast_path, work, PLAY_SPEED)
+        check(played == stream.encode('utf-8'), 'asciinema play gives\n    %s\n    the events hold\n    %s'
+              % (show(played), show(stream)))
         if case.get('hostile'):
             for word in ('owned', 'ZWNob', 'left open', 'hidden', 'apc', 'sos'):
                 check(word not in stream, 'the cast holds %r' % word)
@@ -264,14 +274,15 @@ def run_recording_case(case, side, web, framed):
         check_html(case, work, convert(side, ['--html', pace, case['recording']], work), cast, frames, web)
 
 
+MARKER_PLACES = "Array.from(document.querySelectorAll('.ap-marker-container')).map(m => parseFloat(m.style.left))"
 PAGE_ROWS = "Array.from(document.querySelectorAll('.ap-line')).map(l => l.textContent.replace(/\\s+$/, ''))"
 
 
 def check_html(case, work, html, cast, frames, web):
     """The page embeds the cast as it is, nothing in it can end its element,
-    and, for a case that says so, the player in Chromium shows the first
-    frame, the next after "]", and the last after playing, with no request
-    made."""
+    and, for a case that says so, the player in Chromium has a marker at
+    each frame's time and shows the first frame, the next after "]", and the
+    last after playing, with no request made."""
     page = html.decode('utf-8')
     start = '<script type="text/plain" id="cast">'
     check(page.count(start) == 1, 'the page holds the cast once')
@@ -288,6 +299,16 @@ def check_html(case, work, html, cast, frames, web):
     try:
         page.wait_for(lambda: page.evaluate(PAGE_ROWS) == shown[0], 'the first frame, as the poster')
         check(page.evaluate('document.title') == case['recording'], 'the title is %r' % page.evaluate('document.title'))
+        # A marker on the player's bar at each frame's time, of the whole
+        # that the last frame's hold ends (a style's percentage keeps six
+        # figures).
+        times = [t for t, _ in read_cast(cast)[1]]
+        places = [100 * t / (times[-1] + LAST_FRAME_HOLD) for t in times]
+        page.wait_for(lambda: page.evaluate(MARKER_PLACES) is not None and
+                      len(page.evaluate(MARKER_PLACES)) == len(places), 'the markers on the bar')
+        marked = page.evaluate(MARKER_PLACES)
+        check(all(abs(a - b) < 1e-3 for a, b in zip(marked, places)),
+              'the markers stand at %s%%, the frames at %s%%' % (marked, places))
         # The keys go to the player where it has the focus.
         page.wait_for(lambda: page.evaluate("(w => (w.focus(), document.activeElement === w))"
                                             "(document.querySelector('.ap-wrapper'))"), 'the player to take the focus')
@@ -388,8 +409,9 @@ def heavy_conversion_problems(case, format_, side, work, bounds):
     elif format_ == 'cast':
         events, expected = made.count(b', "o", "'), alone.count(b', "o", "') + case['pauses']
         markers = made.count(b', "m", ""]\n')
-        if events != expected or markers != events:
-            problems.append('the cast holds %d events and %d markers, not %d of each' % (events, markers, expected))
+        # Each event but the end is a frame's, with its marker.
+        if events != expected or markers != events - 1:
+            problems.append('the cast holds %d events and %d markers, not %d and one fewer' % (events, markers, expected))
     else:
         # A style of many classes is one text node of more than libxml2's
         # usual 10 MB: Chromium reads it whole.

@@ -45,15 +45,19 @@ void append_page_start(std::string &out, const std::string &title)
            "<script type=\"text/plain\" id=\"cast\">";
 }
 
-// The first frame is shown before the player starts, in its first second:
-// it is held 3 s.
+// Before the player starts it shows the first frame: the text of the cast's
+// first event. A poster taken at a time of the cast instead would be
+// wiped, and not drawn again, by a step to the next frame.
 constexpr char page_end_start[] = "</script>\n<script>\n";
 constexpr char page_end[] =
     "</script>\n<script>\n"
-    "AsciinemaPlayer.create({data: document.getElementById('cast').textContent},"
-    " document.getElementById('player'),"
-    " {loop: true, controls: true, poster: 'npt:0:1', preload: true, fit: false,"
+    "(function () {\n"
+    "  var cast = document.getElementById('cast').textContent;\n"
+    "  var first = JSON.parse(cast.split('\\n')[1])[2];\n"
+    "  AsciinemaPlayer.create({data: cast}, document.getElementById('player'),"
+    " {loop: true, controls: true, poster: 'data:text/plain,' + first, preload: true, fit: false,"
     " theme: 'asciinema', terminalFontFamily: 'DejaVu Sans Mono, monospace'});\n"
+    "})();\n"
     "</script>\n</body></html>\n";
 
 }  // namespace
