@@ -42,6 +42,8 @@ embed(licence ${licence_file})
 file(WRITE ${OUT}.new "// Made by cmake/embed_player.cmake from asciinema-player ${version}.
 #include \"rds2cast/writers/player_assets.h\"
 
+namespace rds2cast {
+
 namespace {
 
 ${script_definition}
@@ -56,5 +58,7 @@ const char *text(const unsigned char *bytes)
 
 const PlayerAssets player_assets = {true, {\"${version}\", sizeof \"${version}\" - 1}, {text(script), ${script_size}},
                                     {text(style), ${style_size}}, {text(licence), ${licence_size}}};
+
+}  // namespace rds2cast
 ")
 file(RENAME ${OUT}.new ${OUT})

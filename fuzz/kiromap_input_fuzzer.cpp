@@ -10,7 +10,7 @@
 // first), then the reader's bytes.
 #include "harness.h"
 
-#include "base/limits.h"
+#include "stereogram/limits.h"
 #include "kiromap/art_reader.h"
 #include "kiromap/depth_levels.h"
 #include "kiromap/depth_map.h"
@@ -24,6 +24,8 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+
+using namespace kiromap;
 
 namespace {
 

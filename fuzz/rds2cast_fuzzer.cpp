@@ -32,6 +32,8 @@
 #include <sstream>
 #include <unistd.h>
 
+using namespace rds2cast;
+
 namespace {
 
 struct Made {

@@ -1,6 +1,6 @@
 #include "anim/presenter.h"
 
-#include "base/drawn_bytes.h"
+#include "stereogram/drawn_bytes.h"
 #include "base/frame_pause.h"
 #include "base/messages.h"
 #include "console/emit.h"

@@ -2,9 +2,8 @@
 #pragma once
 
 #include "base/run_options.h"
+#include "stereogram/view_delay.h"
 
-// One step of the speed digit of playback: /V9 waits one, /V1 nine.
-constexpr long milliseconds_per_delay_step = 100;
 // A terminal shows every frame of an animation after the first for at least
 // the pace of /V9, so that the animation can be seen at all; a file or a
 // pipe gets the frames as fast as they are made.

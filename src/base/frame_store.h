@@ -4,7 +4,7 @@
 // shown last reads them as they stand.
 #pragma once
 
-#include "base/limits.h"
+#include "stereogram/limits.h"
 
 #include <cstdint>
 
@@ -16,14 +16,12 @@ struct FrameStore {
     // overflowing (count_frame), so that a long animation never wraps back to
     // "first frame", which would pause and redraw everything.
     std::int32_t frame_number = 0;
-    // The digits each image row was last built from, in either buffer
-    // (without the line feed), how many (0: none yet), and which buffers
-    // hold a row built from them (bit 0 buffer 0, bit 1 buffer 1). The cells
-    // of a row depend only on its digits and its place in the frame, so a
-    // row whose digits equal those of the same row in the other buffer is
-    // that row again.
+    // The digits each image row was last built from, in either buffer (with
+    // their line feed), and which buffers hold a row built from them (bit 0
+    // buffer 0, bit 1 buffer 1). The cells of a row depend only on its digits
+    // and its place in the frame, so a row whose digits equal those of the
+    // same row in the other buffer is that row again.
     char source[frame_rows][line_size] = {};
-    std::uint8_t source_width[frame_rows] = {};
     std::uint8_t source_buffers[frame_rows] = {};
     // Rows of the current frame that were taken from the other buffer so:
     // they cannot differ from the frame shown last.

@@ -3,7 +3,7 @@
 // behind the NUL (playback looks at them on purpose).
 #pragma once
 
-#include "base/limits.h"
+#include "stereogram/limits.h"
 
 struct LineBuffer {
     char text[line_size] = {};

@@ -5,7 +5,7 @@
 // targets it, plain code elsewhere.
 #pragma once
 
-#include "base/limits.h"
+#include "stereogram/limits.h"
 #include "console/processor.h"
 
 #include <cstdint>

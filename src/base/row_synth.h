@@ -1,7 +1,8 @@
 // The state of the row being synthesised.
 #pragma once
 
-#include "base/limits.h"
+#include "stereogram/cell_rule.h"
+#include "stereogram/limits.h"
 
 #include <cstdint>
 

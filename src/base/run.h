@@ -2,7 +2,7 @@
 #pragma once
 
 #include "base/frame_store.h"
-#include "base/limits.h"
+#include "stereogram/limits.h"
 #include "base/line_buffer.h"
 #include "base/row_scan.h"
 #include "base/row_synth.h"

@@ -1,6 +1,6 @@
 #include "base/screen_setup.h"
 
-#include "base/drawn_bytes.h"
+#include "stereogram/drawn_bytes.h"
 #include "console/emit.h"
 
 #include <cstring>

@@ -155,11 +155,6 @@ void show_written_text(const char *text, std::size_t size)
     put_written_text(screen_output, text, size);
 }
 
-void show_text(const char *text)
-{
-    show_text(text, std::strlen(text));
-}
-
 static void to_terminal(void *, const char *bytes, std::size_t size)
 {
     send_to_terminal(terminal, bytes, size);

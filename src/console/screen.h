@@ -32,7 +32,6 @@ bool screen_is_a_terminal();
 bool screen_fits(int columns, int lines);
 // Plain output of bytes as they are (a played-back line, a file name).
 void show_text(const char *text, std::size_t size);
-void show_text(const char *text);
 // Bytes that are text mode already (CR LF), for a screen that is no terminal
 // (a terminal is given what show_text gives it): they go as they are.
 void show_written_text(const char *text, std::size_t size);

@@ -1,5 +1,6 @@
 #include "console/terminal_filter.h"
 
+#include "console/control_sequence.h"
 #include "console/terminal_sequences.h"
 
 #include <cstring>
@@ -48,15 +49,6 @@ bool is_lead(unsigned char b, TerminalEncoding encoding)
     return false;
 }
 
-bool only_digits_and_separators(const char *p, std::size_t n)
-{
-    for (std::size_t i = 0; i < n; ++i) {
-        if ((p[i] < '0' || p[i] > '9') && p[i] != ';')
-            return false;
-    }
-    return true;
-}
-
 // A finished control sequence, ESC [ to its final byte: what the terminal
 // is sent for it, or nullptr when it is dropped.
 const char *passed_sequence(TerminalFilter &filter, std::size_t &size)
@@ -77,17 +69,18 @@ const char *passed_sequence(TerminalFilter &filter, std::size_t &size)
         return terminal_show_cursor;
     }
     const char final_byte = seq[n - 1];
-    const char *parameters = seq + 2;
-    const std::size_t parameter_count = n - 3;
-    if (!only_digits_and_separators(parameters, parameter_count))
+    const std::size_t parameters_size = n - 3;
+    const ControlParameters parameters = read_control_parameters(seq + 2, parameters_size);
+    if (!parameters.plain)
         return nullptr;  // private modes, intermediates
     // The cursor's moves and places: up, down, forward, back, next and
     // previous line, column, place (H and f), line.
     if (std::strchr("ABCDEFGHfd", final_byte))
         return seq;
-    // Erase in the display or the line, but not the scrollback (3).
+    // Erase in the display or the line, but not the scrollback (3), each
+    // written with no number or one digit.
     if ((final_byte == 'J' || final_byte == 'K') &&
-        (parameter_count == 0 || (parameter_count == 1 && parameters[0] >= '0' && parameters[0] <= '2')))
+        (parameters_size == 0 || (parameters_size == 1 && parameters.count == 1 && parameters.values[0] <= 2)))
         return seq;
     return nullptr;
 }

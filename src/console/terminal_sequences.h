@@ -4,11 +4,10 @@
 // writes in their place.
 #pragma once
 
+#include "stereogram/drawn_bytes.h"
+
 #include <cstddef>
 
-// As drawn and recorded.
-inline constexpr char drawn_hide_cursor[] = "\x1b[>5h";
-inline constexpr char drawn_show_cursor[] = "\x1b[>5l";
 // As a terminal of today is sent them.
 inline constexpr char terminal_hide_cursor[] = "\x1b[?25l";
 inline constexpr char terminal_show_cursor[] = "\x1b[?25h";

@@ -1,5 +1,6 @@
 #include "console/terminal_view.h"
 
+#include "console/control_sequence.h"
 #include "console/terminal_encoding.h"
 #include "console/terminal_sequences.h"
 #include "console/terminal_sink.h"
@@ -30,39 +31,6 @@ void move_to(TerminalView &view, int row, int column, const SinkOut &out)
     view.cursor_there = true;
 }
 
-// The numbers of a control sequence, ESC [ to its final byte; a missing
-// one is 0.
-int parameters(const char *seq, std::size_t size, int *values, int most)
-{
-    int count = 0;
-    int value = 0;
-    bool any = false;
-    for (std::size_t i = 2; i + 1 < size; ++i) {
-        if (seq[i] == ';') {
-            if (count < most)
-                values[count] = value;
-            ++count;
-            value = 0;
-            any = false;
-            continue;
-        }
-        if (value < 10000)
-            value = value * 10 + (seq[i] - '0');
-        any = true;
-    }
-    if (any || count > 0) {
-        if (count < most)
-            values[count] = value;
-        ++count;
-    }
-    return count;
-}
-
-int at_least_one(int value)
-{
-    return value < 1 ? 1 : value;
-}
-
 void remember(TerminalView &view, char c)
 {
     view.cells[view.row - 1][view.column - 1] = c;
@@ -91,44 +59,44 @@ void take_sequence(TerminalView &view, const char *seq, std::size_t size, const 
         out(seq, size);
         return;
     }
-    int values[2] = {0, 0};
-    const int count = parameters(seq, size, values, 2);
+    // The filter passes only sequences of digits and separators here.
+    const ControlParameters n = read_control_parameters(seq + 2, size - 3);
     int row = view.row;
     int column = view.column;
     switch (final_byte) {
     case 'H':
     case 'f':
-        row = at_least_one(values[0]);
-        column = count > 1 ? at_least_one(values[1]) : 1;
+        row = n.at_least_one(0);
+        column = n.at_least_one(1);
         break;
     case 'A':
-        row = view.row - at_least_one(values[0]);
+        row = view.row - n.at_least_one(0);
         break;
     case 'B':
-        row = view.row + at_least_one(values[0]);
+        row = view.row + n.at_least_one(0);
         break;
     case 'C':
-        column = view.column + at_least_one(values[0]);
+        column = view.column + n.at_least_one(0);
         break;
     case 'D':
-        column = view.column - at_least_one(values[0]);
+        column = view.column - n.at_least_one(0);
         break;
     case 'E':
-        row = view.row + at_least_one(values[0]);
+        row = view.row + n.at_least_one(0);
         column = 1;
         break;
     case 'F':
-        row = view.row - at_least_one(values[0]);
+        row = view.row - n.at_least_one(0);
         column = 1;
         break;
     case 'G':
-        column = at_least_one(values[0]);
+        column = n.at_least_one(0);
         break;
     case 'd':
-        row = at_least_one(values[0]);
+        row = n.at_least_one(0);
         break;
     case 'J':
-        if (values[0] == 2) {
+        if (n.values[0] == 2) {
             // As the console it is drawn for, the clear also puts the cursor
             // home; the drawing goes on with a place of its own.
             view.picture = true;
@@ -292,7 +260,7 @@ void redraw_view(TerminalView &view, TerminalSink sink, void *context)
     const SinkOut out{sink, context};
     if (!view.picture)
         return;
-    out("\x1b[2J", 4);
+    out(clear_screen, clear_screen_size);
     const int last = view.lowest_line < view_lines ? view.lowest_line : view_lines;
     for (int line = 1; line <= last && within(view, line, 1); ++line) {
         int length = view.drawn[line - 1];

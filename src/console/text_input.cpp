@@ -78,7 +78,7 @@ static void find_specials(TextInput &in)
     in.specials_found = true;
 }
 
-static std::size_t read_chars(TextInput &in, char *dest, std::size_t max_chars, bool through_line_feed)
+std::size_t read_text_line(TextInput &in, char *dest, std::size_t max_chars)
 {
     // The buffered bytes are taken a span at a time (up to the line feed, the
     // room left, a CR or 0x1A), not byte by byte: reading is much of the
@@ -101,7 +101,7 @@ static std::size_t read_chars(TextInput &in, char *dest, std::size_t max_chars, 
         std::size_t avail = in.length - in.position;
         std::size_t room = max_chars - stored;
         std::size_t n = avail < room ? avail : room;
-        const void *lf = through_line_feed ? std::memchr(p, '\n', n) : nullptr;
+        const void *lf = std::memchr(p, '\n', n);
         if (lf)
             n = static_cast<std::size_t>(static_cast<const unsigned char *>(lf) - p) + 1;
         std::size_t special = in.next_cr < in.next_eof ? in.next_cr : in.next_eof;
@@ -129,16 +129,6 @@ static std::size_t read_chars(TextInput &in, char *dest, std::size_t max_chars, 
         in.next_cr = find_byte(in, '\r', in.position);
     }
     return stored;
-}
-
-std::size_t read_text_line(TextInput &in, char *dest, std::size_t max_chars)
-{
-    return read_chars(in, dest, max_chars, true);
-}
-
-std::size_t read_text(TextInput &in, char *dest, std::size_t max_chars)
-{
-    return read_chars(in, dest, max_chars, false);
 }
 
 #if defined(__x86_64__) || defined(__i386__)

@@ -32,9 +32,6 @@ void attach_input(TextInput &in, int fd);
 // many were stored in dest (no NUL is added). Sets at_end when it meets the
 // end of the data, failed on a read error.
 std::size_t read_text_line(TextInput &in, char *dest, std::size_t max_chars);
-// The same across line feeds: reads max_chars characters unless the data
-// ends first.
-std::size_t read_text(TextInput &in, char *dest, std::size_t max_chars);
 // Passes over line feeds and CR bytes up to the next other byte or the end of
 // the data: what reading one blank line after another would do, without the
 // lines.

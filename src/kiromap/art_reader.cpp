@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+namespace kiromap {
+
 namespace {
 
 constexpr unsigned char escape = 0x1B;
@@ -167,3 +169,5 @@ ArtRead read_art(const Bytes &text, ArtDepths depths, Budget &budget, const ArtS
         read.fault = finish_frame();
     return read;
 }
+
+}  // namespace kiromap

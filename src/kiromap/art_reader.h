@@ -16,6 +16,8 @@
 
 #include <functional>
 
+namespace kiromap {
+
 struct ArtDepths {
     int far_plane = 0;
     int ink = 2;
@@ -34,3 +36,5 @@ struct ArtRead {
 // before any frame is laid out), nothing_to_map when the text holds no
 // character at all.
 ArtRead read_art(const Bytes &text, ArtDepths depths, Budget &budget, const ArtSink &sink);
+
+}  // namespace kiromap

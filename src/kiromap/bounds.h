@@ -5,6 +5,8 @@
 
 #include <cstddef>
 
+namespace kiromap {
+
 struct Bounds {
     // One input as read into memory: a picture file, a text, a listing.
     std::size_t input_bytes = std::size_t{64} << 20;
@@ -16,3 +18,5 @@ struct Bounds {
     // The blocks of the map, each at most 39 rows of 125 digits.
     int blocks = 1000;
 };
+
+}  // namespace kiromap

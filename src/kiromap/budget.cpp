@@ -1,5 +1,7 @@
 #include "kiromap/budget.h"
 
+namespace kiromap {
+
 Fault take_frame(Budget &budget, long long pixels)
 {
     if (budget.blocks >= budget.bounds.blocks)
@@ -10,3 +12,5 @@ Fault take_frame(Budget &budget, long long pixels)
     budget.pixels += pixels;
     return Fault::none;
 }
+
+}  // namespace kiromap

@@ -5,6 +5,8 @@
 #include "kiromap/bounds.h"
 #include "kiromap/fault.h"
 
+namespace kiromap {
+
 struct Budget {
     Bounds bounds;
     long long pixels = 0;
@@ -14,3 +16,5 @@ struct Budget {
 // Takes one more frame of the given size: too_many_blocks or
 // frames_too_large once the bounds would be passed, none otherwise.
 Fault take_frame(Budget &budget, long long pixels);
+
+}  // namespace kiromap

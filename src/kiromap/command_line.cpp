@@ -1,12 +1,15 @@
 #include "kiromap/command_line.h"
 
-#include "base/limits.h"
+#include "stereogram/cell_rule.h"
+#include "stereogram/limits.h"
 
 #include <cstring>
 
+namespace kiromap {
+
 namespace {
 
-// A number of one or two digits within [low, high], or -1.
+// A number of one to three digits within [low, high], or -1.
 int number_in(const char *text, int low, int high)
 {
     std::size_t n = std::strlen(text);
@@ -53,13 +56,13 @@ bool take_value(Option option, const char *value, MapOptions &o)
     case Option::depth:
         return parse_depth(value, o.range);
     case Option::levels:
-        return (o.range.levels = number_in(value, 2, 10)) > 0;
+        return (o.range.levels = number_in(value, least_levels, depth_levels)) > 0;
     case Option::width:
         return (o.size.width = number_in(value, 1, max_row_digits)) > 0;
     case Option::rows:
         return (o.size.rows = number_in(value, 1, max_image_rows)) > 0;
     case Option::ink:
-        return (o.ink = number_in(value, 0, 9)) >= 0;
+        return (o.ink = number_in(value, 0, depth_levels - 1)) >= 0;
     default:
         return false;
     }
@@ -163,3 +166,5 @@ CommandLine parse_command_line(int count, char **args)
         line.fault = CommandLineFault::no_picture_name;
     return line;
 }
+
+}  // namespace kiromap

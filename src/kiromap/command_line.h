@@ -9,6 +9,8 @@
 
 #include <vector>
 
+namespace kiromap {
+
 enum class MapSource { pictures, art, listing };
 
 struct MapOptions {
@@ -31,3 +33,5 @@ struct CommandLine {
 
 // args are the arguments after the program's name.
 CommandLine parse_command_line(int count, char **args);
+
+}  // namespace kiromap

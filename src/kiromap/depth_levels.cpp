@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace kiromap {
+
 int level_count(const DepthRange &range)
 {
     return range.levels ? range.levels : range.nearest - range.farthest + 1;
@@ -21,3 +23,5 @@ Grid depth_digits(const Grid &nearness, const DepthRange &range)
         cell = digit_of[cell];
     return digits;
 }
+
+}  // namespace kiromap

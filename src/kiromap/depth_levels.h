@@ -4,6 +4,11 @@
 
 #include "kiromap/grid.h"
 
+namespace kiromap {
+
+// Fewer than two steps would be no depth at all.
+constexpr int least_levels = 2;
+
 struct DepthRange {
     int nearest = 2;  // the digit of white (or of black, inverted)
     int farthest = 0;  // the far plane
@@ -14,3 +19,5 @@ int level_count(const DepthRange &range);
 // Nearness 0..255 to digits: the nearness is cut into level_count equal
 // steps, and the steps are spread evenly over the range's digits.
 Grid depth_digits(const Grid &nearness, const DepthRange &range);
+
+}  // namespace kiromap

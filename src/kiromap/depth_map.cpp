@@ -1,5 +1,7 @@
 #include "kiromap/depth_map.h"
 
+namespace kiromap {
+
 static void start_block(DepthMap &map)
 {
     if (map.blocks++ > 0)
@@ -24,3 +26,5 @@ void add_block(DepthMap &map, const std::string *rows, int count)
         map.text += '\n';
     }
 }
+
+}  // namespace kiromap

@@ -6,6 +6,8 @@
 
 #include <string>
 
+namespace kiromap {
+
 struct DepthMap {
     std::string text;  // lines end in '\n'; the output's text mode makes them CR LF
     int blocks = 0;
@@ -15,3 +17,5 @@ struct DepthMap {
 void add_block(DepthMap &map, const Grid &digits);
 // A block of rows given as characters (a revealed block: digits and spaces).
 void add_block(DepthMap &map, const std::string *rows, int count);
+
+}  // namespace kiromap

@@ -3,6 +3,8 @@
 // the map is written then.
 #pragma once
 
+namespace kiromap {
+
 enum class Fault {
     none,
     input_missing,
@@ -23,3 +25,5 @@ struct Failure {
     const char *name = "";  // the input as named on the command line
     int numbers[2] = {0, 0};
 };
+
+}  // namespace kiromap

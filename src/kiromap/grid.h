@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <vector>
 
+namespace kiromap {
+
 struct Grid {
     int width = 0;
     int height = 0;
@@ -18,3 +20,5 @@ struct Grid {
     unsigned char &at(int x, int y) { return cells[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)]; }
     unsigned char at(int x, int y) const { return cells[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)]; }
 };
+
+}  // namespace kiromap

@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+namespace kiromap {
+
 static Fault read_all(int fd, std::size_t max_bytes, Bytes &bytes)
 {
     bytes.clear();
@@ -39,3 +41,5 @@ Fault read_input(const char *name, std::size_t max_bytes, Bytes &bytes)
     close_descriptor(fd);
     return fault;
 }
+
+}  // namespace kiromap

@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <vector>
 
+namespace kiromap {
+
 using Bytes = std::vector<unsigned char>;
 
 inline constexpr char standard_input_name[] = "-";
@@ -15,3 +17,5 @@ inline constexpr char standard_input_name[] = "-";
 // something does but cannot be read (a directory, no permission, a read
 // error), input_too_large past max_bytes.
 Fault read_input(const char *name, std::size_t max_bytes, Bytes &bytes);
+
+}  // namespace kiromap

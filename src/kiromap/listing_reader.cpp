@@ -1,16 +1,19 @@
 #include "kiromap/listing_reader.h"
 
-#include "base/limits.h"
+#include "stereogram/limits.h"
 #include "console/text_mode.h"
+#include "stereogram/guide_row.h"
 
 #include <vector>
 
+namespace kiromap {
+
 static bool is_guide_row(const std::string &line)
 {
-    std::size_t first = line.find_first_not_of(' ');
-    if (first == std::string::npos || line.compare(first, 10, "*        *") != 0)
-        return false;
-    return line.find_first_not_of(' ', first + 10) == std::string::npos;
+    // Spaces after the mark, as an editor may leave them, change nothing.
+    std::size_t after = 0;
+    return begins_with_guide_mark(line.data(), line.size(), after) &&
+           line.find_first_not_of(' ', after) == std::string::npos;
 }
 
 ListingRead read_listing(const Bytes &text, Budget &budget, const ListingSink &sink)
@@ -80,3 +83,5 @@ ListingRead read_listing(const Bytes &text, Budget &budget, const ListingSink &s
         read.fault = Fault::nothing_to_map;
     return read;
 }
+
+}  // namespace kiromap

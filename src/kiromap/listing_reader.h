@@ -11,6 +11,8 @@
 #include <functional>
 #include <string>
 
+namespace kiromap {
+
 // Takes the image rows of each listing; anything but Fault::none stops the
 // reading.
 using ListingSink = std::function<Fault(const std::string *rows, int count)>;
@@ -23,3 +25,5 @@ struct ListingRead {
 // not_a_listing for a line before the first guide row, a row too long, or
 // a listing of too many rows; nothing_to_map when there is no image row.
 ListingRead read_listing(const Bytes &text, Budget &budget, const ListingSink &sink);
+
+}  // namespace kiromap

@@ -3,6 +3,7 @@
 // output, whole or not at all; the messages go to standard error.
 #include "console/run_exit.h"
 #include "console/screen.h"
+#include "console/system.h"
 #include "console/terminal.h"
 #include "kiromap/make_map.h"
 #include "kiromap/map_output.h"
@@ -14,7 +15,8 @@
 
 int main(int argc, char **argv)
 {
-    open_message_screen(2);
+    using namespace kiromap;
+    open_message_screen(standard_error);
     const CommandLine line = parse_command_line(argc - 1, argv + 1);
     if (line.fault != CommandLineFault::none) {
         show_command_line_fault(line);

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace kiromap {
+
 namespace {
 
 Failure failure_of(Fault fault, const char *name, int first = 0, int second = 0)
@@ -89,3 +91,5 @@ Failure make_map(const MapOptions &options, const Bounds &bounds, DepthMap &map)
     }
     return Failure();
 }
+
+}  // namespace kiromap

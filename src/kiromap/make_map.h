@@ -6,5 +6,9 @@
 #include "kiromap/command_line.h"
 #include "kiromap/depth_map.h"
 
+namespace kiromap {
+
 // The first failure stops the run; the map is then not to be written.
 Failure make_map(const MapOptions &options, const Bounds &bounds, DepthMap &map);
+
+}  // namespace kiromap

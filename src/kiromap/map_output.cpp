@@ -3,6 +3,8 @@
 #include "console/system.h"
 #include "console/text_output.h"
 
+namespace kiromap {
+
 // Static: the stream's buffer is too large for the stack of every system.
 static TextOutput map_output;
 
@@ -12,3 +14,5 @@ bool write_map(const DepthMap &map)
     put_text(map_output, map.text.data(), map.text.size());
     return close_output(map_output);
 }
+
+}  // namespace kiromap

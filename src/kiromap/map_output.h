@@ -4,5 +4,9 @@
 
 #include "kiromap/depth_map.h"
 
+namespace kiromap {
+
 // Whether every byte reached standard output and its close went well.
 bool write_map(const DepthMap &map);
+
+}  // namespace kiromap

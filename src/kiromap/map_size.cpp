@@ -1,9 +1,11 @@
 #include "kiromap/map_size.h"
 
-#include "base/limits.h"
+#include "stereogram/limits.h"
 
 #include <algorithm>
 #include <cmath>
+
+namespace kiromap {
 
 static int within(double cells, int most)
 {
@@ -25,3 +27,5 @@ CellSize block_size(int width, int height, int units_per_row, bool to_fit, SizeC
     const double scale = std::min(max_row_digits / static_cast<double>(width), max_image_rows / rows);
     return {within(width * scale, max_row_digits), within(rows * scale, max_image_rows)};
 }
+
+}  // namespace kiromap

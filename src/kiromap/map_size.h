@@ -1,6 +1,8 @@
 // The size of a block in cells, from the size of what it is made from.
 #pragma once
 
+namespace kiromap {
+
 // What the command line chose; 0 where the size follows from the aspect.
 struct SizeChoice {
     int width = 0;
@@ -21,3 +23,5 @@ struct CellSize {
 // and the other follows from the aspect, within the limits; both chosen
 // are both taken.
 CellSize block_size(int width, int height, int units_per_row, bool to_fit, SizeChoice chosen);
+
+}  // namespace kiromap

@@ -3,6 +3,10 @@
 
 #include "console/message.h"
 
+namespace kiromap {
+
 #define KIROMAP_MESSAGE(name, text) extern const Message name;
 #include "kiromap/messages.def"
 #undef KIROMAP_MESSAGE
+
+}  // namespace kiromap

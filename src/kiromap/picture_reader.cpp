@@ -18,6 +18,8 @@
 #include <memory>
 #include <new>
 
+namespace kiromap {
+
 namespace {
 
 // The bytes as stb_image reads them, through its callbacks rather than from
@@ -288,3 +290,5 @@ PictureRead read_picture(const Bytes &given, bool inverted, Budget &budget, cons
                                : read_still(bytes, read.width, read.height, inverted, budget, sink);
     return read;
 }
+
+}  // namespace kiromap

@@ -10,6 +10,8 @@
 
 #include <functional>
 
+namespace kiromap {
+
 // Takes each frame's nearness, one pixel a cell; anything but Fault::none
 // stops the reading with that fault.
 using FrameSink = std::function<Fault(const Grid &nearness)>;
@@ -25,3 +27,5 @@ struct PictureRead {
 // A picture cut short or with bytes the decoder cannot read is corrupt;
 // bytes of no format known are picture_unknown.
 PictureRead read_picture(const Bytes &bytes, bool inverted, Budget &budget, const FrameSink &sink);
+
+}  // namespace kiromap

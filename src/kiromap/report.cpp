@@ -4,6 +4,8 @@
 #include "kiromap/messages.h"
 #include "kiromap/usage.h"
 
+namespace kiromap {
+
 void show_command_line_fault(const CommandLine &line)
 {
     switch (line.fault) {
@@ -71,3 +73,5 @@ void show_failure(const Failure &failure, const Bounds &bounds)
         break;
     }
 }
+
+}  // namespace kiromap

@@ -1,28 +1,27 @@
 #include "kiromap/reveal.h"
 
-#include "base/limits.h"
+#include "stereogram/cell_rule.h"
 
 #include <algorithm>
 #include <climits>
 #include <vector>
 
-namespace {
+namespace kiromap {
 
-// The strips left of column 0, one per row, three in turn.
-const char *const seed_strips[3] = {"@ABCDEFGHI", "JKLMNOPQRS", "TUVWXYZ[\\]"};
+namespace {
 
 // What decides a cell, given its depth: the depth of the cell before it
 // (a drop takes a dot) and how many dots the row has taken (which one comes
 // next). A state is both, after a cell.
-constexpr int depths = 10;
-constexpr int states = depths * 10;
+constexpr int depths = depth_levels;
+constexpr int states = depths * dot_cycle_size;
 constexpr int unreachable = INT_MAX / 4;
 // More than all the changes of depth a row can add up to (125 of 9).
 constexpr int miss = 2048;
 
 int state_of(int depth, int dots)
 {
-    return depth * 10 + dots;
+    return depth * dot_cycle_size + dots;
 }
 
 // For each cell, the depth every path of least cost gives it, when they
@@ -36,8 +35,9 @@ std::vector<int> agreed_depths(const std::string &full, int width, bool even_dep
 {
     auto step = [&](int column, int from_depth, int from_dots, int depth, int &to_dots) {
         bool drop = depth < from_depth;
-        char made = drop ? static_cast<char>('0' + from_dots) : full[static_cast<std::size_t>(column) + static_cast<std::size_t>(depth)];
-        to_dots = drop ? (from_dots + 1) % 10 : from_dots;
+        char made = drop ? dot_cycle[from_dots]
+                         : full[static_cast<std::size_t>(column + seed_width - repeat_period(depth))];
+        to_dots = drop ? (from_dots + 1) % dot_cycle_size : from_dots;
         int cost = full[static_cast<std::size_t>(column) + seed_width] == made ? 0 : miss;
         return even_depth && column > 0 && depth > from_depth ? cost + depth - from_depth : cost;
     };
@@ -53,7 +53,7 @@ std::vector<int> agreed_depths(const std::string &full, int width, bool even_dep
                 continue;
             for (int d = 0; d < depths; ++d) {
                 int dots = 0;
-                int total = cost + step(static_cast<int>(c), s / 10, s % 10, d, dots);
+                int total = cost + step(static_cast<int>(c), s / dot_cycle_size, s % dot_cycle_size, d, dots);
                 int &to = forward[c + 1][static_cast<std::size_t>(state_of(d, dots))];
                 to = std::min(to, total);
             }
@@ -66,7 +66,7 @@ std::vector<int> agreed_depths(const std::string &full, int width, bool even_dep
             int best = unreachable;
             for (int d = 0; d < depths; ++d) {
                 int dots = 0;
-                int cost = step(static_cast<int>(c), s / 10, s % 10, d, dots);
+                int cost = step(static_cast<int>(c), s / dot_cycle_size, s % dot_cycle_size, d, dots);
                 best = std::min(best, cost + backward[c + 1][static_cast<std::size_t>(state_of(d, dots))]);
             }
             backward[c][static_cast<std::size_t>(s)] = best;
@@ -85,10 +85,10 @@ std::vector<int> agreed_depths(const std::string &full, int width, bool even_dep
                 continue;
             for (int d = 0; d < depths; ++d) {
                 int dots = 0;
-                int here = step(static_cast<int>(c), s / 10, s % 10, d, dots);
+                int here = step(static_cast<int>(c), s / dot_cycle_size, s % dot_cycle_size, d, dots);
                 if (cost + here + backward[c + 1][static_cast<std::size_t>(state_of(d, dots))] != least)
                     continue;
-                if (here >= miss || d < s / 10 || (found >= 0 && found != d)) {
+                if (here >= miss || d < s / dot_cycle_size || (found >= 0 && found != d)) {
                     clear = false;
                     break;
                 }
@@ -107,7 +107,7 @@ std::string reveal_row(const std::string &cells, int row_index)
 {
     const int width = static_cast<int>(cells.size());
     // The row with its strip before it: cell c stands at c + seed_width.
-    const std::string full = seed_strips[row_index % 3] + cells;
+    const std::string full = std::string(seed_strip_of_row(row_index), seed_width) + cells;
     // The cells of a row repeat one another, so that often more than one
     // map lists as the same row. A depth is shown where every such map
     // agrees on it; and where the most even of them has it with no other
@@ -126,3 +126,5 @@ std::string reveal_row(const std::string &cells, int row_index)
     }
     return depth_digits;
 }
+
+}  // namespace kiromap

@@ -6,8 +6,12 @@
 
 #include <string>
 
+namespace kiromap {
+
 // row_index counts the image rows of the listing from 0 (it picks the seed
 // strip). Each cell of the answer is a digit where every depth map that
 // lists as this row agrees on it, and a space where they differ or where no
 // map explains the cell.
 std::string reveal_row(const std::string &cells, int row_index);
+
+}  // namespace kiromap

@@ -6,6 +6,8 @@
 
 #include <new>
 
+namespace kiromap {
+
 Grid scale_grid(const Grid &source, int width, int height)
 {
     if (source.width == width && source.height == height)
@@ -20,3 +22,5 @@ Grid scale_grid(const Grid &source, int width, int height)
         throw std::bad_alloc();  // its only failure is a failed allocation
     return scaled;
 }
+
+}  // namespace kiromap

@@ -5,4 +5,8 @@
 
 #include "kiromap/grid.h"
 
+namespace kiromap {
+
 Grid scale_grid(const Grid &source, int width, int height);
+
+}  // namespace kiromap

@@ -3,6 +3,8 @@
 #include "console/screen.h"
 #include "kiromap/messages.h"
 
+namespace kiromap {
+
 void show_map_usage()
 {
     // The version comes from the build (the project's version).
@@ -19,3 +21,5 @@ void show_map_usage()
     show_message(msg_map_usage_help);
     show_message(msg_map_usage_name);
 }
+
+}  // namespace kiromap

@@ -17,6 +17,8 @@
 
 #include <string>
 
+namespace rds2cast {
+
 namespace {
 
 // Its buffer is 64 KiB: not for the stack.
@@ -154,3 +156,5 @@ void run_rds2cast(int argc, const char *const *argv)
     }
     exit_run(0);
 }
+
+}  // namespace rds2cast

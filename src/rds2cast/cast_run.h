@@ -3,4 +3,8 @@
 // standard output gets the whole cast or SVG once it is made, or nothing.
 #pragma once
 
+namespace rds2cast {
+
 [[noreturn]] void run_rds2cast(int argc, const char *const *argv);
+
+}  // namespace rds2cast

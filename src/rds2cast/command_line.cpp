@@ -1,23 +1,21 @@
 #include "rds2cast/command_line.h"
 
 #include "base/option_argument.h"
+#include "stereogram/view_delay.h"
 
 #include <cstring>
 
+namespace rds2cast {
+
 namespace {
 
-// /V alone, or with a digit: the digit's pause between later frames.
+// /V in the forms playback takes: its pause between later frames.
 bool read_pace(const char *option, long &frame_delay)
 {
-    if (option[1] != 'V' && option[1] != 'v')
+    int steps = 0;
+    if ((option[1] != 'V' && option[1] != 'v') || !read_view_delay(option + 2, steps))
         return false;
-    if (option[2] == '\0') {
-        frame_delay = 0;
-        return true;
-    }
-    if (option[2] < '1' || option[2] > '9' || option[3] != '\0')
-        return false;
-    frame_delay = (10 - (option[2] - '0')) * milliseconds_per_delay_step;
+    frame_delay = steps * milliseconds_per_delay_step;
     return true;
 }
 
@@ -80,3 +78,5 @@ CommandLineFault read_cast_command(int argc, const char *const *argv, CastComman
         return CommandLineFault::no_name;
     return CommandLineFault::none;
 }
+
+}  // namespace rds2cast

@@ -6,6 +6,8 @@
 
 #include "rds2cast/conversion.h"
 
+namespace rds2cast {
+
 enum class CommandLineFault { none, bad_option, no_name, second_name };
 
 struct CastCommand {
@@ -15,3 +17,5 @@ struct CastCommand {
 };
 
 CommandLineFault read_cast_command(int argc, const char *const *argv, CastCommand &command);
+
+}  // namespace rds2cast

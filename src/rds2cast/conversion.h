@@ -2,7 +2,8 @@
 // (record/recording_pieces.h), each piece given to a terminal as /V gives
 // it (console/terminal_filter.h, line feeds as CR LF, in UTF-8), framed by
 // the terminal's autowrap off and on as a run on a terminal is, and written
-// as an asciicast or an animated SVG at a chosen pace.
+// as an asciicast, an animated SVG or GIF, or a page that plays the cast,
+// at a chosen pace.
 #pragma once
 
 #include "base/frame_pause.h"
@@ -11,6 +12,8 @@
 
 #include <cstddef>
 #include <string>
+
+namespace rds2cast {
 
 // A page of HTML plays the cast; a GIF is drawn as the SVG is.
 enum class ConversionFormat { asciicast, svg, gif, html };
@@ -41,12 +44,14 @@ enum class ConversionEnd {
 };
 
 // What is made is held in memory until it is written whole, so it is
-// bounded (a GIF's frames, kept until it is drawn, with it): 32 MiB is a cast of a recording of some 4000 frames of 40 full
-// rows each. It is held once, in room given it at the start; with what it
+// bounded (a GIF's frames, kept until it is drawn, with it): 32 MiB is a
+// cast of a recording of some 4000 frames of 40 full rows each. It is held once, in room given it at the start; with what it
 // is made from, the conversion then takes at most about 40 MiB.
 constexpr std::size_t max_conversion_output = std::size_t{32} << 20;
 
-// Reads the source to its end. out gets the cast or the SVG when the
-// conversion succeeds and is left empty otherwise.
+// Reads the source to its end. out gets what is made when the conversion
+// succeeds and is left empty otherwise.
 ConversionEnd convert_recording(TextInput &source, const ConversionOptions &options, const std::string &title,
                                 std::string &out, std::size_t output_limit = max_conversion_output);
+
+}  // namespace rds2cast

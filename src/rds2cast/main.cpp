@@ -5,5 +5,5 @@
 int main(int argc, char **argv)
 {
     open_message_screen(standard_error);
-    run_rds2cast(argc, argv);
+    rds2cast::run_rds2cast(argc, argv);
 }

@@ -3,6 +3,10 @@
 
 #include "console/message.h"
 
+namespace rds2cast {
+
 #define KIROMAN_MESSAGE(name, text) extern const Message name;
 #include "rds2cast/messages.def"
 #undef KIROMAN_MESSAGE
+
+}  // namespace rds2cast

@@ -1,6 +1,10 @@
 #include "rds2cast/picture.h"
 
+#include "console/control_sequence.h"
+
 #include <algorithm>
+
+namespace rds2cast {
 
 namespace {
 
@@ -95,31 +99,6 @@ void control(Picture &p, char c)
     }
 }
 
-// The numbers of a sequence's parameters, 0 for one left out.
-struct Parameters {
-    int value[2] = {0, 0};
-    // A count or a place: what is left out or 0 is 1.
-    int at_least_one(int i) const
-    {
-        return value[i] < 1 ? 1 : value[i];
-    }
-};
-
-Parameters parameters_of(const std::string &text)
-{
-    Parameters found;
-    int index = 0;
-    for (char c : text) {
-        if (c == ';') {
-            if (++index == 2)
-                break;
-        } else if (found.value[index] < 100000) {
-            found.value[index] = found.value[index] * 10 + (c - '0');
-        }
-    }
-    return found;
-}
-
 // 0: from the cursor to the end, 1: from the start to the cursor, 2: all.
 void erase_display(Picture &p, int how)
 {
@@ -154,11 +133,9 @@ void erase_line(Picture &p, int how)
 // nothing drawn.
 void act(Picture &p, const std::string &parameters, char final_byte)
 {
-    for (char c : parameters) {
-        if ((c < '0' || c > '9') && c != ';')
-            return;
-    }
-    const Parameters n = parameters_of(parameters);
+    const ControlParameters n = read_control_parameters(parameters.data(), parameters.size());
+    if (!n.plain)
+        return;
     const int count = n.at_least_one(0);
     switch (final_byte) {
     case 'A':
@@ -193,10 +170,10 @@ void act(Picture &p, const std::string &parameters, char final_byte)
         p.column = clamped(n.at_least_one(1) - 1, 0, last_column);
         break;
     case 'J':
-        erase_display(p, n.value[0]);
+        erase_display(p, n.values[0]);
         break;
     case 'K':
-        erase_line(p, n.value[0]);
+        erase_line(p, n.values[0]);
         break;
     default:
         break;
@@ -333,3 +310,5 @@ PictureLines take_changed_lines(Picture &p)
     p.changed.reset();
     return changed;
 }
+
+}  // namespace rds2cast

@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+namespace rds2cast {
+
 // A frame of a recording is at most 127 columns and 41 lines with the
 // cursor's line below it; anything larger came from elsewhere.
 constexpr int max_picture_columns = 256;
@@ -72,3 +74,5 @@ void append_utf8(std::string &out, char32_t c);
 // The lines that may have changed since the last call, which are then
 // taken as they are.
 PictureLines take_changed_lines(Picture &picture);
+
+}  // namespace rds2cast

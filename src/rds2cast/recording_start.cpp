@@ -1,21 +1,20 @@
 #include "rds2cast/recording_start.h"
 
-#include "base/drawn_bytes.h"
+#include "stereogram/drawn_bytes.h"
+#include "stereogram/guide_row.h"
 
-#include <cstring>
 #include <string>
+
+namespace rds2cast {
 
 namespace {
 
-// The guide row of synth/guide_row.h on a line of its own: spaces, then two
-// asterisks nine columns apart.
+// The guide row on a line of its own, as a first frame listed with /P
+// begins.
 bool is_guide_row(const char *piece, std::size_t size)
 {
-    std::size_t i = 0;
-    while (i < size && piece[i] == ' ')
-        ++i;
-    static const char asterisks[] = "*        *\n";
-    return size - i == sizeof asterisks - 1 && std::memcmp(piece + i, asterisks, size - i) == 0;
+    std::size_t after = 0;
+    return begins_with_guide_mark(piece, size, after) && size - after == 1 && piece[after] == '\n';
 }
 
 }  // namespace
@@ -27,3 +26,5 @@ bool begins_recording(const char *piece, std::size_t size)
     return (size >= animation.size() && animation.compare(0, animation.size(), piece, animation.size()) == 0) ||
            empty_listing.compare(0, std::string::npos, piece, size) == 0 || is_guide_row(piece, size);
 }
+
+}  // namespace rds2cast

@@ -6,5 +6,9 @@
 
 #include <cstddef>
 
+namespace rds2cast {
+
 // The first piece of the file, as the walk through a recording shows it.
 bool begins_recording(const char *piece, std::size_t size);
+
+}  // namespace rds2cast

@@ -4,6 +4,8 @@
 #include "rds2cast/conversion.h"
 #include "rds2cast/messages.h"
 
+namespace rds2cast {
+
 void print_cast_usage()
 {
     // The version comes from the build (the project's version).
@@ -16,3 +18,5 @@ void print_cast_usage()
     show_message(msg_cast_usage_help);
     show_message(msg_cast_usage_hold, static_cast<int>(first_frame_hold / 1000));
 }
+
+}  // namespace rds2cast

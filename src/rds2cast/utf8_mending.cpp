@@ -1,5 +1,7 @@
 #include "rds2cast/utf8_mending.h"
 
+namespace rds2cast {
+
 namespace {
 
 struct Lead {
@@ -87,3 +89,5 @@ void finish_utf8(Utf8Mending &mending, std::string &out)
         replace(out);
     mending.held_size = 0;
 }
+
+}  // namespace rds2cast

@@ -10,6 +10,8 @@
 #include <cstddef>
 #include <string>
 
+namespace rds2cast {
+
 struct Utf8Mending {
     unsigned char held[3] = {};  // the start of a character not yet finished
     std::size_t held_size = 0;
@@ -21,3 +23,5 @@ void mend_utf8(Utf8Mending &mending, const char *bytes, std::size_t size, std::s
 void finish_utf8(Utf8Mending &mending, std::string &out);
 
 inline constexpr char replacement_character[] = "\xef\xbf\xbd";
+
+}  // namespace rds2cast

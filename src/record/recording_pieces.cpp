@@ -1,6 +1,6 @@
 #include "record/recording_pieces.h"
 
-#include "base/drawn_bytes.h"
+#include "stereogram/drawn_bytes.h"
 #include "base/line_reader.h"
 
 #include <cstring>

@@ -5,6 +5,7 @@
 #include "base/run_end.h"
 #include "console/files.h"
 #include "console/screen.h"
+#include "stereogram/view_delay.h"
 
 #include <cstring>
 
@@ -39,15 +40,8 @@ static void parse_option(Run &run, const char *arg)
         break;
     case 'V': {
         options.view_recording = 1;
-        if (arg[2] == '\0') {
-            options.view_delay = 0;
-            break;
-        }
-        if (arg[3] != '\0')
-            refuse(run, msg_bad_option);
-        // /V1 gives 9 (slowest) and /V9 gives 1; /V: gives 0.
-        int delay = 58 - static_cast<unsigned char>(arg[2]);
-        if (delay < 0 || delay > 9)
+        int delay = 0;
+        if (!read_view_delay(arg + 2, delay))
             refuse(run, msg_bad_option);
         options.view_delay = static_cast<std::int16_t>(delay);
         break;

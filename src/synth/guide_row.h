@@ -1,5 +1,4 @@
-// Row 0 of every frame: two asterisks nine columns apart, centred over the
-// block's first row, for the eyes to fuse.
+// Row 0 of every frame, built as stereogram/guide_row.h shapes it.
 #pragma once
 
 #include "base/frame_store.h"

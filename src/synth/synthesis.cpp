@@ -2,25 +2,23 @@
 
 #include "base/line_reader.h"
 #include "base/run_end.h"
+#include "stereogram/cell_rule.h"
 #include "synth/row_blocks.h"
 
 #include <cstring>
 
 void start_row_builder(RowSynth &synth)
 {
-    for (int k = 0; k < 10; ++k)
-        synth.dot_cycle[k] = static_cast<char>('0' + k);
+    std::memcpy(synth.dot_cycle, dot_cycle, dot_cycle_size);
     synth.blocks = row_blocks_available();
     refresh_seed_strip(synth);
 }
 
 void refresh_seed_strip(RowSynth &synth)
 {
-    // Strips run through the codes 64..73, 74..83 and 84..93, one per row.
-    static const char strips[] = "@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]";
-    std::memcpy(synth.cells, strips + synth.seed_group, seed_width);
-    synth.seed_group = static_cast<std::int16_t>(synth.seed_group + 10);
-    if (synth.seed_group == 30)
+    std::memcpy(synth.cells, seed_strips + synth.seed_group, seed_width);
+    synth.seed_group = static_cast<std::int16_t>(synth.seed_group + seed_width);
+    if (synth.seed_group == seed_width * seed_strip_count)
         synth.seed_group = 0;
 }
 
@@ -33,10 +31,10 @@ char synthesize_cell(Run &run, unsigned char c, int col)
     if (c < synth.previous_code) {
         // A drop in depth uncovers a cell: the next character of the cycle.
         cell = synth.dot_cycle[synth.dot_index];
-        synth.dot_index = static_cast<std::int16_t>(synth.dot_index == 9 ? 0 : synth.dot_index + 1);
+        synth.dot_index = static_cast<std::int16_t>(synth.dot_index == dot_cycle_size - 1 ? 0 : synth.dot_index + 1);
     } else {
         // One period back; left of column 0 that is the seed strip.
-        cell = synth.cells[seed_width + synth.column - (10 - (c - '0'))];
+        cell = synth.cells[seed_width + synth.column - repeat_period(c - '0')];
     }
     synth.previous_code = c;
     synth.cells[seed_width + synth.column] = cell;
@@ -116,7 +114,6 @@ void compose_row(Run &run)
     copy_row(target, cells, col + 1);
     // Now only this buffer holds a row built from these digits, kept with
     // their line feed so that one pass over a line compares both.
-    frames.source_width[row] = static_cast<std::uint8_t>(col);
     copy_row(frames.source[row], line, col + 1);
     frames.source_buffers[row] = this_buffer;
     frames.same_as_shown[row] = false;

@@ -5,8 +5,9 @@
     check_layers.py --self-test
 
 Every #include "folder/file" of a file in one folder of SRC_DIR names another
-folder. The console layer is at the bottom and includes nothing outside it;
-the base includes only the console; the subsystems include the console, the
+folder. The stereogram's own facts are the floor and include nothing of the
+project; every folder may include them. The console stands on them alone;
+the base includes only the console and the floor; the subsystems include the console, the
 base and one another without a cycle; the folders on top (run/, and each
 command's own folder) include anything below them and nothing of one
 another. A folder not placed below fails the check, so a new one is placed
@@ -18,12 +19,13 @@ import sys
 import tempfile
 
 LAYERS = {
-    'console': 0,
-    'base': 1,
-    'synth': 2, 'anim': 2, 'record': 2,
-    'run': 3, 'kiromap': 3, 'rds2cast': 3,
+    'stereogram': 0,
+    'console': 1,
+    'base': 2,
+    'synth': 3, 'anim': 3, 'record': 3,
+    'run': 4, 'kiromap': 4, 'rds2cast': 4,
 }
-SUBSYSTEM_LAYER = 2
+SUBSYSTEM_LAYER = 3
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"/]+)/[^"]+"', re.M)
 
 
@@ -98,9 +100,11 @@ def problems(src):
 def self_test():
     """The check fails on each fault it is there for, and passes a sound tree."""
     trees = {
-        'sound': ({'console/a.h': '', 'base/b.h': '#include "console/a.h"\n',
+        'sound': ({'stereogram/f.h': '', 'console/a.h': '#include "stereogram/f.h"\n',
+                   'base/b.h': '#include "console/a.h"\n',
                    'synth/c.h': '#include "base/b.h"\n', 'anim/d.h': '#include "synth/c.h"\n',
                    'run/e.cpp': '#include "anim/d.h"\n#include "console/a.h"\n'}, False),
+        'the floor reaching up': ({'stereogram/f.h': '#include "console/a.h"\n', 'console/a.h': ''}, True),
         'console reaching up': ({'console/a.h': '#include "base/b.h"\n', 'base/b.h': ''}, True),
         'run included from below': ({'run/r.h': '', 'record/p.cpp': '#include "run/r.h"\n'}, True),
         'subsystems in a cycle': ({'synth/a.h': '#include "record/b.h"\n',

@@ -116,7 +116,7 @@ RECORDINGS = [
          recording='colwrap.rds', pace=('/V', 0), size=(160, 1), pauses=0, hostile=True),
     dict(name='moves forward past any column, then tabs',
          bytes=FAR_FORWARD + b'\t' * 1000 + b'B\r\n\x1b[>5l\r\n\x1a',
-         recording='tabs.rds', pace=('/V', 0), size=(160, 1), pauses=0, hostile=True),
+         recording='tabs.rds', pace=('/V:', 0), size=(160, 1), pauses=0, hostile=True),
 ]
 
 
@@ -177,7 +177,7 @@ RECORDING = BEGIN + b'\x1b[1;1H*        *\r\n\x1b[2;1H@ABCDEFGHI\r\n\x1b[1;1H\r\
 
 bad('no name', [], text('\n読み込むファイル名を入れて下さい．\n'), usage=True)
 bad('options only', ['/V5', '--svg'], text('\n読み込むファイル名を入れて下さい．\n'), usage=True)
-for args in (['/X', 'p.rds'], ['/V0', 'p.rds'], ['/V12', 'p.rds'], ['/VA', 'p.rds'], ['/V:', 'p.rds'],
+for args in (['/X', 'p.rds'], ['/V0', 'p.rds'], ['/V12', 'p.rds'], ['/VA', 'p.rds'], ['/V;', 'p.rds'],
              ['-', 'p.rds'], ['/', 'p.rds'], ['--svgx', 'p.rds'], ['--HELP', 'p.rds'], ['/S', 'p.rds']):
     bad('option error %s' % ' '.join(args), args, BAD_OPTION, usage=True, files={'p.rds': RECORDING})
 bad('two names', ['p.rds', 'q.rds'], text('\nファイル名は１つだけ入れて下さい．\n'), usage=True,

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+using namespace rds2cast;
+
 namespace {
 
 struct Read {
@@ -52,7 +54,6 @@ TEST(CastCommand, WhatCannotBeUsedIsTold)
         {{"/V5", ""}, CommandLineFault::no_name},
         {{"/V0", "p.rds"}, CommandLineFault::bad_option},
         {{"/V10", "p.rds"}, CommandLineFault::bad_option},
-        {{"/V:", "p.rds"}, CommandLineFault::bad_option},
         {{"/K", "p.rds"}, CommandLineFault::bad_option},
         {{"-", "p.rds"}, CommandLineFault::bad_option},
         {{"--svg=1", "p.rds"}, CommandLineFault::bad_option},

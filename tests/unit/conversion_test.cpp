@@ -11,6 +11,8 @@
 #include <unistd.h>
 #include <vector>
 
+using namespace rds2cast;
+
 namespace {
 
 const std::string begin = "\x1b[2J\x1b[>5h";

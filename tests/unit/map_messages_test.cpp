@@ -3,6 +3,8 @@
 #include "kiromap/messages.h"
 #include "message_lists.h"
 
+using namespace kiromap;
+
 namespace {
 
 #define KIROMAP_MESSAGE(name, text) {#name, &(name)},

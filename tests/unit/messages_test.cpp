@@ -17,6 +17,8 @@ void expect_each_as_a_full_converter_writes_it(const NamedMessage *messages, std
     }
 }
 
+using namespace rds2cast;
+
 namespace {
 
 // kiroman's and rds2cast's.

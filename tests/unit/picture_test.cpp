@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+using namespace rds2cast;
+
 namespace {
 
 Picture drawn(const std::string &bytes)

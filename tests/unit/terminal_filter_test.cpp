@@ -73,6 +73,7 @@ TEST(TerminalFilter, PassesThePictureSequencesAndDropsEveryOtherWhole)
         {"two-byte escapes: reset, save, index", "a\x1b" "c\x1b" "7\x1bMb", "ab"},
         {"character sets", "a\x1b(0\x1b)B\x0e\x0f" "b", "ab"},
         {"erasing the scrollback", "a\x1b[3Jb", "ab"},
+        {"erases written other than with no number or one digit", "a\x1b[;J\x1b[02J\x1b[1;2K\x1b[10Kb", "ab"},
         {"the other controls", std::string("a\x07\x00\x0b\x0c\x7f", 6) + "b", "ab"},
         {"C1 controls in UTF-8", "a\xc2\x9b" "6n\xc2\x9d" "2;T\xc2\x9c" "b\xc2\xa0", "a6n2;Tb\xc2\xa0"},
         {"a lead byte that could meet a later byte as a C1 control", "a\xc2\xc2\x9b\x85\xc2\x1b[31m\x9b" "b",

@@ -103,7 +103,7 @@ TEST(TextInput, PassingLineEndsStopsAtTheFirstOtherByteWhereverItFalls)
                 for (const char *after : {"9\n", "\x1a" "9\n", ""}) {
                     attach_input(in, memory_file(std::string(lead, '5') + "\n" + run + after));
                     static char line[1 << 18];
-                    ASSERT_EQ(read_text(in, line, lead + 1), lead + 1);
+                    ASSERT_EQ(read_text_line(in, line, lead + 1), lead + 1);
                     skip_line_ends(in);
                     std::size_t n = read_text_line(in, line, 126);
                     const std::string expected = after[0] == '9' ? "9\n" : "";

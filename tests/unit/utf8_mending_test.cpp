@@ -4,6 +4,8 @@
 
 #include <string>
 
+using namespace rds2cast;
+
 namespace {
 
 const std::string fffd = replacement_character;

@@ -7,6 +7,8 @@
 #include <unordered_map>
 #include <vector>
 
+namespace rds2cast {
+
 namespace {
 
 constexpr char font_pattern[] = "DejaVu Sans Mono";
@@ -279,14 +281,14 @@ bool gif_possible()
     return true;
 }
 
-GifEnd make_gif(const GifFrames &gif, const Picture &picture, const GifLook &look, std::size_t limit,
+Written make_gif(const GifFrames &gif, const Picture &picture, const GifLook &look, std::size_t limit,
                 std::string &out)
 {
     out.clear();
     Drawing d{look, picture_width(picture), picture_height(picture), {}, {}, false, {}, nullptr, 0, 0, 0};
     const long long pixels = static_cast<long long>(d.columns) * look.cell_width * d.lines * look.cell_height;
     if (pixels > max_gif_pixels || gif.frames.empty())
-        return GifEnd::too_large;
+        return Written::too_large;
     d.shown.assign(static_cast<std::size_t>(d.columns) * d.lines, U' ');
     d.output.context.putC = put_byte;
     d.output.context.putBuf = put_bytes;
@@ -298,7 +300,7 @@ GifEnd make_gif(const GifFrames &gif, const Picture &picture, const GifLook &loo
     // The screen's size and the palette, for every frame.
     gdImagePtr screen = frame_image(d.columns * look.cell_width, d.lines * look.cell_height);
     if (!screen)
-        return GifEnd::too_large;
+        return Written::too_large;
     gdImageGifAnimBeginCtx(screen, &d.output.context, 1, look.once ? -1 : 0);
     gdImageDestroy(screen);
 
@@ -314,7 +316,9 @@ GifEnd make_gif(const GifFrames &gif, const Picture &picture, const GifLook &loo
     gdImageGifAnimEndCtx(&d.output.context);
     if (d.font_missing || !drawn || d.output.over) {
         out.clear();
-        return d.font_missing ? GifEnd::no_font : GifEnd::too_large;
+        return d.font_missing ? Written::no_font : Written::too_large;
     }
-    return GifEnd::made;
+    return Written::whole;
 }
+
+}  // namespace rds2cast

@@ -11,9 +11,12 @@
 
 #include "rds2cast/picture.h"
 #include "rds2cast/writers/gif_frames.h"
+#include "rds2cast/writers/writer.h"
 
 #include <cstddef>
 #include <string>
+
+namespace rds2cast {
 
 struct GifLook {
     int cell_width = 9;  // pixels, as the SVG's
@@ -29,11 +32,28 @@ constexpr int min_gif_cell_height = 8;
 constexpr int max_gif_cell_height = 64;
 constexpr long long max_gif_pixels = 2304LL * 2304;
 
-enum class GifEnd { made, too_large, no_font };
-
 // Whether this rds2cast can make a GIF (its build had libgd).
 bool gif_possible();
 // The GIF of the frames, the picture's size, at most limit bytes: it is
 // found to be larger as it grows.
-GifEnd make_gif(const GifFrames &frames, const Picture &picture, const GifLook &look, std::size_t limit,
+Written make_gif(const GifFrames &frames, const Picture &picture, const GifLook &look, std::size_t limit,
                 std::string &out);
+
+// A frame held for no time is never seen. The others are kept as they
+// change the picture, and the GIF is drawn from them at the end, once the
+// picture's size is known.
+class GifWriter final : public Writer {
+public:
+    GifWriter(const GifLook &look, std::size_t bound);
+    void take_sent(const char *bytes, std::size_t size) override;
+    void take_frame(Picture &picture, long long from, long long duration) override;
+    std::size_t size_at_least() const override;
+    Written finish(Picture &picture, long long from, long long duration, std::string &out) override;
+
+private:
+    const GifLook &look;
+    std::size_t bound;
+    GifFrames frames;
+};
+
+}  // namespace rds2cast

@@ -1,5 +1,7 @@
 #include "rds2cast/writers/gif_frames.h"
 
+namespace rds2cast {
+
 void keep_gif_frame(GifFrames &gif, Picture &picture, long long hold)
 {
     const PictureLines changed = take_changed_lines(picture);
@@ -22,3 +24,5 @@ std::size_t gif_frames_size(const GifFrames &gif)
     return gif.frames.size() * sizeof(GifFrames::Frame) + gif.changes.size() * sizeof(GifFrames::Change) +
            gif.cells.size() * sizeof(char32_t);
 }
+
+}  // namespace rds2cast

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace rds2cast {
+
 struct GifFrames {
     struct Frame {
         long long hold = 0;  // ms
@@ -29,3 +31,5 @@ struct GifFrames {
 void keep_gif_frame(GifFrames &gif, Picture &picture, long long hold);
 // What is held, in bytes.
 std::size_t gif_frames_size(const GifFrames &gif);
+
+}  // namespace rds2cast

@@ -2,6 +2,8 @@
 
 #include "rds2cast/writers/player_assets.h"
 
+namespace rds2cast {
+
 namespace {
 
 void append_html_text(std::string &out, const std::string &text)
@@ -107,3 +109,33 @@ bool make_html_page(std::string &cast, const std::string &title, std::size_t lim
     cast += page_end;
     return true;
 }
+
+HtmlWriter::HtmlWriter(const std::string &name, std::size_t limit)
+    : cast(name, limit), title(name), bound(limit), page_at_least(html_page_size_at_least(name))
+{
+}
+
+void HtmlWriter::take_sent(const char *bytes, std::size_t size)
+{
+    cast.take_sent(bytes, size);
+}
+
+void HtmlWriter::take_frame(Picture &picture, long long from, long long duration)
+{
+    cast.take_frame(picture, from, duration);
+}
+
+std::size_t HtmlWriter::size_at_least() const
+{
+    return cast.size_at_least() + page_at_least;
+}
+
+Written HtmlWriter::finish(Picture &picture, long long from, long long duration, std::string &out)
+{
+    const Written written = cast.finish(picture, from, duration, out);
+    if (written != Written::whole)
+        return written;
+    return make_html_page(out, title, bound) ? Written::whole : Written::too_large;
+}
+
+}  // namespace rds2cast

@@ -7,6 +7,8 @@
 
 #include <cstddef>
 
+namespace rds2cast {
+
 struct EmbeddedText {
     const char *text;
     std::size_t size;
@@ -21,3 +23,5 @@ struct PlayerAssets {
 };
 
 extern const PlayerAssets player_assets;
+
+}  // namespace rds2cast

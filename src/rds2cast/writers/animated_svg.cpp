@@ -1,7 +1,9 @@
-#include "rds2cast/animated_svg.h"
+#include "rds2cast/writers/animated_svg.h"
 
 #include <algorithm>
 #include <cstdio>
+
+namespace rds2cast {
 
 namespace {
 
@@ -224,3 +226,35 @@ bool finish_svg(SvgAnimation &svg, const Picture &picture, long long loop_end, c
     out.swap(file);
     return true;
 }
+
+AnimatedSvgWriter::AnimatedSvgWriter(const std::string &name, std::size_t limit)
+    : title(name), bound(limit), frame_at_least(svg_frame_size_at_least(name))
+{
+    svg.body.reserve(limit + step_room);
+}
+
+void AnimatedSvgWriter::take_sent(const char *, std::size_t)
+{
+    // What is sent is all on the picture, which the frames show.
+}
+
+void AnimatedSvgWriter::take_frame(Picture &picture, long long from, long long duration)
+{
+    if (duration > 0)
+        show_frame(svg, picture, from);
+}
+
+std::size_t AnimatedSvgWriter::size_at_least() const
+{
+    return svg_size_at_least(svg) + frame_at_least;
+}
+
+Written AnimatedSvgWriter::finish(Picture &picture, long long from, long long duration, std::string &out)
+{
+    show_frame(svg, picture, from);
+    return size_at_least() <= bound && finish_svg(svg, picture, from + duration, title, bound, out)
+               ? Written::whole
+               : Written::too_large;
+}
+
+}  // namespace rds2cast

@@ -3,8 +3,7 @@
 // its entry of row_positions, its text and a line feed.
 #pragma once
 
-#include "base/limits.h"
-#include "console/terminal_sequences.h"
+#include "stereogram/limits.h"
 
 #include <cstddef>
 
@@ -12,7 +11,14 @@
 // closes with the cursor moved below the picture (cursor_up, or line feeds)
 // and the drawn_show_cursor followed by a line feed.
 inline constexpr char clear_screen[] = "\x1b[2J";
+constexpr std::size_t clear_screen_size = sizeof clear_screen - 1;
 inline constexpr char cursor_up[] = "\x1b[A";
+
+// The cursor hidden and shown with the private mode of the console the
+// picture is drawn for; a terminal of today is sent its own sequences for
+// them (console/terminal_sequences.h).
+inline constexpr char drawn_hide_cursor[] = "\x1b[>5h";
+inline constexpr char drawn_show_cursor[] = "\x1b[>5l";
 
 // Cursor to the frame row's line (row i at line i + 1), column 1.
 inline constexpr char row_position_lead[] = "\x1b[";

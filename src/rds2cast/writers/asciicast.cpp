@@ -1,6 +1,8 @@
-#include "rds2cast/asciicast.h"
+#include "rds2cast/writers/asciicast.h"
 
 #include <cstdio>
+
+namespace rds2cast {
 
 void append_json_text(std::string &out, const char *text, std::size_t size)
 {
@@ -98,3 +100,41 @@ void append_event_end(std::string &out)
 {
     out += "\"]\n";
 }
+
+AsciicastWriter::AsciicastWriter(const std::string &name, std::size_t bound)
+    : title(name), header_at_least(cast_header_size_at_least(name))
+{
+    events.reserve(bound + step_room);
+    append_event_start(events, 0);
+}
+
+void AsciicastWriter::take_sent(const char *bytes, std::size_t size)
+{
+    append_json_text(events, bytes, size);
+}
+
+void AsciicastWriter::take_frame(Picture &, long long from, long long duration)
+{
+    append_event_end(events);
+    append_frame_marker(events, from);
+    append_event_start(events, from + duration);
+}
+
+std::size_t AsciicastWriter::size_at_least() const
+{
+    return events.size() + header_at_least;
+}
+
+Written AsciicastWriter::finish(Picture &picture, long long from, long long duration, std::string &out)
+{
+    append_event_end(events);
+    append_frame_marker(events, from);
+    // Held as the SVG and the GIF hold it: a player that loops would
+    // otherwise start again the moment the last frame is drawn.
+    append_cast_end(events, from + duration);
+    put_cast_header_first(events, picture_width(picture), picture_height(picture), title);
+    out.swap(events);
+    return Written::whole;
+}
+
+}  // namespace rds2cast

@@ -7,8 +7,12 @@
 // last frame has been held.
 #pragma once
 
+#include "rds2cast/writers/writer.h"
+
 #include <cstddef>
 #include <string>
+
+namespace rds2cast {
 
 // The text must be valid UTF-8: it is written as it is but for the quote,
 // the backslash and the control characters, which are escaped.
@@ -26,3 +30,21 @@ void append_event_end(std::string &out);
 void append_frame_marker(std::string &out, long long milliseconds);
 // Nothing more is shown: the cast ends at the time.
 void append_cast_end(std::string &out, long long milliseconds);
+
+// A frame is an event: the bytes sent since the last pause, at the time they
+// are sent, and its marker.
+class AsciicastWriter final : public Writer {
+public:
+    AsciicastWriter(const std::string &title, std::size_t bound);
+    void take_sent(const char *bytes, std::size_t size) override;
+    void take_frame(Picture &picture, long long from, long long duration) override;
+    std::size_t size_at_least() const override;
+    Written finish(Picture &picture, long long from, long long duration, std::string &out) override;
+
+private:
+    const std::string &title;
+    std::size_t header_at_least;
+    std::string events;  // the events so far, the last one open
+};
+
+}  // namespace rds2cast

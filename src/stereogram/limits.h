@@ -20,6 +20,3 @@ constexpr int max_row_digits = line_read_chars - 1;
 constexpr int frame_rows = 40;
 constexpr int max_image_rows = frame_rows - 1;
 constexpr int frame_row_size = 128;
-
-// The seed strip that stands left of column 0 of every image row.
-constexpr int seed_width = 10;

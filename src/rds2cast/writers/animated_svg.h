@@ -12,11 +12,14 @@
 #pragma once
 
 #include "rds2cast/picture.h"
+#include "rds2cast/writers/writer.h"
 
 #include <cstddef>
 #include <string>
 #include <utility>
 #include <vector>
+
+namespace rds2cast {
 
 constexpr int svg_cell_width = 9;  // 0.6 of the font size, a monospace font's width
 constexpr int svg_cell_height = 18;
@@ -50,3 +53,22 @@ std::size_t svg_size_at_least(const SvgAnimation &svg);
 // out unless it would be larger than the limit, which is found as it grows.
 bool finish_svg(SvgAnimation &svg, const Picture &picture, long long loop_end, const std::string &title,
                 std::size_t limit, std::string &out);
+
+// A frame held for no time is never seen; the last frame stands as long as
+// it is held before the loop begins again.
+class AnimatedSvgWriter final : public Writer {
+public:
+    AnimatedSvgWriter(const std::string &title, std::size_t bound);
+    void take_sent(const char *bytes, std::size_t size) override;
+    void take_frame(Picture &picture, long long from, long long duration) override;
+    std::size_t size_at_least() const override;
+    Written finish(Picture &picture, long long from, long long duration, std::string &out) override;
+
+private:
+    const std::string &title;
+    std::size_t bound;
+    std::size_t frame_at_least;
+    SvgAnimation svg;
+};
+
+}  // namespace rds2cast
