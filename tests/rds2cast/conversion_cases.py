@@ -18,6 +18,11 @@ A recording case is a dict:
               the terminal's bytes stands for it but kiroman itself
   player      its page is played in Chromium: the first frame, the next
               after "]", the last after playing
+  gif         the GIF's options (args) and the cell they give, in place
+              of 9 x 18 pixels, looping
+  stepped     False: kiroman's run on a terminal is not compared pause by
+              pause (each pause is watched a quarter of a second), which the
+              other cases do
 
 A heavy recording is a dict, its recording made of kiroman's of one full
 picture shown twice (the first frame, a frame marker and the end), what
@@ -88,12 +93,31 @@ FAR_FORWARD = BEGIN + b'\x1b[1;1H' + b'\x1b[99999C' * 21475 + b'\x1b[5100C'
 # or run a script, if it were taken as markup.
 MARKUP = b'</script><script>document.title="owned"</script><!--<b>&amp;</SCRIPT >'
 
+
+
+def moving_ball(frames=100, columns=80, rows=18, radius=8):
+    """A ball raised 3 over the ground, moving left to right over the frames
+    of a depth map whose picture is columns x (rows + 2): the guide row above
+    the rows, the cursor's line below. A cell is twice as high as wide."""
+    blocks = []
+    for k in range(frames):
+        x0 = radius + (columns - 2 * radius - 1) * k / (frames - 1)
+        y0 = (rows - 1) / 2
+        blocks.append(b''.join(b''.join(b'3' if (x - x0) ** 2 + (2 * (y - y0)) ** 2 <= radius ** 2 else b'0'
+                                        for x in range(columns)) + b'\n' for y in range(rows)))
+    return b'\n'.join(blocks)
+
+
 RECORDINGS = [
     dict(name='the rising square sample: eight frames', maps={'rising_square.txt': sample('rising_square.txt')},
          record=['/S', 'rising_square.txt'], keys=b'x', recording='rising_square.rds',
          pace=('/V5', 500), size=(64, 20), pauses=7, player=True,
          svg=dict(moments=(1500, 3250), first_frames=(blocks(sample('rising_square.txt'))[0],
                                                       blocks(sample('rising_square.txt'))[1]))),
+    dict(name='a ball moving over 100 frames: a GIF of small cells, played once',
+         maps={'ball.txt': moving_ball()}, record=['/S', 'ball.txt'], keys=b'x', recording='ball.rds',
+         pace=('/V9', 100), size=(80, 20), pauses=99, gif=dict(args=['--cell=6x12', '--once'], cell=(6, 12)),
+         stepped=False),
     dict(name='the pyramid sample: one frame, no pause', maps={'pyramid.txt': sample('pyramid.txt')},
          record=['/S', 'pyramid.txt'], keys=b'x', recording='pyramid.rds',
          pace=('/V9', 100), size=(70, 23), pauses=0),
@@ -180,6 +204,9 @@ bad('options only', ['/V5', '--svg'], text('\n読み込むファイル名を入�
 for args in (['/X', 'p.rds'], ['/V0', 'p.rds'], ['/V12', 'p.rds'], ['/VA', 'p.rds'], ['/V;', 'p.rds'],
              ['-', 'p.rds'], ['/', 'p.rds'], ['--svgx', 'p.rds'], ['--HELP', 'p.rds'], ['/S', 'p.rds']):
     bad('option error %s' % ' '.join(args), args, BAD_OPTION, usage=True, files={'p.rds': RECORDING})
+for cell in ('3x18', '33x18', '9x7', '9x65', '9', 'x18', '9x', '9x18x', '9X18', '-9x18', '99999999999x18', ''):
+    bad('a cell out of bounds or misspelt: --cell=%s' % cell, ['--gif', '--cell=' + cell, 'p.rds'], BAD_OPTION,
+        usage=True, files={'p.rds': RECORDING})
 bad('two names', ['p.rds', 'q.rds'], text('\nファイル名は１つだけ入れて下さい．\n'), usage=True,
     files={'p.rds': RECORDING, 'q.rds': RECORDING})
 bad('a missing file', ['missing.rds'], text('\nmissing.rds が見つかりません．\n'))

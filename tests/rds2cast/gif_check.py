@@ -6,8 +6,7 @@ by frame, pixels changed only in the cells whose characters changed.
 import os
 import subprocess
 
-CELL = (9, 18)
-FONT_SIZE, BASELINE = 15, 14  # pixels, as the SVG's
+CELL = (9, 18)  # pixels, as the SVG's, unless asked otherwise
 FOREGROUND = 0xe0
 LEVELS = 15
 
@@ -30,23 +29,28 @@ class Glyphs:
     """Each character's cell as FreeType draws it (Pillow's ImageFont is
     FreeType), in the GIF's grey levels."""
 
-    def __init__(self):
+    def __init__(self, cell):
         from PIL import ImageFont
-        self.font = ImageFont.truetype(font_file(), FONT_SIZE)
+        # The SVG's proportions: the font 15/18 of the cell's height, the
+        # baseline at 14/18, each to the nearest pixel.
+        height = cell[1]
+        self.font = ImageFont.truetype(font_file(), (height * 15 + 9) // 18)
+        self.baseline = (height * 14 + 9) // 18
+        self.cell = cell
         self.drawn = {}
 
     def __getitem__(self, c):
         if c not in self.drawn:
             from PIL import Image, ImageDraw
-            cell = Image.new('L', CELL, 0)
+            cell = Image.new('L', self.cell, 0)
             if c != ' ':
-                ImageDraw.Draw(cell).text((0, BASELINE), c, font=self.font, fill=255, anchor='ls')
+                ImageDraw.Draw(cell).text((0, self.baseline), c, font=self.font, fill=255, anchor='ls')
             self.drawn[c] = [round(v * (LEVELS - 1) / 255) for v in cell.getdata()]
         return self.drawn[c]
 
 
-def levels_of(picture, column, line):
-    w, h = CELL
+def levels_of(picture, column, line, cell):
+    w, h = cell
     return [round(picture[(line * h + y) * picture_width(picture) + column * w + x] * (LEVELS - 1) / FOREGROUND)
             for y in range(h) for x in range(w)]
 
@@ -84,7 +88,7 @@ def decoded(path, work):
     return frames, magick_delays, magick, loop
 
 
-def check_gif(path, work, expected, size, once=False):
+def check_gif(path, work, expected, size, cell=CELL, once=False):
     """expected: [(rows, ms)] as screen_model.frames gives them."""
     frames, magick_delays, magick, loop = decoded(path, work)
     width, height = size
@@ -94,20 +98,21 @@ def check_gif(path, work, expected, size, once=False):
           % ([d for _, d in frames], delays))
     check(magick_delays == delays, 'ImageMagick reads the delays %s, expected %s' % (magick_delays, delays))
     check((loop is None) == once, 'it loops: %s' % loop)
-    glyphs = Glyphs()
+    glyphs = Glyphs(cell)
     previous = None
     for k, ((picture, _), (rows, _)) in enumerate(zip(frames, expected)):
         check(picture == magick[k], 'frame %d: ImageMagick and Pillow show it otherwise' % k)
-        check(len(picture) == width * CELL[0] * height * CELL[1], 'frame %d is not %dx%d cells' % (k, width, height))
+        check(len(picture) == width * cell[0] * height * cell[1], 'frame %d is not %dx%d cells of %dx%d'
+              % (k, width, height, *cell))
         for line in range(height):
             for column in range(width):
                 c = rows[line][column]
-                got = levels_of(picture, column, line)
+                got = levels_of(picture, column, line, cell)
                 off = max(abs(a - b) for a, b in zip(got, glyphs[c]))
                 check(off <= 1, 'frame %d, line %d, column %d: not the glyph of %r (%d levels off)'
                       % (k, line, column, c, off))
                 if previous:
-                    changed = got != levels_of(previous[0], column, line)
+                    changed = got != levels_of(previous[0], column, line, cell)
                     check(changed == (c != previous[1][line][column]),
                           'frame %d, line %d, column %d: the pixels %s, the character %r -> %r'
                           % (k, line, column, 'change' if changed else 'stay', previous[1][line][column], c))

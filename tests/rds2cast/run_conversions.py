@@ -255,20 +255,21 @@ def run_recording_case(case, side, web, framed):
         else:
             model = terminal_model(recording)
             check(stream == model, 'the cast holds\n    %s\n    a terminal gets\n    %s' % (show(stream), show(model)))
-        if not side.windows:
+        if not side.windows and case.get('stepped', True):
             compare_with_kiroman(case, side, work, events, framed)
         check_svg(case, side, work, convert(side, ['--svg', pace, case['recording']], work), web)
         frames = screen_model.frames(events, *case['size'], LAST_FRAME_HOLD)
+        gif = case.get('gif', dict(args=[], cell=gif_check.CELL))
         if side.windows:
-            done = run(side.rds2cast, ['--gif', pace, case['recording']], work, side.env)
+            done = run(side.rds2cast, ['--gif'] + gif['args'] + [pace, case['recording']], work, side.env)
             check(done.returncode == 1 and done.stdout == b'' and done.stderr == NO_GIF,
                   'rds2cast.exe --gif: status %d, %s' % (done.returncode, show(done.stderr)))
         else:
             gif_path = os.path.join(work, 'picture.gif')
             with open(gif_path, 'wb') as f:
-                f.write(convert(side, ['--gif', pace, case['recording']], work))
+                f.write(convert(side, ['--gif'] + gif['args'] + [pace, case['recording']], work))
             try:
-                gif_check.check_gif(gif_path, work, frames, case['size'])
+                gif_check.check_gif(gif_path, work, frames, case['size'], gif['cell'], once='--once' in gif['args'])
             except gif_check.Failed as problem:
                 raise Failed('the GIF: %s' % problem)
         check_html(case, work, convert(side, ['--html', pace, case['recording']], work), cast, frames, web)
