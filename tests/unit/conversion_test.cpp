@@ -28,7 +28,7 @@ struct Converted {
     std::string out;
 };
 
-Converted convert_descriptor(int fd, ConversionOptions options, std::size_t limit)
+Converted convert_descriptor(int fd, const ConversionOptions &options, std::size_t limit)
 {
     auto source = std::make_unique<TextInput>();
     attach_input(*source, fd);
@@ -38,7 +38,7 @@ Converted convert_descriptor(int fd, ConversionOptions options, std::size_t limi
     return c;
 }
 
-Converted convert(const std::string &recording, ConversionOptions options = {},
+Converted convert(const std::string &recording, const ConversionOptions &options = {},
                   std::size_t limit = max_conversion_output)
 {
     return convert_descriptor(memory_file(recording), options, limit);

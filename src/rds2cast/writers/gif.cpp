@@ -82,8 +82,8 @@ void draw_glyph(Drawing &d, char32_t c, Glyph &glyph)
         return;
     }
     // The SVG's proportions: a font of 15/18 of the cell's height, its
-    // baseline at 14/18.
-    const double pixels = (h * 15 + 9) / 18;
+    // baseline at 14/18, each in whole pixels.
+    const int pixels = (h * 15 + 9) / 18;
     const int baseline = (h * 14 + 9) / 18;
     std::string text;
     append_utf8(text, c);
@@ -93,7 +93,7 @@ void draw_glyph(Drawing &d, char32_t c, Glyph &glyph)
     extra.vdpi = 72;
     int box[8];
     const int grey = gdTrueColor(foreground_grey, foreground_grey, foreground_grey);
-    if (gdImageStringFTEx(cell, box, grey, font_pattern, pixels, 0.0, 0, baseline, text.c_str(), &extra)) {
+    if (gdImageStringFTEx(cell, box, grey, font_pattern, static_cast<double>(pixels), 0.0, 0, baseline, text.c_str(), &extra)) {
         d.font_missing = true;
     } else {
         for (int y = 0; y < h; ++y) {
