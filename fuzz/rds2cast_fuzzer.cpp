@@ -1,4 +1,5 @@
-// rds2cast's conversion of arbitrary bytes, to a cast and to an SVG.
+// rds2cast's conversion of arbitrary bytes, to a cast and to an SVG, and
+// each cast made to the page that plays it.
 //
 // Input: a flags byte (bits 0-3 the pace: mod 10, 0 "/V", 1-9 "/V1".."/V9";
 // bit 4 an SVG; bit 5 the recording arrives in pieces; bit 6 the
@@ -16,17 +17,20 @@
 // are cut changes nothing. The cast holds what kiroman /V sends a terminal,
 // with a pause where each event ends. And the picture drawn from the bytes
 // keeps its cursor on its grid and marks every line that changed between
-// the cuts, which are all an SVG looks at.
+// the cuts, which are all an SVG looks at. The page holds the cast as it
+// is but for each '<', which nothing in it can then end the element with.
 #include "harness.h"
 
 #include "console/terminal_sequences.h"
 #include "rds2cast/conversion.h"
 #include "rds2cast/picture.h"
+#include "rds2cast/writers/html.h"
 
 #include <libxml/parser.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <memory>
 #include <sstream>
@@ -193,6 +197,32 @@ void require_changes_marked(const std::string &bytes, const std::vector<std::siz
     }
 }
 
+// The page of the cast, under a limit it fits whatever the cast holds (each
+// byte '<' at the most, which grows by 5).
+void require_page_holds_cast(const std::string &recording, ConversionOptions options, const std::string &cast)
+{
+    if (!html_page_possible())
+        return;
+    options.format = ConversionFormat::html;
+    const Made page = convert(recording, {}, options, html_page_size_at_least("p.rds") + 6 * cast.size());
+    require(page.end == ConversionEnd::converted, "a page is made of what a cast is made of");
+    const std::string start = "<script type=\"text/plain\" id=\"cast\">";
+    const std::size_t at = page.out.find(start);
+    require(at != std::string::npos, "the page holds the cast");
+    std::string escaped;
+    for (char c : cast)
+        escaped += c == '<' ? std::string("\\u003c") : std::string(1, c);
+    require(page.out.compare(at + start.size(), escaped.size(), escaped) == 0 &&
+                page.out.compare(at + start.size() + escaped.size(), 9, "</script>") == 0,
+            "the page holds the cast as it is, each '<' escaped");
+    std::string lowered = page.out;
+    std::transform(lowered.begin(), lowered.end(), lowered.begin(), [](unsigned char c) { return std::tolower(c); });
+    std::size_t ends = 0;
+    for (std::size_t p = lowered.find("</script"); p != std::string::npos; p = lowered.find("</script", p + 1))
+        ++ends;
+    require(ends == 3, "nothing in the cast ends its element");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
@@ -232,6 +262,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         require_valid_svg(made.out);
     } else {
         require_what_playback_sends(recording, require_valid_cast(made.out));
+        require_page_holds_cast(recording, options, made.out);
     }
     return 0;
 }
