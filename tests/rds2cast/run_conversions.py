@@ -1,12 +1,17 @@
 #!/usr/bin/env python3
 """Runs rds2cast on every case of conversion_cases.py and checks what it
 makes against the real clients: the recordings are made by kiroman /S (or
-written, for a hostile one); `asciinema cat` of each cast must give exactly
-what kiroman /V writes to a terminal (a pseudo-terminal, the keyboard a
-pipe), the run waiting for a key where each event ends; the events' times
-step by the pace; an SVG passes xmllint and headless Chromium renders it at
-two moments to the rows kiroman /P lists for those frames, without a
-request leaving the file. Each heavy recording: what is made of it, in
+written, for a hostile one); `asciinema cat` and `asciinema play` of each
+cast must give exactly what kiroman /V writes to a terminal (a
+pseudo-terminal, the keyboard a pipe), the run waiting for a key where each
+event ends; the events' times step by the pace, each frame followed by its
+marker, the last held before the end; an SVG passes xmllint and headless
+Chromium renders it at two moments to the rows kiroman /P lists for those
+frames, without a request leaving the file; the GIF decodes with Pillow and
+ImageMagick into the frames of the cast, drawn in the font's glyphs
+(gif_check.py); the page embeds the cast, and for some cases its player in
+Chromium steps and plays its frames with no request made. Each heavy
+recording: what is made of it, in
 processor time and memory within bounds of this machine and build. Each bad
 input: its status, its message, an empty standard output.
 
