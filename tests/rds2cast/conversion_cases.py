@@ -28,7 +28,8 @@ A heavy recording is a dict, its recording made of kiroman's of one full
 picture shown twice (the first frame, a frame marker and the end), what
 frames() gives put in place of the frame marker:
   name, frames
-  cast, svg   for each format, 'converted' or 'too large'
+  cast, svg, gif, html
+              for each format, 'converted' or 'too large'
   pauses      the pauses the frames add to the picture's, each an event of
               the cast
   unchanged   the frames add nothing to the SVG: the picture's lines stand
@@ -160,17 +161,24 @@ def changing(line, count):
 # it.
 HEAVY = [
     dict(name='a full picture, then 1,000,000 frames that change nothing', frames=lambda: FRAME_MARKER * 1000000,
-         cast='too large', svg='converted', unchanged=True),
+         cast='too large', svg='converted', gif='converted', html='too large', unchanged=True),
     dict(name='430,000 frames that each change a line of the picture', frames=lambda: changing(2, 430000),
-         cast='converted', pauses=430000, svg='too large'),
+         cast='converted', pauses=430000, svg='too large', gif='too large', html='converted'),
     dict(name='150,000 frames that each change a line below it: an SVG of a class a frame, near the limit',
-         frames=lambda: changing(45, 150000), cast='converted', pauses=150000, svg='converted'),
+         frames=lambda: changing(45, 150000), cast='converted', pauses=150000, svg='converted', gif='converted',
+         html='converted'),
     dict(name='420,000 frames that each change a line below it: a cast near the limit',
-         frames=lambda: changing(45, 420000), cast='converted', pauses=420000, svg='too large'),
+         frames=lambda: changing(45, 420000), cast='converted', pauses=420000, svg='too large', gif='too large',
+         html='converted'),
+    # The player's some 270 kB more than the cast.
+    dict(name='446,000 frames that each change a line below it: a cast just under the limit, its page over it',
+         frames=lambda: changing(45, 446000), cast='converted', pauses=446000, svg='too large', gif='too large',
+         html='too large'),
     dict(name='2,000,000 line feeds on the last line, each a scroll',
-         frames=lambda: b'\x1b[128;1Hx' + b'\n' * 2000000, cast='converted', pauses=0, svg='converted'),
+         frames=lambda: b'\x1b[128;1Hx' + b'\n' * 2000000, cast='converted', pauses=0, svg='converted',
+         gif='converted', html='converted'),
     dict(name='2,000,000 erases of the whole screen', frames=lambda: b'\x1b[2J' * 2000000 + b'\r\n',
-         cast='converted', pauses=0, svg='converted'),
+         cast='converted', pauses=0, svg='converted', gif='converted', html='converted'),
 ]
 
 
@@ -207,6 +215,10 @@ for args in (['/X', 'p.rds'], ['/V0', 'p.rds'], ['/V12', 'p.rds'], ['/VA', 'p.rd
 for cell in ('3x18', '33x18', '9x7', '9x65', '9', 'x18', '9x', '9x18x', '9X18', '-9x18', '99999999999x18', ''):
     bad('a cell out of bounds or misspelt: --cell=%s' % cell, ['--gif', '--cell=' + cell, 'p.rds'], BAD_OPTION,
         usage=True, files={'p.rds': RECORDING})
+# 200 x 60 cells of 32 x 64 pixels: 24,576,000 pixels, over the GIF's bound.
+bad('a GIF of more pixels than its bound', ['--gif', '--cell=32x64', 'wide.rds'],
+    text('\nwide.rds の変換結果が 32 MiB を超えます．\n'),
+    files={'wide.rds': BEGIN + b'\x1b[60;1H' + b'x' * 200 + b'\r\n\x1b[>5l\r\n\x1a'}, posix_only='no GIF on Windows')
 bad('two names', ['p.rds', 'q.rds'], text('\nファイル名は１つだけ入れて下さい．\n'), usage=True,
     files={'p.rds': RECORDING, 'q.rds': RECORDING})
 bad('a missing file', ['missing.rds'], text('\nmissing.rds が見つかりません．\n'))

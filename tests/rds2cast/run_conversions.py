@@ -335,9 +335,10 @@ def check_html(case, work, html, cast, frames, web):
 
 # A heavy conversion takes at most CPU_FACTOR times the processor time of an
 # ordinary one of about its size (kiroman's recording of frames that each
-# redraw the whole picture, made a cast), which makes the bound this
-# machine's and this build's, the sanitizers' slowness included; and adds
-# to the memory of a conversion of almost nothing at most MEMORY_ADDED_KIB,
+# redraw the whole picture, made a cast; for a GIF, a GIF of such frames),
+# which makes the bound this machine's and this build's, the sanitizers'
+# slowness included; and adds to the memory of a conversion of almost
+# nothing to the same format at most MEMORY_ADDED_KIB,
 # the 32 MiB it may make with what it is made with.
 CPU_FACTOR = 8
 MEMORY_ADDED_KIB = 38 * 1024
@@ -374,11 +375,23 @@ class HeavyBounds:
         done = run(side.kiroman, ['/S', 'ordinary.txt'], work, side.env)
         check(done.returncode == 0, 'kiroman /S ordinary.txt: status %d' % done.returncode)
         out = os.path.join(work, 'made')
-        self.cpu = min(measured(side.rds2cast, ['ordinary.rds'], work, side.env, out)[2] for _ in range(2))
+        cast_cpu = min(measured(side.rds2cast, ['ordinary.rds'], work, side.env, out)[2] for _ in range(2))
+        # A GIF's frame is pixels to draw and pack, not text: its own is
+        # the GIF of 100 frames of noise, some 17 MB.
+        with open(os.path.join(work, 'ordinary_gif.txt'), 'wb') as f:
+            f.write(b'\n'.join(random_digits(k, 39, 125) for k in range(100)))
+        done = run(side.kiroman, ['/S', 'ordinary_gif.txt'], work, side.env)
+        check(done.returncode == 0, 'kiroman /S ordinary_gif.txt: status %d' % done.returncode)
+        gif_status, _, gif_cpu, _ = measured(side.rds2cast, ['--gif', 'ordinary_gif.rds'], work, side.env, out)
+        check(gif_status == 0, 'rds2cast --gif ordinary_gif.rds: status %d' % gif_status)
+        self.cpu = dict(cast=cast_cpu, svg=cast_cpu, html=cast_cpu, gif=gif_cpu)
         with open(os.path.join(work, 'small.rds'), 'wb') as f:
             f.write(RECORDING)
-        self.memory_kib = max(measured(side.rds2cast, args + ['small.rds'], work, side.env, out)[3]
-                              for args in ([], ['--svg']))
+        # Each format's own: the GIF's libraries and font, the page's
+        # player, are there for a recording of almost nothing too.
+        self.memory_kib = {format_: measured(side.rds2cast, ([] if format_ == 'cast' else ['--' + format_])
+                                             + ['small.rds'], work, side.env, out)[3]
+                           for format_ in ('cast', 'svg', 'gif', 'html')}
 
 
 def make_heavy_recording(case, side, work):
@@ -400,7 +413,7 @@ def make_heavy_recording(case, side, work):
 def heavy_conversion_problems(case, format_, side, work, bounds):
     """What is wrong with the conversion of heavy.rds to the format, and its
     figures."""
-    args = ['--svg'] if format_ == 'svg' else []
+    args = [] if format_ == 'cast' else ['--' + format_]
     alone = convert(side, args + ['alone.rds'], work)
     out = os.path.join(work, 'made')
     status, error, cpu, memory_kib = measured(side.rds2cast, args + ['heavy.rds'], work, side.env, out)
@@ -412,12 +425,16 @@ def heavy_conversion_problems(case, format_, side, work, bounds):
             problems.append('status %d, %s, %d bytes made' % (status, show(error), len(made)))
     elif status != 0 or error:
         problems.append('status %d, %s' % (status, show(error)))
-    elif format_ == 'cast':
+    elif format_ in ('cast', 'html'):
+        # The page holds the cast's events as they are.
         events, expected = made.count(b', "o", "'), alone.count(b', "o", "') + case['pauses']
         markers = made.count(b', "m", ""]\n')
         # Each event but the end is a frame's, with its marker.
         if events != expected or markers != events - 1:
             problems.append('the cast holds %d events and %d markers, not %d and one fewer' % (events, markers, expected))
+    elif format_ == 'gif':
+        if not (made.startswith(b'GIF89a') and made.endswith(b';')):
+            problems.append('not a whole GIF: %s...%s' % (show(made[:6]), show(made[-1:])))
     else:
         # A style of many classes is one text node of more than libxml2's
         # usual 10 MB: Chromium reads it whole.
@@ -427,10 +444,10 @@ def heavy_conversion_problems(case, format_, side, work, bounds):
         texts, expected = made.count(b'<text'), alone.count(b'<text')
         if case.get('unchanged') and texts != expected:
             problems.append('the SVG holds %d versions of lines, not %d' % (texts, expected))
-    if cpu > CPU_FACTOR * bounds.cpu:
+    if cpu > CPU_FACTOR * bounds.cpu[format_]:
         problems.append('%.2f s of processor time, over %d times the %.2f s of an ordinary conversion'
-                        % (cpu, CPU_FACTOR, bounds.cpu))
-    added = memory_kib - bounds.memory_kib
+                        % (cpu, CPU_FACTOR, bounds.cpu[format_]))
+    added = memory_kib - bounds.memory_kib[format_]
     if added > MEMORY_ADDED_KIB:
         problems.append('%d KiB of memory, %d KiB more than a small conversion takes' % (memory_kib, added))
     return ['%s: %s' % (format_, p) for p in problems], '%s %.2f s, %.1f MiB more' % (format_, cpu, added / 1024)
@@ -443,13 +460,15 @@ def run_heavy_case(case, side, bounds_of):
         bounds = bounds_of(work)
         make_heavy_recording(case, side, work)
         problems, figures = [], []
-        for format_ in ('cast', 'svg'):
+        for format_ in ('cast', 'svg', 'gif', 'html'):
             found, figure = heavy_conversion_problems(case, format_, side, work, bounds)
             problems += found
             figures.append(figure)
     check(not problems, '\n  '.join(problems))
-    print('%s: %s (bounds: %.2f s, %d MiB more)' % (case['name'], '; '.join(figures), CPU_FACTOR * bounds.cpu,
-                                                     MEMORY_ADDED_KIB // 1024))
+    print('%s: %s (bounds: %.2f s, a GIF %.2f s, %d MiB more)' % (case['name'], '; '.join(figures),
+                                                                  CPU_FACTOR * bounds.cpu['cast'],
+                                                                  CPU_FACTOR * bounds.cpu['gif'],
+                                                                  MEMORY_ADDED_KIB // 1024))
     return None
 
 

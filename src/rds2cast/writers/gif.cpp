@@ -1,5 +1,6 @@
 #include "rds2cast/writers/gif.h"
 
+#include <fontconfig/fontconfig.h>
 #include <gd.h>
 
 #include <algorithm>
@@ -172,24 +173,19 @@ void hold_as_pending(Drawing &d, gdImagePtr image, int left, int top, long long 
     d.pending_hold = hold;
 }
 
-char32_t cell_of(const std::u32string &cells, const GifFrames::Change &change, int column)
-{
-    return static_cast<std::size_t>(column) < change.size ? cells[change.at + column] : U' ';
-}
-
 // The first frame: the whole picture.
-bool draw_first_frame(Drawing &d, const GifFrames &gif, std::size_t change_end)
+bool draw_first_frame(Drawing &d, const GifFrames &gif, const KeptFrame &frame, std::size_t &at)
 {
     const int w = d.look.cell_width, h = d.look.cell_height;
     gdImagePtr image = frame_image(d.columns * w, d.lines * h);
     if (!image)
         return false;
-    for (std::size_t i = 0; i < change_end; ++i) {
-        const GifFrames::Change &change = gif.changes[i];
+    for (std::uint32_t i = 0; i < frame.lines; ++i) {
+        const KeptLine change = read_gif_line(gif, at);
         if (change.line >= d.lines)
             continue;
         for (int column = 0; column < d.columns; ++column)
-            d.shown[static_cast<std::size_t>(change.line) * d.columns + column] = cell_of(gif.cells, change, column);
+            d.shown[static_cast<std::size_t>(change.line) * d.columns + column] = kept_cell(gif, change, column);
     }
     for (int line = 0; line < d.lines; ++line) {
         for (int column = 0; column < d.columns; ++column) {
@@ -200,7 +196,7 @@ bool draw_first_frame(Drawing &d, const GifFrames &gif, std::size_t change_end)
             }
         }
     }
-    hold_as_pending(d, image, 0, 0, gif.frames[0].hold);
+    hold_as_pending(d, image, 0, 0, frame.hold);
     return true;
 }
 
@@ -222,7 +218,7 @@ struct Box {
 // A later frame: the pixels whose grey changed, in the rectangle around
 // them, the rest of it transparent; none changed, the frame before stands
 // longer.
-bool draw_later_frame(Drawing &d, const GifFrames &gif, std::size_t frame, std::size_t change_end)
+bool draw_later_frame(Drawing &d, const GifFrames &gif, const KeptFrame &frame, std::size_t &at)
 {
     const int w = d.look.cell_width, h = d.look.cell_height;
     struct ChangedCell {
@@ -230,13 +226,13 @@ bool draw_later_frame(Drawing &d, const GifFrames &gif, std::size_t frame, std::
         char32_t was, now;
     };
     std::vector<ChangedCell> cells;
-    for (std::size_t i = gif.frames[frame].first_change; i < change_end; ++i) {
-        const GifFrames::Change &change = gif.changes[i];
+    for (std::uint32_t i = 0; i < frame.lines; ++i) {
+        const KeptLine change = read_gif_line(gif, at);
         if (change.line >= d.lines)
             continue;
         for (int column = 0; column < d.columns; ++column) {
             char32_t &shown = d.shown[static_cast<std::size_t>(change.line) * d.columns + column];
-            const char32_t now = cell_of(gif.cells, change, column);
+            const char32_t now = kept_cell(gif, change, column);
             if (shown != now) {
                 cells.push_back({change.line, column, shown, now});
                 shown = now;
@@ -253,7 +249,7 @@ bool draw_later_frame(Drawing &d, const GifFrames &gif, std::size_t frame, std::
         }
     }
     if (box.empty()) {
-        d.pending_hold += gif.frames[frame].hold;
+        d.pending_hold += frame.hold;
         return true;
     }
     gdImagePtr image = frame_image(box.right - box.left + 1, box.bottom - box.top + 1);
@@ -270,7 +266,7 @@ bool draw_later_frame(Drawing &d, const GifFrames &gif, std::size_t frame, std::
                                 cell.line * h + static_cast<int>(p) / w - box.top, now[p]);
         }
     }
-    hold_as_pending(d, image, box.left, box.top, gif.frames[frame].hold);
+    hold_as_pending(d, image, box.left, box.top, frame.hold);
     return true;
 }
 
@@ -287,9 +283,11 @@ Written make_gif(const GifFrames &gif, const Picture &picture, const GifLook &lo
     out.clear();
     Drawing d{look, picture_width(picture), picture_height(picture), {}, {}, false, {}, nullptr, 0, 0, 0};
     const long long pixels = static_cast<long long>(d.columns) * look.cell_width * d.lines * look.cell_height;
-    if (pixels > max_gif_pixels || gif.frames.empty())
+    if (pixels > max_gif_pixels || gif.frame_count == 0)
         return Written::too_large;
     d.shown.assign(static_cast<std::size_t>(d.columns) * d.lines, U' ');
+    // Room for all it may take at the start: it is never moved as it grows.
+    out.reserve(limit);
     d.output.context.putC = put_byte;
     d.output.context.putBuf = put_bytes;
     d.output.out = &out;
@@ -305,15 +303,19 @@ Written make_gif(const GifFrames &gif, const Picture &picture, const GifLook &lo
     gdImageDestroy(screen);
 
     bool drawn = true;
-    for (std::size_t frame = 0; frame < gif.frames.size() && drawn && !d.output.over && !d.font_missing; ++frame) {
-        const std::size_t change_end =
-            frame + 1 < gif.frames.size() ? gif.frames[frame + 1].first_change : gif.changes.size();
-        drawn = frame == 0 ? draw_first_frame(d, gif, change_end) : draw_later_frame(d, gif, frame, change_end);
+    std::size_t at = 0;
+    for (std::size_t k = 0; k < gif.frame_count && drawn && !d.output.over && !d.font_missing; ++k) {
+        const KeptFrame frame = read_gif_frame(gif, at);
+        drawn = k == 0 ? draw_first_frame(d, gif, frame, at) : draw_later_frame(d, gif, frame, at);
     }
     flush_pending(d);
     if (d.pending)
         gdImageDestroy(d.pending);
     gdImageGifAnimEndCtx(&d.output.context);
+    // The fonts libgd keeps open, and fontconfig's configuration, which it
+    // loads for the first lookup and keeps for the process, go back.
+    gdFontCacheShutdown();
+    FcFini();
     if (d.font_missing || !drawn || d.output.over) {
         out.clear();
         return d.font_missing ? Written::no_font : Written::too_large;

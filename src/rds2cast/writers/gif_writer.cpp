@@ -4,6 +4,7 @@ namespace rds2cast {
 
 GifWriter::GifWriter(const GifLook &asked, std::size_t limit) : look(asked), bound(limit)
 {
+    give_gif_frames_room(frames, limit + step_room);
 }
 
 void GifWriter::take_sent(const char *, std::size_t)
