@@ -355,8 +355,13 @@ def measured(command, args, cwd, env, out_path):
     """Runs the command; its status, standard error, processor seconds and
     peak resident memory (KiB). GNU time forks and execs it itself: a child
     of this process would start its account of memory from a copy of this
-    one's."""
+    one's. Under AddressSanitizer what is freed is held back in a
+    quarantine of up to 256 MiB, which the libraries a GIF is drawn with
+    (their images made and freed frame by frame) fill: the memory
+    measured is the program's own, with none held back."""
     account = out_path + '.time'
+    env = dict(os.environ if env is None else env)
+    env['ASAN_OPTIONS'] = ':'.join(o for o in (env.get('ASAN_OPTIONS'), 'quarantine_size_mb=0') if o)
     with open(out_path, 'wb') as out:
         done = subprocess.run([GNU_TIME, '-q', '-o', account, '-f', '%U %S %M'] + command + args, cwd=cwd, env=env,
                               stdout=out, stderr=subprocess.PIPE, timeout=600)
