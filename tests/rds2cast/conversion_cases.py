@@ -195,7 +195,7 @@ USAGE = text(
     '        --gif   : 動く GIF 画像で出力（--cell=WxH 升目の画素数，省略時 9x18；--once 繰り返さない）\n'
     '        --html  : プレーヤー入りの HTML ページで出力（[ と ] で１コマずつ）\n'
     '        --help  : この説明\n'
-    '    １面目（と SVG の最後の面）は 3 秒表示します．\n\n')
+    '    １面目と最後の面は 3 秒表示します．\n\n')
 BAD_OPTION = text('\nオプションが間違っています．\n')
 NO_GIF = text('\nこの rds2cast は GIF を作れません（libgd なしでビルドされています）．\n')
 
