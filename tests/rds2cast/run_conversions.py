@@ -592,9 +592,10 @@ def main():
         sys.exit(__doc__)
     rds2cast, kiroman = [os.path.abspath(p) if os.path.exists(p) else p for p in sys.argv[1:3]]
     wanted = sys.argv[3:]
-    for tool in ('asciinema', 'chromium', 'xmllint', GNU_TIME):
+    for tool in ('asciinema', 'chromium', 'xmllint', GNU_TIME, 'identify', 'convert', 'fc-match'):
         if not shutil.which(tool):
-            sys.exit('%s is needed (Debian packages asciinema, chromium, libxml2-utils, time)' % tool)
+            sys.exit('%s is needed (Debian packages asciinema, chromium, libxml2-utils, time, imagemagick, '
+                     'fontconfig)' % tool)
     if rds2cast.lower().endswith('.exe'):
         with wine_session() as (loader, system):
             sys.exit(run_all(OnWine(loader, system, rds2cast, kiroman), wanted))
