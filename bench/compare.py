@@ -187,7 +187,9 @@ FRAME_MARKER = b'\x1b[1;1H\r\n'
 # over the limit
 RDS2CAST_RECORDINGS = (
     ('1,000,000 unchanged frames', FRAME_MARKER * 1000000, ('cast',)),
-    ('540,000 one-line frames', (FRAME_MARKER + b'\x1b[2;1HA\r\n' + FRAME_MARKER + b'\x1b[2;1HB\r\n') * 270000,
+    # With a marker on each frame a cast of 540,000 is over the limit; 430,000
+    # come just under it.
+    ('430,000 one-line frames', (FRAME_MARKER + b'\x1b[2;1HA\r\n' + FRAME_MARKER + b'\x1b[2;1HB\r\n') * 215000,
      ('svg',)),
 )
 

@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # The benchmark: installs what it needs (Debian packages, only when missing),
 # builds the tool in build-bench with the project's default build type, and
-# prints the table of ratios. Arguments go to bench/compare.py (--frames N,
+# prints the table of ratios, then rds2cast --gif's size and time. Arguments go to bench/compare.py (--frames N,
 # --runs N, --keep DIR). Not a test: CI does not run it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(cmake g++ make python3 aa3d time libbenchmark-dev)
+packages=(cmake g++ make python3 aa3d time libbenchmark-dev libgd-dev fonts-dejavu-core gifsicle imagemagick)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
@@ -30,6 +30,8 @@ cmake --build build-bench-static -j "$(nproc)" >/dev/null
 # The minimal program that finds the floor: for this machine alone.
 g++ -O2 -march=native -o build-bench/floor bench/floor.cpp
 python3 bench/compare.py --static build-bench-static/kiroman --floor build-bench/floor "$@" build-bench/kiroman
+echo
+python3 bench/gif_size.py build-bench/kiroman build-bench/rds2cast
 if [ -x build-bench/kiroman_micro_bench ]; then
   echo
   build-bench/kiroman_micro_bench --benchmark_min_time=0.2

@@ -1,4 +1,5 @@
-// rds2cast's conversion of arbitrary bytes, to a cast and to an SVG.
+// rds2cast's conversion of arbitrary bytes, to a cast and to an SVG, and
+// each cast made to the page that plays it.
 //
 // Input: a flags byte (bits 0-3 the pace: mod 10, 0 "/V", 1-9 "/V1".."/V9";
 // bit 4 an SVG; bit 5 the recording arrives in pieces; bit 6 the
@@ -16,17 +17,20 @@
 // are cut changes nothing. The cast holds what kiroman /V sends a terminal,
 // with a pause where each event ends. And the picture drawn from the bytes
 // keeps its cursor on its grid and marks every line that changed between
-// the cuts, which are all an SVG looks at.
+// the cuts, which are all an SVG looks at. The page holds the cast as it
+// is but for each '<', which nothing in it can then end the element with.
 #include "harness.h"
 
 #include "system/terminal_sequences.h"
 #include "rds2cast/conversion.h"
 #include "rds2cast/picture.h"
+#include "rds2cast/writers/html.h"
 
 #include <libxml/parser.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <memory>
 #include <sstream>
@@ -84,17 +88,34 @@ CastEvents require_valid_cast(const std::string &cast)
     require(header["title"] == "p.rds", "the title is the recording's name");
     CastEvents events;
     double last_time = 0;
+    double frame_time = 0;  // the last frame's, before the event that ends the cast
+    bool marker_due = false;
+    bool last_empty = false;
     while (std::getline(lines, line)) {
         const nlohmann::json event = nlohmann::json::parse(line, nullptr, false);
-        require(event.is_array() && event.size() == 3 && event[0].is_number() && event[1] == "o" &&
-                    event[2].is_string(),
-                "an event is [time, \"o\", text]");
+        require(event.is_array() && event.size() == 3 && event[0].is_number() && event[2].is_string(),
+                "an event is [time, type, text]");
         const double time = event[0];
+        if (marker_due) {
+            // Each frame's output is followed by its marker, at its time.
+            require(event[1] == "m" && event[2] == "" && time == last_time, "a frame's marker follows it");
+            marker_due = false;
+            continue;
+        }
+        require(event[1] == "o", "an output event follows a marker");
         require(time >= last_time && (events.count > 0 || time == 0), "the events start at 0 and go forward");
+        frame_time = last_time;
         last_time = time;
+        last_empty = event[2] == "";
         events.text += event[2].get<std::string>();
         ++events.count;
+        marker_due = true;
     }
+    // The end: an empty event with no marker, once the last frame has been
+    // held 3 s (whole milliseconds in decimal: exact to well below one).
+    require(marker_due && last_empty && events.count >= 2, "the cast ends with an empty event");
+    require(last_time - frame_time > 2.9995 && last_time - frame_time < 3.0005, "the last frame is held 3 s");
+    --events.count;
     require(events.count >= 1, "a cast has an event");
     require(starts_with(events.text, terminal_autowrap_off) && ends_with(events.text, terminal_autowrap_on),
             "the events are framed by autowrap off and on");
@@ -176,6 +197,32 @@ void require_changes_marked(const std::string &bytes, const std::vector<std::siz
     }
 }
 
+// The page of the cast, under a limit it fits whatever the cast holds (each
+// byte '<' at the most, which grows by 5).
+void require_page_holds_cast(const std::string &recording, ConversionOptions options, const std::string &cast)
+{
+    if (!html_page_possible())
+        return;
+    options.format = ConversionFormat::html;
+    const Made page = convert(recording, {}, options, html_page_size_at_least("p.rds") + 6 * cast.size());
+    require(page.end == ConversionEnd::converted, "a page is made of what a cast is made of");
+    const std::string start = "<script type=\"text/plain\" id=\"cast\">";
+    const std::size_t at = page.out.find(start);
+    require(at != std::string::npos, "the page holds the cast");
+    std::string escaped;
+    for (char c : cast)
+        escaped += c == '<' ? std::string("\\u003c") : std::string(1, c);
+    require(page.out.compare(at + start.size(), escaped.size(), escaped) == 0 &&
+                page.out.compare(at + start.size() + escaped.size(), 9, "</script>") == 0,
+            "the page holds the cast as it is, each '<' escaped");
+    std::string lowered = page.out;
+    std::transform(lowered.begin(), lowered.end(), lowered.begin(), [](unsigned char c) { return std::tolower(c); });
+    std::size_t ends = 0;
+    for (std::size_t p = lowered.find("</script"); p != std::string::npos; p = lowered.find("</script", p + 1))
+        ++ends;
+    require(ends == 3, "nothing in the cast ends its element");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
@@ -215,6 +262,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         require_valid_svg(made.out);
     } else {
         require_what_playback_sends(recording, require_valid_cast(made.out));
+        require_page_holds_cast(recording, options, made.out);
     }
     return 0;
 }

@@ -12,6 +12,8 @@
 #include "rds2cast/messages.h"
 #include "rds2cast/usage.h"
 #include "rds2cast/utf8_mending.h"
+#include "rds2cast/writers/gif.h"
+#include "rds2cast/writers/html.h"
 
 #include <string>
 
@@ -67,6 +69,9 @@ std::string title_of(const char *name)
     case ConversionEnd::too_large:
         show_message(msg_output_too_large, name, static_cast<int>(max_conversion_output >> 20));
         break;
+    case ConversionEnd::no_font:
+        show_message(msg_no_font);
+        break;
     case ConversionEnd::converted:
         break;
     }
@@ -109,6 +114,15 @@ void run_rds2cast(int argc, const char *const *argv)
         exit_after_answer(print_cast_usage, msg_output_write_failed);
     if (command.version)
         exit_after_answer(print_cast_version, msg_output_write_failed);
+    // Asked for what this build cannot make, it says so before any file.
+    if (command.options.format == ConversionFormat::gif && !gif_possible()) {
+        show_message(msg_no_gif);
+        exit_run(1);
+    }
+    if (command.options.format == ConversionFormat::html && !html_page_possible()) {
+        show_message(msg_no_html);
+        exit_run(1);
+    }
     const char *name = command.recording_name;
     switch (open_source(recording, name)) {
     case SourceOpen::opened:

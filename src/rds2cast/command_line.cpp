@@ -19,6 +19,31 @@ bool read_pace(const char *option, long &frame_delay)
     return true;
 }
 
+// --cell=WxH: a GIF's cell, in pixels, within its bounds.
+bool read_cell(const char *option, GifLook &look)
+{
+    static const char prefix[] = "--cell=";
+    if (std::strncmp(option, prefix, sizeof prefix - 1) != 0)
+        return false;
+    int sizes[2] = {0, 0};
+    const char *p = option + sizeof prefix - 1;
+    for (int i = 0; i < 2; ++i) {
+        if (*p < '0' || *p > '9')
+            return false;
+        while (*p >= '0' && *p <= '9' && sizes[i] <= max_gif_cell_height)
+            sizes[i] = sizes[i] * 10 + (*p++ - '0');
+        if (*p != (i == 0 ? 'x' : '\0'))
+            return false;
+        ++p;
+    }
+    if (sizes[0] < min_gif_cell_width || sizes[0] > max_gif_cell_width || sizes[1] < min_gif_cell_height ||
+        sizes[1] > max_gif_cell_height)
+        return false;
+    look.cell_width = sizes[0];
+    look.cell_height = sizes[1];
+    return true;
+}
+
 }  // namespace
 
 CommandLineFault read_cast_command(int argc, const char *const *argv, CastCommand &command)
@@ -33,6 +58,17 @@ CommandLineFault read_cast_command(int argc, const char *const *argv, CastComman
             command.version = true;
         } else if (std::strcmp(arg, "--svg") == 0) {
             command.options.format = ConversionFormat::svg;
+        } else if (std::strcmp(arg, "--gif") == 0) {
+            command.options.format = ConversionFormat::gif;
+        } else if (std::strcmp(arg, "--html") == 0) {
+            command.options.format = ConversionFormat::html;
+        } else if (std::strcmp(arg, "--once") == 0) {
+            command.options.gif.once = true;
+        } else if (std::strncmp(arg, "--cell", 6) == 0) {
+            if (!read_cell(arg, command.options.gif)) {
+                command.bad_option = arg;
+                return CommandLineFault::bad_option;
+            }
         } else if (is_option_argument(arg)) {
             if (!read_pace(arg, command.options.frame_delay)) {
                 command.bad_option = arg;

@@ -1,6 +1,7 @@
 // rds2cast's command line: the pace as playback's (/V, /V1 .. /V9, with "/"
-// or "-" and in either case), --svg, --help, --version, and one recording's
-// name.
+// or "-" and in either case), the format (--svg, --gif, --html; the last
+// given counts), a GIF's --cell=WxH and --once, --help, --version, and one
+// recording's name.
 #pragma once
 
 #include "rds2cast/conversion.h"

@@ -8,6 +8,8 @@
 #include "rds2cast/utf8_mending.h"
 #include "rds2cast/writers/animated_svg.h"
 #include "rds2cast/writers/asciicast.h"
+#include "rds2cast/writers/gif.h"
+#include "rds2cast/writers/html.h"
 #include "record/recording_pieces.h"
 
 #include <memory>
@@ -16,11 +18,15 @@ namespace rds2cast {
 
 namespace {
 
-std::unique_ptr<Writer> writer_of(ConversionFormat format, const std::string &title, std::size_t limit)
+std::unique_ptr<Writer> writer_of(const ConversionOptions &options, const std::string &title, std::size_t limit)
 {
-    switch (format) {
+    switch (options.format) {
     case ConversionFormat::svg:
         return std::make_unique<AnimatedSvgWriter>(title, limit);
+    case ConversionFormat::gif:
+        return std::make_unique<GifWriter>(options.gif, limit);
+    case ConversionFormat::html:
+        return std::make_unique<HtmlWriter>(title, limit);
     case ConversionFormat::asciicast:
         break;
     }
@@ -50,7 +56,7 @@ struct Conversion {
 void pass(void *context, const char *bytes, std::size_t size);
 
 Conversion::Conversion(const ConversionOptions &asked, const std::string &name, std::size_t limit)
-    : options(asked), output_limit(limit), writer(writer_of(asked.format, name, limit))
+    : options(asked), output_limit(limit), writer(writer_of(asked, name, limit))
 {
     terminal.filter.encoding = TerminalEncoding::utf8;
     terminal.view.utf8 = true;
@@ -155,9 +161,10 @@ ConversionEnd convert_recording(TextInput &source, const ConversionOptions &opti
         return ConversionEnd::cut_short;
     settle(c);
 
-    if (!c.writer->finish(c.picture, c.event_time, last_frame_hold, out) || out.size() > output_limit) {
+    const Written written = c.writer->finish(c.picture, c.event_time, last_frame_hold, out);
+    if (written != Written::whole || out.size() > output_limit) {
         out.clear();
-        return ConversionEnd::too_large;
+        return written == Written::no_font ? ConversionEnd::no_font : ConversionEnd::too_large;
     }
     return ConversionEnd::converted;
 }

@@ -2,10 +2,12 @@
 // (record/recording_pieces.h), each piece given to a terminal as /V gives
 // it (terminal/terminal_filter.h, line feeds as CR LF, in UTF-8), framed by
 // the terminal's autowrap off and on as a run on a terminal is, and written
-// as an asciicast or an animated SVG at a chosen pace.
+// as an asciicast, an animated SVG or GIF, or a page that plays the cast,
+// at a chosen pace.
 #pragma once
 
 #include "base/frame_pause.h"
+#include "rds2cast/writers/gif.h"
 #include "system/text_input.h"
 
 #include <cstddef>
@@ -13,13 +15,14 @@
 
 namespace rds2cast {
 
-enum class ConversionFormat { asciicast, svg };
+// A page of HTML plays the cast; a GIF is drawn as the SVG is.
+enum class ConversionFormat { asciicast, svg, gif, html };
 
 // The pauses of playback, in milliseconds. The first frame is held in place
 // of the key playback waits for there: 3 s gives time to fuse the guide
 // row's asterisks before the picture moves, at any pace, and is short
-// enough that a cast does not seem to have stopped. An SVG loops: its last
-// frame stands as long before the first comes again.
+// enough that a cast does not seem to have stopped. The last frame stands
+// as long, before a player or an image that loops shows the first again.
 constexpr long first_frame_hold = 3000;
 constexpr long last_frame_hold = first_frame_hold;
 // /V5, the middle pace, when none is asked for.
@@ -28,6 +31,7 @@ constexpr long default_frame_delay = 5 * milliseconds_per_delay_step;
 struct ConversionOptions {
     ConversionFormat format = ConversionFormat::asciicast;
     long frame_delay = default_frame_delay;  // after every later frame: 900 (/V1) .. 100 (/V9), 0 (/V)
+    GifLook gif;
 };
 
 enum class ConversionEnd {
@@ -36,16 +40,17 @@ enum class ConversionEnd {
     cut_short,        // it ends before the 0x1A that ends every recording
     read_failed,
     too_large,        // what it would give is over the limit
+    no_font,          // a GIF's font is not found
 };
 
 // What is made is held in memory until it is written whole, so it is
-// bounded: 32 MiB is a cast of a recording of some 4000 frames of 40 full
-// rows each. It is held once, in room given it at the start; with what it
+// bounded (a GIF's frames, kept until it is drawn, with it): 32 MiB is a
+// cast of a recording of some 4000 frames of 40 full rows each. It is held once, in room given it at the start; with what it
 // is made from, the conversion then takes at most about 40 MiB.
 constexpr std::size_t max_conversion_output = std::size_t{32} << 20;
 
-// Reads the source to its end. out gets the cast or the SVG when the
-// conversion succeeds and is left empty otherwise.
+// Reads the source to its end. out gets what is made when the conversion
+// succeeds and is left empty otherwise.
 ConversionEnd convert_recording(TextInput &source, const ConversionOptions &options, const std::string &title,
                                 std::string &out, std::size_t output_limit = max_conversion_output);
 

@@ -39,8 +39,9 @@ COMMANDS = [
     ('rds2cast', ['missing.rds'], {'ja': '\nmissing.rds が見つかりません．\n', 'en': '\nmissing.rds is not found.\n'}),
     ('kiromap', ['--help'], {'ja': '\nKIROMAP Ver.1.00 : キャラクタＲＤＳの原図の作成\n',
                              'en': '\nKIROMAP Ver.1.00 : '}),
-    ('rds2cast', ['--help'], {'ja': '\nRDS2CAST Ver.1.00 : ＲＤＳファイルを asciicast と動く SVG に変換\n',
-                              'en': '\nRDS2CAST Ver.1.00 : makes an RDS recording into an asciicast or an animated SVG\n'}),
+    ('rds2cast', ['--help'], {'ja': '\nRDS2CAST Ver.1.00 : ＲＤＳファイルを asciicast，動く SVG，GIF，HTML に変換\n',
+                              'en': '\nRDS2CAST Ver.1.00 : makes an RDS recording into an asciicast, an animated SVG, '
+                                    'a GIF or an HTML page\n'}),
 ]
 
 

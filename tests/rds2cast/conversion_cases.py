@@ -16,12 +16,20 @@ A recording case is a dict:
               whose first frames (kiroman /P) the page must show then
   hostile     it holds sequences a terminal must never get; no model of
               the terminal's bytes stands for it but kiroman itself
+  player      its page is played in Chromium: the first frame, the next
+              after "]", the last after playing
+  gif         the GIF's options (args) and the cell they give, in place
+              of 9 x 18 pixels, looping
+  stepped     False: kiroman's run on a terminal is not compared pause by
+              pause (each pause is watched a quarter of a second), which the
+              other cases do
 
 A heavy recording is a dict, its recording made of kiroman's of one full
 picture shown twice (the first frame, a frame marker and the end), what
 frames() gives put in place of the frame marker:
   name, frames
-  cast, svg   for each format, 'converted' or 'too large'
+  cast, svg, gif, html
+              for each format, 'converted' or 'too large'
   pauses      the pauses the frames add to the picture's, each an event of
               the cast
   unchanged   the frames add nothing to the SVG: the picture's lines stand
@@ -92,12 +100,35 @@ QUOTED = (BEGIN + b'\x1b[1;1H*        *\r\n\x1b[2;1H"say" \\n \\"\\u0041\t\x08x\
 # tabs: the cursor stops at the last column a terminal view keeps, 160.
 FAR_FORWARD = BEGIN + b'\x1b[1;1H' + b'\x1b[99999C' * 21475 + b'\x1b[5100C'
 
+# Text that would end the element the cast is embedded in, open a comment,
+# or run a script, if it were taken as markup.
+MARKUP = b'</script><script>document.title="owned"</script><!--<b>&amp;</SCRIPT >'
+
+
+
+def moving_ball(frames=100, columns=80, rows=18, radius=8):
+    """A ball raised 3 over the ground, moving left to right over the frames
+    of a depth map whose picture is columns x (rows + 2): the guide row above
+    the rows, the cursor's line below. A cell is twice as high as wide."""
+    blocks = []
+    for k in range(frames):
+        x0 = radius + (columns - 2 * radius - 1) * k / (frames - 1)
+        y0 = (rows - 1) / 2
+        blocks.append(b''.join(b''.join(b'3' if (x - x0) ** 2 + (2 * (y - y0)) ** 2 <= radius ** 2 else b'0'
+                                        for x in range(columns)) + b'\n' for y in range(rows)))
+    return b'\n'.join(blocks)
+
+
 RECORDINGS = [
     dict(name='the rising square sample: eight frames', maps={'rising_square.txt': sample('rising_square.txt')},
          record=['/S', 'rising_square.txt'], keys=b'x', recording='rising_square.rds',
-         pace=('/V5', 500), size=(64, 20), pauses=7,
+         pace=('/V5', 500), size=(64, 20), pauses=7, player=True,
          svg=dict(moments=(1500, 3250), first_frames=(blocks(sample('rising_square.txt'))[0],
                                                       blocks(sample('rising_square.txt'))[1]))),
+    dict(name='a ball moving over 100 frames: a GIF of small cells, played once',
+         maps={'ball.txt': moving_ball()}, record=['/S', 'ball.txt'], keys=b'x', recording='ball.rds',
+         pace=('/V9', 100), size=(80, 20), pauses=99, gif=dict(args=['--cell=6x12', '--once'], cell=(6, 12)),
+         stepped=False),
     dict(name='the pyramid sample: one frame, no pause', maps={'pyramid.txt': sample('pyramid.txt')},
          record=['/S', 'pyramid.txt'], keys=b'x', recording='pyramid.rds',
          pace=('/V9', 100), size=(70, 23), pauses=0),
@@ -114,6 +145,10 @@ RECORDINGS = [
          recording='hostile.rds', pace=('/V3', 700), size=(33, 5), pauses=1, hostile=True),
     dict(name='quotes, backslashes and control bytes: escaped in the cast', bytes=QUOTED, recording='quoted.rds',
          pace=('/V9', 100), size=(25, 4), pauses=0),
+    dict(name='markup in the text: shown as text, never as markup',
+         bytes=BEGIN + b'\x1b[1;1H*        *\r\n\x1b[2;1H' + MARKUP + b'\r\n\x1b[1;1H\r\n\x1b[2;1H' + MARKUP[::-1]
+         + b'\r\n\x1b[>5l\r\n\x1a', recording='markup.rds', pace=('/V5', 500), size=(len(MARKUP), 4), pauses=1,
+         player=True),
     dict(name='moves forward past any column, then text', bytes=FAR_FORWARD + b'A' * 100 + b'\r\n\x1b[>5l\r\n\x1a',
          recording='colwrap.rds', pace=('/V', 0), size=(160, 1), pauses=0, hostile=True),
     dict(name='moves forward past any column, then tabs',
@@ -138,17 +173,24 @@ def changing(line, count):
 # it.
 HEAVY = [
     dict(name='a full picture, then 1,000,000 frames that change nothing', frames=lambda: FRAME_MARKER * 1000000,
-         cast='too large', svg='converted', unchanged=True),
-    dict(name='540,000 frames that each change a line of the picture', frames=lambda: changing(2, 540000),
-         cast='converted', pauses=540000, svg='too large'),
+         cast='too large', svg='converted', gif='converted', html='too large', unchanged=True),
+    dict(name='430,000 frames that each change a line of the picture', frames=lambda: changing(2, 430000),
+         cast='converted', pauses=430000, svg='too large', gif='too large', html='converted'),
     dict(name='150,000 frames that each change a line below it: an SVG of a class a frame, near the limit',
-         frames=lambda: changing(45, 150000), cast='converted', pauses=150000, svg='converted'),
-    dict(name='600,000 frames that each change a line below it: a cast near the limit',
-         frames=lambda: changing(45, 600000), cast='converted', pauses=600000, svg='too large'),
+         frames=lambda: changing(45, 150000), cast='converted', pauses=150000, svg='converted', gif='converted',
+         html='converted'),
+    dict(name='420,000 frames that each change a line below it: a cast near the limit',
+         frames=lambda: changing(45, 420000), cast='converted', pauses=420000, svg='too large', gif='too large',
+         html='converted'),
+    # The player's some 270 kB more than the cast.
+    dict(name='446,000 frames that each change a line below it: a cast just under the limit, its page over it',
+         frames=lambda: changing(45, 446000), cast='converted', pauses=446000, svg='too large', gif='too large',
+         html='too large'),
     dict(name='2,000,000 line feeds on the last line, each a scroll',
-         frames=lambda: b'\x1b[128;1Hx' + b'\n' * 2000000, cast='converted', pauses=0, svg='converted'),
+         frames=lambda: b'\x1b[128;1Hx' + b'\n' * 2000000, cast='converted', pauses=0, svg='converted',
+         gif='converted', html='converted'),
     dict(name='2,000,000 erases of the whole screen', frames=lambda: b'\x1b[2J' * 2000000 + b'\r\n',
-         cast='converted', pauses=0, svg='converted'),
+         cast='converted', pauses=0, svg='converted', gif='converted', html='converted'),
 ]
 
 
@@ -158,13 +200,16 @@ def text(s):
 
 
 USAGE = text(
-    '\nRDS2CAST Ver.1.00 : ＲＤＳファイルを asciicast と動く SVG に変換\n'
-    '\nUsage: rds2cast [/V[1-9]] [--svg] <ＲＤＳファイル名> > <出力ファイル名>\n\n'
+    '\nRDS2CAST Ver.1.00 : ＲＤＳファイルを asciicast，動く SVG，GIF，HTML に変換\n'
+    '\nUsage: rds2cast [/V[1-9]] [--svg | --gif [--cell=WxH] [--once] | --html] <ＲＤＳファイル名> > <出力ファイル名>\n\n'
     '        /V[1-9] : コマの間隔（/V1 0.9 秒～/V9 0.1 秒，/V 待ちなし，省略時 /V5）\n'
     '        --svg   : 動く SVG 画像で出力（省略時 asciicast v2）\n'
+    '        --gif   : 動く GIF 画像で出力（--cell=WxH 升目の画素数，省略時 9x18；--once 繰り返さない）\n'
+    '        --html  : プレーヤー入りの HTML ページで出力（[ と ] で１コマずつ）\n'
     '        --help  : この説明\n'
     '      --version : 版数\n'
-    '    １面目（と SVG の最後の面）は 3 秒表示します．\n\n')
+    '    １面目と最後の面は 3 秒表示します．\n\n')
+NO_GIF = text('\nこの rds2cast は GIF を作れません（libgd なしでビルドされています）．\n')
 
 
 def bad(name, args, message, status=1, **more):
@@ -183,6 +228,13 @@ for args in (['/X', 'p.rds'], ['/V0', 'p.rds'], ['/V12', 'p.rds'], ['/VA', 'p.rd
 # The first option at fault is named, wherever it stands.
 bad('the option at fault named among good ones', ['/V5', '--svg', 'p.rds', '/Vx', '/Q'],
     text('\nオプション /Vx が間違っています．\n'), usage=True, files={'p.rds': RECORDING})
+for cell in ('3x18', '33x18', '9x7', '9x65', '9', 'x18', '9x', '9x18x', '9X18', '-9x18', '99999999999x18', ''):
+    bad('a cell out of bounds or misspelt: --cell=%s' % cell, ['--gif', '--cell=' + cell, 'p.rds'],
+        text('\nオプション --cell=%s が間違っています．\n' % cell), usage=True, files={'p.rds': RECORDING})
+# 200 x 60 cells of 32 x 64 pixels: 24,576,000 pixels, over the GIF's bound.
+bad('a GIF of more pixels than its bound', ['--gif', '--cell=32x64', 'wide.rds'],
+    text('\nwide.rds の変換結果が 32 MiB を超えます．\n'),
+    files={'wide.rds': BEGIN + b'\x1b[60;1H' + b'x' * 200 + b'\r\n\x1b[>5l\r\n\x1a'}, posix_only='no GIF on Windows')
 bad('two names', ['p.rds', 'q.rds'], text('\nファイル名は１つだけ入れて下さい．\n'), usage=True,
     files={'p.rds': RECORDING, 'q.rds': RECORDING})
 bad('a missing file', ['missing.rds'], text('\nmissing.rds が見つかりません．\n'))

@@ -1,6 +1,7 @@
 """The real clients of a terminal's bytes, each on a pseudo-terminal of its
 own: kiroman /V drawing on one (so its bytes are exactly what a terminal
-gets), and asciinema cat, which insists on a terminal to read keys from.
+gets), and asciinema cat and play, which insist on a terminal to read keys
+from.
 """
 import codecs
 import fcntl
@@ -62,19 +63,28 @@ def controlling_terminal():
     fcntl.ioctl(0, termios.TIOCSCTTY, 0)
 
 
-def asciinema_cat(cast_path, home):
-    """What `asciinema cat` writes of the cast, or raises with its error."""
+def asciinema(args, home):
+    """What `asciinema ARGS` writes, its keyboard a terminal of its own, or
+    raises with its error."""
     master, slave = open_terminal()
     try:
-        done = subprocess.run(['asciinema', 'cat', cast_path], stdin=slave, stdout=subprocess.PIPE,
-                              stderr=subprocess.PIPE, preexec_fn=controlling_terminal, timeout=60,
+        done = subprocess.run(['asciinema'] + args, stdin=slave, stdout=subprocess.PIPE,
+                              stderr=subprocess.PIPE, preexec_fn=controlling_terminal, timeout=120,
                               env=dict(ENV, HOME=home, ASCIINEMA_CONFIG_HOME=home))
     finally:
         os.close(slave)
         os.close(master)
     if done.returncode != 0:
-        raise AssertionError('asciinema cat failed: %s' % done.stderr.decode(errors='replace'))
+        raise AssertionError('asciinema %s failed: %s' % (args[0], done.stderr.decode(errors='replace')))
     return done.stdout
+
+
+def asciinema_cat(cast_path, home):
+    return asciinema(['cat', cast_path], home)
+
+
+def asciinema_play(cast_path, home, speed):
+    return asciinema(['play', '-s', str(speed), cast_path], home)
 
 
 def wait_until(ready, timeout=20):

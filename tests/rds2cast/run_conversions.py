@@ -1,12 +1,17 @@
 #!/usr/bin/env python3
 """Runs rds2cast on every case of conversion_cases.py and checks what it
 makes against the real clients: the recordings are made by kiroman /S (or
-written, for a hostile one); `asciinema cat` of each cast must give exactly
-what kiroman /V writes to a terminal (a pseudo-terminal, the keyboard a
-pipe), the run waiting for a key where each event ends; the events' times
-step by the pace; an SVG passes xmllint and headless Chromium renders it at
-two moments to the rows kiroman /P lists for those frames, without a
-request leaving the file. Each heavy recording: what is made of it, in
+written, for a hostile one); `asciinema cat` and `asciinema play` of each
+cast must give exactly what kiroman /V writes to a terminal (a
+pseudo-terminal, the keyboard a pipe), the run waiting for a key where each
+event ends; the events' times step by the pace, each frame followed by its
+marker, the last held before the end; an SVG passes xmllint and headless
+Chromium renders it at two moments to the rows kiroman /P lists for those
+frames, without a request leaving the file; the GIF decodes with Pillow and
+ImageMagick into the frames of the cast, drawn in the font's glyphs
+(gif_check.py); the page embeds the cast, and for some cases its player in
+Chromium steps and plays its frames with no request made. Each heavy
+recording: what is made of it, in
 processor time and memory within bounds of this machine and build. Each bad
 input: its status, its message, an empty standard output.
 
@@ -34,15 +39,20 @@ sys.path.insert(0, HERE)
 sys.path.insert(1, os.path.join(HERE, '..', 'e2e'))
 sys.path.insert(2, os.path.join(HERE, '..', 'support'))
 import browser  # noqa: E402
+import gif_check  # noqa: E402
 import nobody  # noqa: E402
+import player_page  # noqa: E402
 import real_terminal  # noqa: E402
-from conversion_cases import BAD_INPUTS, FRAME_MARKER, GROUPS, HEAVY, RECORDING, RECORDINGS, USAGE, blocks  # noqa: E402
+import screen_model  # noqa: E402
+from conversion_cases import (BAD_INPUTS, FRAME_MARKER, GROUPS, HEAVY, NO_GIF, RECORDING, RECORDINGS,  # noqa: E402
+                              USAGE, blocks)
 from run_cases import as_companion_writes, companion_environment, picked, wine_session  # noqa: E402
 
 AUTOWRAP_OFF = '\x1b[?7l'
 AUTOWRAP_ON = '\x1b[?7h'
 FIRST_FRAME_HOLD = 3000
 LAST_FRAME_HOLD = 3000
+PLAY_SPEED = 20
 # The sequences a terminal may be sent of a recording, and the framing.
 ALLOWED_SEQUENCE = re.compile(r'\x1b\[(?:\?25[lh]|\?7[lh]|[0-9;]*[ABCDEFGHfd]|[012]?[JK])')
 
@@ -116,11 +126,21 @@ def read_cast(cast):
     lines = cast.decode('utf-8').split('\n')[:-1]
     header = json.loads(lines[0])
     events = []
-    for line in lines[1:]:
+    # The end: nothing more, once the last frame has been held.
+    check(len(lines) >= 4 and len(lines) % 2 == 0, 'the frames, their markers and the end: %d lines' % len(lines))
+    *frame_lines, end = lines[1:]
+    for number, line in enumerate(frame_lines):
+        if number % 2:
+            # Each frame's marker, at its time, for a player to step to.
+            check(events and line == '[%d.%03d, "m", ""]' % divmod(events[-1][0], 1000),
+                  'the marker of the frame before: %s' % show(line))
+            continue
         found = re.fullmatch(r'\[(\d+)\.(\d{3}), "o", (".*")\]', line)
         check(found, 'an output event: %s' % show(line))
         check(json.loads(line)[2] == json.loads(found.group(3)), 'the event is one JSON array')
         events.append((int(found.group(1)) * 1000 + int(found.group(2)), json.loads(found.group(3))))
+    check(end == '[%d.%03d, "o", ""]' % divmod(events[-1][0] + LAST_FRAME_HOLD, 1000),
+          'the end, the last frame held: %s' % show(end))
     return header, events
 
 
@@ -233,22 +253,96 @@ def run_recording_case(case, side, web, framed):
         catted = real_terminal.asciinema_cat(cast_path, work)
         check(catted == stream.encode('utf-8'), 'asciinema cat gives\n    %s\n    the events hold\n    %s'
               % (show(catted), show(stream)))
+        # A terminal player takes it too, markers and all (sped up: what it
+        # writes is looked at, not when).
+        played = real_terminal.asciinema_play(cast_path, work, PLAY_SPEED)
+        check(played == stream.encode('utf-8'), 'asciinema play gives\n    %s\n    the events hold\n    %s'
+              % (show(played), show(stream)))
         if case.get('hostile'):
             for word in ('owned', 'ZWNob', 'left open', 'hidden', 'apc', 'sos'):
                 check(word not in stream, 'the cast holds %r' % word)
         else:
             model = terminal_model(recording)
             check(stream == model, 'the cast holds\n    %s\n    a terminal gets\n    %s' % (show(stream), show(model)))
-        if not side.windows:
+        if not side.windows and case.get('stepped', True):
             compare_with_kiroman(case, side, work, events, framed)
         check_svg(case, side, work, convert(side, ['--svg', pace, case['recording']], work), web)
+        frames = screen_model.frames(events, *case['size'], LAST_FRAME_HOLD)
+        gif = case.get('gif', dict(args=[], cell=gif_check.CELL))
+        if side.windows:
+            done = run(side.rds2cast, ['--gif'] + gif['args'] + [pace, case['recording']], work, side.env)
+            check(done.returncode == 1 and done.stdout == b'' and done.stderr == NO_GIF,
+                  'rds2cast.exe --gif: status %d, %s' % (done.returncode, show(done.stderr)))
+        else:
+            gif_path = os.path.join(work, 'picture.gif')
+            with open(gif_path, 'wb') as f:
+                f.write(convert(side, ['--gif'] + gif['args'] + [pace, case['recording']], work))
+            try:
+                gif_check.check_gif(gif_path, work, frames, case['size'], gif['cell'], once='--once' in gif['args'])
+            except gif_check.Failed as problem:
+                raise Failed('the GIF: %s' % problem)
+        check_html(case, work, convert(side, ['--html', pace, case['recording']], work), cast, frames, web)
+
+
+MARKER_PLACES = "Array.from(document.querySelectorAll('.ap-marker-container')).map(m => parseFloat(m.style.left))"
+PAGE_ROWS = "Array.from(document.querySelectorAll('.ap-line')).map(l => l.textContent.replace(/\\s+$/, ''))"
+
+
+def check_html(case, work, html, cast, frames, web):
+    """The page embeds the cast as it is, nothing in it can end its element,
+    and, for a case that says so, the player in Chromium has a marker at
+    each frame's time and shows the first frame, the next after "]", and the
+    last after playing, with no request made."""
+    page = html.decode('utf-8')
+    start = '<script type="text/plain" id="cast">'
+    check(page.count(start) == 1, 'the page holds the cast once')
+    embedded = page.split(start, 1)[1].split('</script>', 1)[0]
+    check(embedded == cast.decode('utf-8').replace('<', '\\u003c'), 'the page holds otherwise than the cast')
+    check(page.lower().count('<script') == 3 and page.lower().count('</script') == 3, 'the page has other scripts')
+    if not case.get('player'):
+        return
+    path = os.path.join(work, 'page.html')
+    with open(path, 'wb') as f:
+        f.write(html)
+    shown = [[row.rstrip() for row in rows] for rows, _ in frames]
+    page = player_page.Page(web, 'file://' + path)
+    try:
+        page.wait_for(lambda: page.evaluate(PAGE_ROWS) == shown[0], 'the first frame, as the poster')
+        check(page.evaluate('document.title') == case['recording'], 'the title is %r' % page.evaluate('document.title'))
+        # A marker on the player's bar at each frame's time, of the whole
+        # that the last frame's hold ends (a style's percentage keeps six
+        # figures).
+        times = [t for t, _ in read_cast(cast)[1]]
+        places = [100 * t / (times[-1] + LAST_FRAME_HOLD) for t in times]
+        page.wait_for(lambda: page.evaluate(MARKER_PLACES) is not None and
+                      len(page.evaluate(MARKER_PLACES)) == len(places), 'the markers on the bar')
+        marked = page.evaluate(MARKER_PLACES)
+        check(all(abs(a - b) < 1e-3 for a, b in zip(marked, places)),
+              'the markers stand at %s%%, the frames at %s%%' % (marked, places))
+        # The keys go to the player where it has the focus.
+        page.wait_for(lambda: page.evaluate("(w => (w.focus(), document.activeElement === w))"
+                                            "(document.querySelector('.ap-wrapper'))"), 'the player to take the focus')
+        page.press(']', 'BracketRight')
+        page.wait_for(lambda: page.evaluate(PAGE_ROWS) == shown[1], 'the next frame after ]')
+        page.press(' ', 'Space')
+        page.wait_for(lambda: page.evaluate(PAGE_ROWS) == shown[-1], 'the last frame, playing')
+        requests = [url for url in page.requests if url != page.url]
+        check(not requests and not page.exceptions, 'the page asked for %s, raised %s' % (requests, page.exceptions))
+    except player_page.Failed as problem:
+        now = page.evaluate(PAGE_ROWS)
+        differ = [(k, [i for i, f in enumerate(shown) if row == f[k]]) for k, row in enumerate(now)]
+        raise Failed('the page in Chromium: %s (it shows %s; the frames each row is of: %s)'
+                     % (problem, show(now), show(differ)))
+    finally:
+        page.close()
 
 
 # A heavy conversion takes at most CPU_FACTOR times the processor time of an
 # ordinary one of about its size (kiroman's recording of frames that each
-# redraw the whole picture, made a cast), which makes the bound this
-# machine's and this build's, the sanitizers' slowness included; and adds
-# to the memory of a conversion of almost nothing at most MEMORY_ADDED_KIB,
+# redraw the whole picture, made a cast; for a GIF, a GIF of such frames),
+# which makes the bound this machine's and this build's, the sanitizers'
+# slowness included; and adds to the memory of a conversion of almost
+# nothing to the same format at most MEMORY_ADDED_KIB,
 # the 32 MiB it may make with what it is made with.
 CPU_FACTOR = 8
 MEMORY_ADDED_KIB = 38 * 1024
@@ -265,8 +359,13 @@ def measured(command, args, cwd, env, out_path):
     """Runs the command; its status, standard error, processor seconds and
     peak resident memory (KiB). GNU time forks and execs it itself: a child
     of this process would start its account of memory from a copy of this
-    one's."""
+    one's. Under AddressSanitizer what is freed is held back in a
+    quarantine of up to 256 MiB, which the libraries a GIF is drawn with
+    (their images made and freed frame by frame) fill: the memory
+    measured is the program's own, with none held back."""
     account = out_path + '.time'
+    env = dict(os.environ if env is None else env)
+    env['ASAN_OPTIONS'] = ':'.join(o for o in (env.get('ASAN_OPTIONS'), 'quarantine_size_mb=0') if o)
     with open(out_path, 'wb') as out:
         done = subprocess.run([GNU_TIME, '-q', '-o', account, '-f', '%U %S %M'] + command + args, cwd=cwd, env=env,
                               stdout=out, stderr=subprocess.PIPE, timeout=600)
@@ -285,11 +384,23 @@ class HeavyBounds:
         done = run(side.kiroman, ['/S', 'ordinary.txt'], work, side.env)
         check(done.returncode == 0, 'kiroman /S ordinary.txt: status %d' % done.returncode)
         out = os.path.join(work, 'made')
-        self.cpu = min(measured(side.rds2cast, ['ordinary.rds'], work, side.env, out)[2] for _ in range(2))
+        cast_cpu = min(measured(side.rds2cast, ['ordinary.rds'], work, side.env, out)[2] for _ in range(2))
+        # A GIF's frame is pixels to draw and pack, not text: its own is
+        # the GIF of 100 frames of noise, some 17 MB.
+        with open(os.path.join(work, 'ordinary_gif.txt'), 'wb') as f:
+            f.write(b'\n'.join(random_digits(k, 39, 125) for k in range(100)))
+        done = run(side.kiroman, ['/S', 'ordinary_gif.txt'], work, side.env)
+        check(done.returncode == 0, 'kiroman /S ordinary_gif.txt: status %d' % done.returncode)
+        gif_status, _, gif_cpu, _ = measured(side.rds2cast, ['--gif', 'ordinary_gif.rds'], work, side.env, out)
+        check(gif_status == 0, 'rds2cast --gif ordinary_gif.rds: status %d' % gif_status)
+        self.cpu = dict(cast=cast_cpu, svg=cast_cpu, html=cast_cpu, gif=gif_cpu)
         with open(os.path.join(work, 'small.rds'), 'wb') as f:
             f.write(RECORDING)
-        self.memory_kib = max(measured(side.rds2cast, args + ['small.rds'], work, side.env, out)[3]
-                              for args in ([], ['--svg']))
+        # Each format's own: the GIF's libraries and font, the page's
+        # player, are there for a recording of almost nothing too.
+        self.memory_kib = {format_: measured(side.rds2cast, ([] if format_ == 'cast' else ['--' + format_])
+                                             + ['small.rds'], work, side.env, out)[3]
+                           for format_ in ('cast', 'svg', 'gif', 'html')}
 
 
 def make_heavy_recording(case, side, work):
@@ -311,7 +422,7 @@ def make_heavy_recording(case, side, work):
 def heavy_conversion_problems(case, format_, side, work, bounds):
     """What is wrong with the conversion of heavy.rds to the format, and its
     figures."""
-    args = ['--svg'] if format_ == 'svg' else []
+    args = [] if format_ == 'cast' else ['--' + format_]
     alone = convert(side, args + ['alone.rds'], work)
     out = os.path.join(work, 'made')
     status, error, cpu, memory_kib = measured(side.rds2cast, args + ['heavy.rds'], work, side.env, out)
@@ -323,10 +434,16 @@ def heavy_conversion_problems(case, format_, side, work, bounds):
             problems.append('status %d, %s, %d bytes made' % (status, show(error), len(made)))
     elif status != 0 or error:
         problems.append('status %d, %s' % (status, show(error)))
-    elif format_ == 'cast':
-        events, expected = made.count(b'\n'), alone.count(b'\n') + case['pauses']
-        if events != expected:
-            problems.append('the cast holds %d events, not %d' % (events - 1, expected - 1))
+    elif format_ in ('cast', 'html'):
+        # The page holds the cast's events as they are.
+        events, expected = made.count(b', "o", "'), alone.count(b', "o", "') + case['pauses']
+        markers = made.count(b', "m", ""]\n')
+        # Each event but the end is a frame's, with its marker.
+        if events != expected or markers != events - 1:
+            problems.append('the cast holds %d events and %d markers, not %d and one fewer' % (events, markers, expected))
+    elif format_ == 'gif':
+        if not (made.startswith(b'GIF89a') and made.endswith(b';')):
+            problems.append('not a whole GIF: %s...%s' % (show(made[:6]), show(made[-1:])))
     else:
         # A style of many classes is one text node of more than libxml2's
         # usual 10 MB: Chromium reads it whole.
@@ -336,10 +453,10 @@ def heavy_conversion_problems(case, format_, side, work, bounds):
         texts, expected = made.count(b'<text'), alone.count(b'<text')
         if case.get('unchanged') and texts != expected:
             problems.append('the SVG holds %d versions of lines, not %d' % (texts, expected))
-    if cpu > CPU_FACTOR * bounds.cpu:
+    if cpu > CPU_FACTOR * bounds.cpu[format_]:
         problems.append('%.2f s of processor time, over %d times the %.2f s of an ordinary conversion'
-                        % (cpu, CPU_FACTOR, bounds.cpu))
-    added = memory_kib - bounds.memory_kib
+                        % (cpu, CPU_FACTOR, bounds.cpu[format_]))
+    added = memory_kib - bounds.memory_kib[format_]
     if added > MEMORY_ADDED_KIB:
         problems.append('%d KiB of memory, %d KiB more than a small conversion takes' % (memory_kib, added))
     return ['%s: %s' % (format_, p) for p in problems], '%s %.2f s, %.1f MiB more' % (format_, cpu, added / 1024)
@@ -352,13 +469,15 @@ def run_heavy_case(case, side, bounds_of):
         bounds = bounds_of(work)
         make_heavy_recording(case, side, work)
         problems, figures = [], []
-        for format_ in ('cast', 'svg'):
+        for format_ in ('cast', 'svg', 'gif', 'html'):
             found, figure = heavy_conversion_problems(case, format_, side, work, bounds)
             problems += found
             figures.append(figure)
     check(not problems, '\n  '.join(problems))
-    print('%s: %s (bounds: %.2f s, %d MiB more)' % (case['name'], '; '.join(figures), CPU_FACTOR * bounds.cpu,
-                                                     MEMORY_ADDED_KIB // 1024))
+    print('%s: %s (bounds: %.2f s, a GIF %.2f s, %d MiB more)' % (case['name'], '; '.join(figures),
+                                                                  CPU_FACTOR * bounds.cpu['cast'],
+                                                                  CPU_FACTOR * bounds.cpu['gif'],
+                                                                  MEMORY_ADDED_KIB // 1024))
     return None
 
 
@@ -486,9 +605,10 @@ def main():
         sys.exit(__doc__)
     rds2cast, kiroman = [os.path.abspath(p) if os.path.exists(p) else p for p in sys.argv[1:3]]
     wanted = sys.argv[3:]
-    for tool in ('asciinema', 'chromium', 'xmllint', GNU_TIME):
+    for tool in ('asciinema', 'chromium', 'xmllint', GNU_TIME, 'identify', 'convert', 'fc-match'):
         if not shutil.which(tool):
-            sys.exit('%s is needed (Debian packages asciinema, chromium, libxml2-utils, time)' % tool)
+            sys.exit('%s is needed (Debian packages asciinema, chromium, libxml2-utils, time, imagemagick, '
+                     'fontconfig)' % tool)
     if rds2cast.lower().endswith('.exe'):
         with wine_session() as (loader, system):
             sys.exit(run_all(OnWine(loader, system, rds2cast, kiroman), wanted))

@@ -28,7 +28,7 @@ struct Converted {
     std::string out;
 };
 
-Converted convert_descriptor(int fd, ConversionOptions options, std::size_t limit)
+Converted convert_descriptor(int fd, const ConversionOptions &options, std::size_t limit)
 {
     auto source = std::make_unique<TextInput>();
     attach_input(*source, fd);
@@ -38,7 +38,7 @@ Converted convert_descriptor(int fd, ConversionOptions options, std::size_t limi
     return c;
 }
 
-Converted convert(const std::string &recording, ConversionOptions options = {},
+Converted convert(const std::string &recording, const ConversionOptions &options = {},
                   std::size_t limit = max_conversion_output)
 {
     return convert_descriptor(memory_file(recording), options, limit);
@@ -59,14 +59,29 @@ ConversionOptions cast_at(long delay)
     return options;
 }
 
-// The events' times, in the cast's own text: each line after the header
-// begins with one.
+// The output events' times, in the cast's own text: each line after the
+// header begins with one; each frame's output event is followed by its
+// marker, at the same time; the last line, an empty output event, is the
+// end, and its time comes last.
 std::vector<std::string> times_of(const std::string &cast)
 {
     std::vector<std::string> times;
     for (std::size_t at = cast.find("\n["); at != std::string::npos; at = cast.find("\n[", at + 1)) {
         const std::size_t end = cast.find(',', at);
-        times.push_back(cast.substr(at + 2, end - at - 2));
+        const std::string time = cast.substr(at + 2, end - at - 2);
+        if (cast.compare(end, 7, ", \"o\", ") != 0) {
+            ADD_FAILURE() << "an event that follows no frame: " << cast.substr(at + 1, 40);
+            continue;
+        }
+        times.push_back(time);
+        const std::string cast_end = "\n[" + time + ", \"o\", \"\"]\n";
+        if (at + cast_end.size() == cast.size()) {
+            EXPECT_EQ(cast.compare(at, cast_end.size(), cast_end), 0) << "the end is not an empty event";
+            break;
+        }
+        const std::string marker = "\n[" + time + ", \"m\", \"\"]\n";
+        at = cast.find('\n', at + 1);
+        EXPECT_EQ(cast.compare(at, marker.size(), marker), 0) << "no marker after the frame at " << time;
     }
     return times;
 }
@@ -77,9 +92,9 @@ TEST(Conversion, TheFirstFrameIsHeldAndTheLaterOnesFollowAtThePace)
         long delay;
         std::vector<std::string> times;
     } cases[] = {
-        {900, {"0.000", "3.000", "3.900"}},
-        {100, {"0.000", "3.000", "3.100"}},
-        {0, {"0.000", "3.000", "3.000"}},
+        {900, {"0.000", "3.000", "3.900", "6.900"}},
+        {100, {"0.000", "3.000", "3.100", "6.100"}},
+        {0, {"0.000", "3.000", "3.000", "6.000"}},
     };
     for (const auto &c : cases) {
         const Converted made = convert(three_frames, cast_at(c.delay));
@@ -95,9 +110,13 @@ TEST(Conversion, EachEventHoldsWhatTheTerminalGetsUntilThePause)
               "{\"version\": 2, \"width\": 10, \"height\": 3, \"title\": \"p.rds\"}\n"
               "[0.000, \"o\", \"\\u001b[?7l\\u001b[2J\\u001b[?25l\\u001b[1;1H*        *\\r\\n"
               "\\u001b[2;1H@ABCDEFGHI\\r\\n\"]\n"
+              "[0.000, \"m\", \"\"]\n"
               "[3.000, \"o\", \"\\u001b[1;1H\\r\\n\\u001b[2;1HIIIIIIIIII\\r\\n\"]\n"
+              "[3.000, \"m\", \"\"]\n"
               "[3.500, \"o\", \"\\u001b[1;1H\\r\\n\\u001b[2;1H@ABCDEFGHI\\r\\n\\u001b[A\\u001b[?25h\\r\\n"
-              "\\u001b[?7h\"]\n");
+              "\\u001b[?7h\"]\n"
+              "[3.500, \"m\", \"\"]\n"
+              "[6.500, \"o\", \"\"]\n");
 }
 
 TEST(Conversion, ARunLeftUnfinishedEndsAsOnATerminal)
@@ -110,7 +129,8 @@ TEST(Conversion, ARunLeftUnfinishedEndsAsOnATerminal)
     ASSERT_EQ(made.end, ConversionEnd::converted);
     const std::string events = made.out.substr(made.out.find('\n') + 1);
     EXPECT_EQ(events, "[0.000, \"o\", \"\\u001b[?7l\\u001b[2J\\u001b[?25l\\u001b[1;1H*        *\\r\\n"
-                      "ab\xef\xbf\xbd\\u001b[3;1H\\u001b[?25h\\u001b[?7h\"]\n");
+                      "ab\xef\xbf\xbd\\u001b[3;1H\\u001b[?25h\\u001b[?7h\"]\n[0.000, \"m\", \"\"]\n"
+                      "[3.000, \"o\", \"\"]\n");
     const Converted cut = convert(begin + "\x1b[1;1H*        *\r\nab\xe3\x81\x1b[2;\r\n\x1a");
     EXPECT_NE(cut.out.find("ab\xef\xbf\xbd\\r\\n\\u001b[?25h\\u001b[?7h\"]"), std::string::npos) << cut.out;
 }
@@ -242,7 +262,7 @@ TEST(Conversion, AOneFrameRecordingIsAStillPicture)
     ASSERT_EQ(made.end, ConversionEnd::converted);
     EXPECT_EQ(made.out.find("animation"), std::string::npos) << made.out;
     const Converted cast = convert(begin + "\x1b[1;1H*        *\r\n\x1b[A\x1b[>5l\r\n\x1a");
-    EXPECT_EQ(times_of(cast.out), std::vector<std::string>{"0.000"});
+    EXPECT_EQ(times_of(cast.out), (std::vector<std::string>{"0.000", "3.000"}));
 }
 
 }  // namespace

@@ -67,12 +67,33 @@ std::size_t cast_header_size_at_least(const std::string &title)
     return header.size();
 }
 
-void append_event_start(std::string &out, long long milliseconds)
+namespace {
+
+void append_event_time(std::string &out, long long milliseconds, const char *type)
 {
     // The time as a decimal of whole milliseconds, the same in any locale.
     char time[48];
-    std::snprintf(time, sizeof time, "[%lld.%03lld, \"o\", \"", milliseconds / 1000, milliseconds % 1000);
+    std::snprintf(time, sizeof time, "[%lld.%03lld, \"%s\", \"", milliseconds / 1000, milliseconds % 1000, type);
     out += time;
+}
+
+}  // namespace
+
+void append_event_start(std::string &out, long long milliseconds)
+{
+    append_event_time(out, milliseconds, "o");
+}
+
+void append_frame_marker(std::string &out, long long milliseconds)
+{
+    append_event_time(out, milliseconds, "m");
+    append_event_end(out);
+}
+
+void append_cast_end(std::string &out, long long milliseconds)
+{
+    append_event_start(out, milliseconds);
+    append_event_end(out);
 }
 
 void append_event_end(std::string &out)
@@ -95,6 +116,7 @@ void AsciicastWriter::take_sent(const char *bytes, std::size_t size)
 void AsciicastWriter::take_frame(Picture &, long long from, long long duration)
 {
     append_event_end(events);
+    append_frame_marker(events, from);
     append_event_start(events, from + duration);
 }
 
@@ -103,13 +125,16 @@ std::size_t AsciicastWriter::size_at_least() const
     return events.size() + header_at_least;
 }
 
-bool AsciicastWriter::finish(Picture &picture, long long, long long, std::string &out)
+Written AsciicastWriter::finish(Picture &picture, long long from, long long duration, std::string &out)
 {
-    // A cast ends with its last event: the player stops there.
     append_event_end(events);
+    append_frame_marker(events, from);
+    // Held as the SVG and the GIF hold it: a player that loops would
+    // otherwise start again the moment the last frame is drawn.
+    append_cast_end(events, from + duration);
     put_cast_header_first(events, picture_width(picture), picture_height(picture), title);
     out.swap(events);
-    return true;
+    return Written::whole;
 }
 
 }  // namespace rds2cast

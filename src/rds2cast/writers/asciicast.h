@@ -1,6 +1,10 @@
 // asciicast v2, as asciinema and asciinema-player read it: a header line (a
 // JSON object with the version, the terminal's size and a title), then one
-// output event a line, [seconds, "o", text], the text JSON-escaped.
+// event a line: an output event, [seconds, "o", text], the text
+// JSON-escaped, and after each frame's a marker, [seconds, "m", ""], which a
+// player steps to (its "[" and "]" keys) and a terminal player passes over.
+// A cast lasts until its last event: an empty output event ends it once the
+// last frame has been held.
 #pragma once
 
 #include "rds2cast/writers/writer.h"
@@ -22,16 +26,20 @@ std::size_t cast_header_size_at_least(const std::string &title);
 // the text in as many parts as it comes in, and its end.
 void append_event_start(std::string &out, long long milliseconds);
 void append_event_end(std::string &out);
+// A frame ends at the time: a marker stands on it.
+void append_frame_marker(std::string &out, long long milliseconds);
+// Nothing more is shown: the cast ends at the time.
+void append_cast_end(std::string &out, long long milliseconds);
 
 // A frame is an event: the bytes sent since the last pause, at the time they
-// are sent.
+// are sent, and its marker.
 class AsciicastWriter final : public Writer {
 public:
     AsciicastWriter(const std::string &title, std::size_t bound);
     void take_sent(const char *bytes, std::size_t size) override;
     void take_frame(Picture &picture, long long from, long long duration) override;
     std::size_t size_at_least() const override;
-    bool finish(Picture &picture, long long from, long long duration, std::string &out) override;
+    Written finish(Picture &picture, long long from, long long duration, std::string &out) override;
 
 private:
     const std::string &title;

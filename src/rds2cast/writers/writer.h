@@ -21,6 +21,13 @@ namespace rds2cast {
 // the start, so that what it makes is never moved as it grows.
 constexpr std::size_t step_room = std::size_t{256} << 10;
 
+// How a writer's output ended.
+enum class Written {
+    whole,
+    too_large,  // it would be larger than the bound
+    no_font,    // a picture's font is not found
+};
+
 class Writer {
 public:
     Writer() = default;
@@ -34,9 +41,9 @@ public:
     virtual void take_frame(Picture &picture, long long from, long long duration) = 0;
     // The least the whole output will take, with what is made so far.
     virtual std::size_t size_at_least() const = 0;
-    // The last frame; then the whole output goes to out, unless it would be
-    // larger than the bound (false).
-    virtual bool finish(Picture &picture, long long from, long long duration, std::string &out) = 0;
+    // The last frame; then the whole output goes to out, unless it could
+    // not be made whole.
+    virtual Written finish(Picture &picture, long long from, long long duration, std::string &out) = 0;
 };
 
 }  // namespace rds2cast

@@ -1,0 +1,326 @@
+#include "rds2cast/writers/gif.h"
+
+#include <fontconfig/fontconfig.h>
+#include <gd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <unordered_map>
+#include <vector>
+
+namespace rds2cast {
+
+namespace {
+
+constexpr char font_pattern[] = "DejaVu Sans Mono";
+inline constexpr int foreground_grey = 0xe0;  // the SVG's #e0e0e0
+// Greys 0 (black) .. 14 (the foreground), and one index for what does not
+// change: 16 colours, 4 bits a pixel.
+constexpr int grey_levels = 15;
+constexpr int unchanged = grey_levels;
+// GIF says a frame's delay in 16 bits of hundredths.
+constexpr long long longest_delay = 65535;
+
+// What is written goes into out until it would pass the limit; then
+// nothing more.
+struct BoundedOutput {
+    gdIOCtx context;
+    std::string *out;
+    std::size_t limit;
+    bool over;
+};
+
+BoundedOutput &bounded(gdIOCtxPtr context)
+{
+    return *reinterpret_cast<BoundedOutput *>(context);
+}
+
+int put_bytes(gdIOCtxPtr context, const void *bytes, int size)
+{
+    BoundedOutput &b = bounded(context);
+    if (b.over || size < 0 || b.out->size() + static_cast<std::size_t>(size) > b.limit) {
+        b.over = true;
+        return 0;
+    }
+    b.out->append(static_cast<const char *>(bytes), static_cast<std::size_t>(size));
+    return size;
+}
+
+void put_byte(gdIOCtxPtr context, int c)
+{
+    const char byte = static_cast<char>(c);
+    put_bytes(context, &byte, 1);
+}
+
+// A character drawn in its cell, as grey levels, row by row.
+using Glyph = std::vector<unsigned char>;
+
+struct Drawing {
+    const GifLook &look;
+    int columns, lines;
+    std::vector<char32_t> shown;  // the cells the GIF shows so far
+    std::unordered_map<char32_t, Glyph> glyphs;
+    bool font_missing = false;
+    BoundedOutput output;
+    // The frame written last, held until it is known how long it stands.
+    gdImagePtr pending = nullptr;
+    int pending_left = 0, pending_top = 0;
+    long long pending_hold = 0;
+};
+
+// A cache of at most this many characters: a recording may hold any number.
+constexpr std::size_t most_glyphs_kept = 1024;
+
+void draw_glyph(Drawing &d, char32_t c, Glyph &glyph)
+{
+    const int w = d.look.cell_width, h = d.look.cell_height;
+    glyph.assign(static_cast<std::size_t>(w) * h, 0);
+    if (c == U' ')
+        return;
+    gdImagePtr cell = gdImageCreateTrueColor(w, h);
+    if (!cell) {
+        d.font_missing = true;
+        return;
+    }
+    // The SVG's proportions: a font of 15/18 of the cell's height, its
+    // baseline at 14/18, each in whole pixels.
+    const int pixels = (h * 15 + 9) / 18;
+    const int baseline = (h * 14 + 9) / 18;
+    std::string text;
+    append_utf8(text, c);
+    gdFTStringExtra extra{};
+    extra.flags = gdFTEX_RESOLUTION | gdFTEX_DISABLE_KERNING;
+    extra.hdpi = 72;  // points are then pixels
+    extra.vdpi = 72;
+    int box[8];
+    const int grey = gdTrueColor(foreground_grey, foreground_grey, foreground_grey);
+    if (gdImageStringFTEx(cell, box, grey, font_pattern, static_cast<double>(pixels), 0.0, 0, baseline, text.c_str(), &extra)) {
+        d.font_missing = true;
+    } else {
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                const int value = gdTrueColorGetRed(gdImageTrueColorPixel(cell, x, y));
+                glyph[static_cast<std::size_t>(y) * w + x] =
+                    static_cast<unsigned char>((value * (grey_levels - 1) + foreground_grey / 2) / foreground_grey);
+            }
+        }
+    }
+    gdImageDestroy(cell);
+}
+
+const Glyph &glyph_of(Drawing &d, char32_t c)
+{
+    auto found = d.glyphs.find(c);
+    if (found != d.glyphs.end())
+        return found->second;
+    if (d.glyphs.size() >= most_glyphs_kept)
+        d.glyphs.clear();
+    Glyph &glyph = d.glyphs[c];
+    draw_glyph(d, c, glyph);
+    return glyph;
+}
+
+// A frame image in the GIF's one palette: the greys, then the colour of
+// what does not change.
+gdImagePtr frame_image(int width, int height)
+{
+    gdImagePtr image = gdImageCreate(width, height);
+    if (!image)
+        return nullptr;
+    for (int i = 0; i < grey_levels; ++i) {
+        const int grey = (i * foreground_grey + (grey_levels - 1) / 2) / (grey_levels - 1);
+        gdImageColorAllocate(image, grey, grey, grey);
+    }
+    gdImageColorAllocate(image, 255, 0, 255);
+    return image;
+}
+
+void write_frame(Drawing &d, gdImagePtr image, int left, int top, long long hold)
+{
+    long long delay = (hold + 5) / 10;
+    gdImageGifAnimAddCtx(image, &d.output.context, 0, left, top, static_cast<int>(std::min(delay, longest_delay)),
+                         gdDisposalNone, nullptr);
+    // The rest of a long stand: a pixel that changes nothing.
+    while ((delay -= longest_delay) > 0 && !d.output.over) {
+        gdImagePtr still = frame_image(1, 1);
+        if (!still) {
+            d.output.over = true;
+            break;
+        }
+        gdImageColorTransparent(still, unchanged);
+        gdImageSetPixel(still, 0, 0, unchanged);
+        gdImageGifAnimAddCtx(still, &d.output.context, 0, 0, 0, static_cast<int>(std::min(delay, longest_delay)),
+                             gdDisposalNone, nullptr);
+        gdImageDestroy(still);
+    }
+}
+
+void flush_pending(Drawing &d)
+{
+    if (!d.pending)
+        return;
+    write_frame(d, d.pending, d.pending_left, d.pending_top, d.pending_hold);
+    gdImageDestroy(d.pending);
+    d.pending = nullptr;
+}
+
+void hold_as_pending(Drawing &d, gdImagePtr image, int left, int top, long long hold)
+{
+    flush_pending(d);
+    d.pending = image;
+    d.pending_left = left;
+    d.pending_top = top;
+    d.pending_hold = hold;
+}
+
+// The first frame: the whole picture.
+bool draw_first_frame(Drawing &d, const GifFrames &gif, const KeptFrame &frame, std::size_t &at)
+{
+    const int w = d.look.cell_width, h = d.look.cell_height;
+    gdImagePtr image = frame_image(d.columns * w, d.lines * h);
+    if (!image)
+        return false;
+    for (std::uint32_t i = 0; i < frame.lines; ++i) {
+        const KeptLine change = read_gif_line(gif, at);
+        if (change.line >= d.lines)
+            continue;
+        for (int column = 0; column < d.columns; ++column)
+            d.shown[static_cast<std::size_t>(change.line) * d.columns + column] = kept_cell(gif, change, column);
+    }
+    for (int line = 0; line < d.lines; ++line) {
+        for (int column = 0; column < d.columns; ++column) {
+            const Glyph &glyph = glyph_of(d, d.shown[static_cast<std::size_t>(line) * d.columns + column]);
+            for (int y = 0; y < h; ++y) {
+                for (int x = 0; x < w; ++x)
+                    gdImageSetPixel(image, column * w + x, line * h + y, glyph[static_cast<std::size_t>(y) * w + x]);
+            }
+        }
+    }
+    hold_as_pending(d, image, 0, 0, frame.hold);
+    return true;
+}
+
+struct Box {
+    int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;  // right and bottom included
+    void add(int x, int y)
+    {
+        left = std::min(left, x);
+        top = std::min(top, y);
+        right = std::max(right, x);
+        bottom = std::max(bottom, y);
+    }
+    bool empty() const
+    {
+        return right < left;
+    }
+};
+
+// A later frame: the pixels whose grey changed, in the rectangle around
+// them, the rest of it transparent; none changed, the frame before stands
+// longer.
+bool draw_later_frame(Drawing &d, const GifFrames &gif, const KeptFrame &frame, std::size_t &at)
+{
+    const int w = d.look.cell_width, h = d.look.cell_height;
+    struct ChangedCell {
+        int line, column;
+        char32_t was, now;
+    };
+    std::vector<ChangedCell> cells;
+    for (std::uint32_t i = 0; i < frame.lines; ++i) {
+        const KeptLine change = read_gif_line(gif, at);
+        if (change.line >= d.lines)
+            continue;
+        for (int column = 0; column < d.columns; ++column) {
+            char32_t &shown = d.shown[static_cast<std::size_t>(change.line) * d.columns + column];
+            const char32_t now = kept_cell(gif, change, column);
+            if (shown != now) {
+                cells.push_back({change.line, column, shown, now});
+                shown = now;
+            }
+        }
+    }
+    Box box;
+    for (const ChangedCell &cell : cells) {
+        const Glyph was = glyph_of(d, cell.was);
+        const Glyph &now = glyph_of(d, cell.now);
+        for (std::size_t p = 0; p < was.size(); ++p) {
+            if (was[p] != now[p])
+                box.add(cell.column * w + static_cast<int>(p) % w, cell.line * h + static_cast<int>(p) / w);
+        }
+    }
+    if (box.empty()) {
+        d.pending_hold += frame.hold;
+        return true;
+    }
+    gdImagePtr image = frame_image(box.right - box.left + 1, box.bottom - box.top + 1);
+    if (!image)
+        return false;
+    gdImageColorTransparent(image, unchanged);
+    gdImageFilledRectangle(image, 0, 0, box.right - box.left, box.bottom - box.top, unchanged);
+    for (const ChangedCell &cell : cells) {
+        const Glyph was = glyph_of(d, cell.was);
+        const Glyph &now = glyph_of(d, cell.now);
+        for (std::size_t p = 0; p < was.size(); ++p) {
+            if (was[p] != now[p])
+                gdImageSetPixel(image, cell.column * w + static_cast<int>(p) % w - box.left,
+                                cell.line * h + static_cast<int>(p) / w - box.top, now[p]);
+        }
+    }
+    hold_as_pending(d, image, box.left, box.top, frame.hold);
+    return true;
+}
+
+}  // namespace
+
+bool gif_possible()
+{
+    return true;
+}
+
+Written make_gif(const GifFrames &gif, const Picture &picture, const GifLook &look, std::size_t limit,
+                std::string &out)
+{
+    out.clear();
+    Drawing d{look, picture_width(picture), picture_height(picture), {}, {}, false, {}, nullptr, 0, 0, 0};
+    const long long pixels = static_cast<long long>(d.columns) * look.cell_width * d.lines * look.cell_height;
+    if (pixels > max_gif_pixels || gif.frame_count == 0)
+        return Written::too_large;
+    d.shown.assign(static_cast<std::size_t>(d.columns) * d.lines, U' ');
+    // Room for all it may take at the start: it is never moved as it grows.
+    out.reserve(limit);
+    d.output.context.putC = put_byte;
+    d.output.context.putBuf = put_bytes;
+    d.output.out = &out;
+    d.output.limit = limit;
+    d.output.over = false;
+    gdFTUseFontConfig(1);
+
+    // The screen's size and the palette, for every frame.
+    gdImagePtr screen = frame_image(d.columns * look.cell_width, d.lines * look.cell_height);
+    if (!screen)
+        return Written::too_large;
+    gdImageGifAnimBeginCtx(screen, &d.output.context, 1, look.once ? -1 : 0);
+    gdImageDestroy(screen);
+
+    bool drawn = true;
+    std::size_t at = 0;
+    for (std::size_t k = 0; k < gif.frame_count && drawn && !d.output.over && !d.font_missing; ++k) {
+        const KeptFrame frame = read_gif_frame(gif, at);
+        drawn = k == 0 ? draw_first_frame(d, gif, frame, at) : draw_later_frame(d, gif, frame, at);
+    }
+    flush_pending(d);
+    if (d.pending)
+        gdImageDestroy(d.pending);
+    gdImageGifAnimEndCtx(&d.output.context);
+    // The fonts libgd keeps open, and fontconfig's configuration, which it
+    // loads for the first lookup and keeps for the process, go back.
+    gdFontCacheShutdown();
+    FcFini();
+    if (d.font_missing || !drawn || d.output.over) {
+        out.clear();
+        return d.font_missing ? Written::no_font : Written::too_large;
+    }
+    return Written::whole;
+}
+
+}  // namespace rds2cast

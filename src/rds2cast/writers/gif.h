@@ -1,0 +1,59 @@
+// An animated GIF of a recording as a terminal shows it: each cell of the
+// picture a character of a monospaced font (DejaVu Sans Mono, found through
+// fontconfig), drawn by FreeType, light grey on black as in the SVG, in a
+// palette of 15 greys. The first frame is the whole picture; each later one
+// holds only the rectangle of pixels that changed against the one before,
+// its unchanged pixels transparent, and is laid over it. Each frame carries
+// how long it stands, in hundredths of a second (GIF's unit) rounded to the
+// nearest; one that would stand longer than GIF can say (655.35 s) goes on
+// in empty frames. The encoding is libgd's.
+#pragma once
+
+#include "rds2cast/picture.h"
+#include "rds2cast/writers/gif_frames.h"
+#include "rds2cast/writers/writer.h"
+
+#include <cstddef>
+#include <string>
+
+namespace rds2cast {
+
+struct GifLook {
+    int cell_width = 9;  // pixels, as the SVG's
+    int cell_height = 18;
+    bool once = false;  // plays once, where it loops without end
+};
+
+// A cell is at least 4 by 8 pixels and at most 32 by 64; the picture at most
+// 2304 by 2304 pixels' worth, the SVG's cell at the largest picture.
+constexpr int min_gif_cell_width = 4;
+constexpr int max_gif_cell_width = 32;
+constexpr int min_gif_cell_height = 8;
+constexpr int max_gif_cell_height = 64;
+constexpr long long max_gif_pixels = 2304LL * 2304;
+
+// Whether this rds2cast can make a GIF (its build had libgd).
+bool gif_possible();
+// The GIF of the frames, the picture's size, at most limit bytes: it is
+// found to be larger as it grows.
+Written make_gif(const GifFrames &frames, const Picture &picture, const GifLook &look, std::size_t limit,
+                std::string &out);
+
+// A frame held for no time is never seen. The others are kept as they
+// change the picture, and the GIF is drawn from them at the end, once the
+// picture's size is known.
+class GifWriter final : public Writer {
+public:
+    GifWriter(const GifLook &look, std::size_t bound);
+    void take_sent(const char *bytes, std::size_t size) override;
+    void take_frame(Picture &picture, long long from, long long duration) override;
+    std::size_t size_at_least() const override;
+    Written finish(Picture &picture, long long from, long long duration, std::string &out) override;
+
+private:
+    const GifLook &look;
+    std::size_t bound;
+    GifFrames frames;
+};
+
+}  // namespace rds2cast
