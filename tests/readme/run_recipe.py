@@ -39,7 +39,7 @@ def files_under(top):
     return sorted(os.path.relpath(os.path.join(d, n), top) for d, _, names in os.walk(top) for n in names)
 
 
-def problems_of(recipe, samples, kiroman, rds2cast, shown_svg):
+def problems_of(recipe, samples, kiroman, rds2cast, shown):
     problems = []
     with tempfile.TemporaryDirectory(prefix='kiroman-recipe-') as work:
         tree = os.path.join(work, 'tree')
@@ -71,8 +71,10 @@ def problems_of(recipe, samples, kiroman, rds2cast, shown_svg):
                     recording = f.read()
                 with open(os.path.join(newest, 'rising_square.cast'), 'rb') as f:
                     header = json.loads(f.readline())
-                with open(os.path.join(newest, 'rising_square.svg'), 'rb') as f:
-                    svg = f.read()
+                made_files = {}
+                for kind in 'svg', 'gif', 'html':
+                    with open(os.path.join(newest, 'rising_square.' + kind), 'rb') as f:
+                        made_files[kind] = f.read()
             except (OSError, ValueError) as e:
                 problems.append('run %d: %s' % (attempt, e))
                 continue
@@ -81,8 +83,14 @@ def problems_of(recipe, samples, kiroman, rds2cast, shown_svg):
                 problems.append('run %d: not a recording of the animation: %r' % (attempt, recording[:60]))
             if header.get('version') != 2 or header.get('title') != 'rising_square.rds':
                 problems.append('run %d: the cast begins %r' % (attempt, header))
-            if svg != shown_svg:
-                problems.append('run %d: the SVG is not the one the README shows: %r' % (attempt, svg[:60]))
+            # The SVG and the page are the README's bytes for bytes; the
+            # GIF's glyphs are the font's and the library's of this machine.
+            for kind in 'svg', 'html':
+                if made_files[kind] != shown[kind]:
+                    problems.append('run %d: the %s is not the one the README shows: %r'
+                                    % (attempt, kind, made_files[kind][:60]))
+            if not (made_files['gif'].startswith(b'GIF89a') and made_files['gif'].endswith(b';')):
+                problems.append('run %d: not a whole GIF: %r' % (attempt, made_files['gif'][:60]))
             recordings.append(recording)
         if len(recordings) == 2 and recordings[0] != recordings[1]:
             problems.append('the second recording differs from the first')
@@ -97,16 +105,18 @@ def main():
     if len(args) != 4:
         sys.exit(__doc__)
     readme, samples, kiroman, rds2cast = args
-    # The README shows the SVG that its recipe makes.
-    with open(os.path.join(os.path.dirname(os.path.abspath(readme)), 'doc', 'rising_square.svg'), 'rb') as f:
-        shown_svg = f.read()
+    # The README shows the SVG and the page that its recipe makes.
+    shown = {}
+    for kind in 'svg', 'html':
+        with open(os.path.join(os.path.dirname(os.path.abspath(readme)), 'doc', 'rising_square.' + kind), 'rb') as f:
+            shown[kind] = f.read()
     if self_test:
-        problems = problems_of(OLD_RECIPE, samples, kiroman, rds2cast, shown_svg)
+        problems = problems_of(OLD_RECIPE, samples, kiroman, rds2cast, shown)
         if not problems:
             sys.exit('the check passed the recipe that records in the tree')
         print('the recipe that records in the tree fails the check:\n  ' + '\n  '.join(problems))
         return
-    problems = problems_of(recipe_of(readme), samples, kiroman, rds2cast, shown_svg)
+    problems = problems_of(recipe_of(readme), samples, kiroman, rds2cast, shown)
     for p in problems:
         print(p)
     if problems:
