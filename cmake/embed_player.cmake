@@ -1,6 +1,8 @@
 # Writes OUT, a C++ file that defines player_assets (src/rds2cast/writers/
 # player_assets.h) from the web player's package in PACKAGE: its version, its
-# bundled script and style, and its licence. A script or a style that could
+# bundled script and style, and its licences: the player's own, then that of
+# solid-js, which its bundle compiles in (the script must carry both
+# notices, and does so in the page). A script or a style that could
 # end the element it is put in (</script, </style) or a licence that could
 # end the comment it is put in (-->) fails the build: the page could not
 # hold them as they are.
@@ -11,7 +13,11 @@ file(READ ${PACKAGE}/package.json package_json)
 string(JSON version GET "${package_json}" version)
 set(script_file ${PACKAGE}/dist/bundle/asciinema-player.min.js)
 set(style_file ${PACKAGE}/dist/bundle/asciinema-player.css)
-set(licence_file ${PACKAGE}/LICENSE)
+set(solid_licence_file ${PACKAGE}/../solid-js/LICENSE)
+set(licence_file ${OUT}.licence)
+file(READ ${PACKAGE}/LICENSE player_licence)
+file(READ ${solid_licence_file} solid_licence)
+file(WRITE ${licence_file} "${player_licence}\nIts bundle holds solid-js, under this licence:\n\n${solid_licence}")
 
 function(check_free_of file pattern)
   file(READ ${file} text)

@@ -33,7 +33,7 @@ void append_page_start(std::string &out, const std::string &title)
     const PlayerAssets &player = player_assets;
     out += "<!DOCTYPE html>\n<!--\nThe player is asciinema-player ";
     append(out, player.version);
-    out += ", under this licence:\n\n";
+    out += ", under these licences:\n\n";
     append(out, player.licence);
     out += "-->\n<html><head><meta charset=\"utf-8\">\n<title>";
     append_html_text(out, title);
