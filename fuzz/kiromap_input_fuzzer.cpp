@@ -1,5 +1,5 @@
 // kiromap's readers on arbitrary bytes: the picture reader (every format
-// stb_image is built with here), the text-art reader and the listing
+// the build's decoders read), the text-art reader and the listing
 // reader, each within bounds small enough that no input runs long under
 // the sanitizers. What they give must be a depth map kiroman reads; and a
 // listing that kiroman made from any map must reveal that map's digits,
@@ -35,6 +35,8 @@ Budget small_budget()
     Budget budget;
     budget.bounds.frame_pixels = 1 << 18;
     budget.bounds.art_side = 512;
+    budget.bounds.picture_pixels = 1 << 18;
+    budget.bounds.decoder_bytes = std::size_t{16} << 20;
     budget.bounds.total_pixels = 1 << 20;
     budget.bounds.blocks = 16;
     return budget;
@@ -59,12 +61,12 @@ void read_pictures(const Bytes &bytes, bool inverted)
     DepthRange range;
     range.nearest = 9;
     std::vector<PictureCells> frames;
-    read_picture(bytes, budget, [&](const PictureFrame &frame) {
-        require(static_cast<long long>(frame.grey.width) * frame.grey.height <= budget.bounds.frame_pixels,
+    read_picture(bytes, frame_size_wanted(), budget, [&](const PictureFrame &frame) {
+        require(static_cast<long long>(frame.width) * frame.height <= budget.bounds.picture_pixels,
                 "a frame within the bound");
-        require(frame.alpha.width == frame.grey.width && frame.alpha.height == frame.grey.height,
-                "grey and opacity of one size");
-        CellSize size = block_size(frame.grey.width, frame.grey.height, 2, true, SizeChoice(), largest_block());
+        const std::size_t pixels = static_cast<std::size_t>(frame.width) * static_cast<std::size_t>(frame.height);
+        require(frame.grey.size() == pixels && frame.alpha.size() == pixels, "grey and opacity of the frame's size");
+        CellSize size = block_size(frame.width, frame.height, 2, true, SizeChoice(), largest_block());
         require(size.width >= 1 && size.width <= max_row_digits && size.rows >= 1 && size.rows <= max_image_rows,
                 "a block within kiroman's limits");
         frames.push_back(picture_cells(frame, size.width, size.rows));

@@ -10,9 +10,16 @@ enum class Fault {
     input_missing,
     input_unreadable,
     input_too_large,
+    picture_empty,
     picture_unknown,
+    format_not_read,  // the format's name in the failure's format
     picture_corrupt,
     picture_too_large,  // width and height in the failure's numbers
+    animation_too_large,  // width and height in the failure's numbers
+    picture_needs_memory,  // past the bounds' decoder_bytes
+    jpeg_too_many_scans,
+    jpeg_precision_unread,  // 12 or 16 bits a sample
+    tiff_kind_unread,       // samples the RGBA reading does not take
     art_too_large,      // width and height in the failure's numbers
     art_not_text,
     not_a_listing,      // the line in the failure's first number
@@ -31,6 +38,7 @@ enum class Fault {
 struct Failure {
     Fault fault = Fault::none;
     const char *name = "";  // the input as named on the command line
+    const char *format = "";  // a picture's format, by its name
     int numbers[2] = {0, 0};
 };
 

@@ -7,6 +7,7 @@
 #include "kiromap/picture_reader.h"
 #include "kiromap/reveal.h"
 #include "kiromap/scaling.h"
+#include "stereogram/cell_rule.h"
 
 #include <algorithm>
 #include <string>
@@ -36,15 +37,20 @@ Failure map_picture(const MapOptions &o, const char *name, const Bytes &bytes, B
                     DepthMap &map, MapNotes &notes)
 {
     std::vector<PictureCells> frames;
-    PictureRead read = read_picture(bytes, budget, [&](const PictureFrame &frame) {
-        CellSize size = block_size(frame.grey.width, frame.grey.height, 2, true, o.size, room);
+    // A frame brought down while decoded keeps the picture's aspect, and is
+    // still larger than any block.
+    PictureRead read = read_picture(bytes, frame_size_wanted(), budget, [&](const PictureFrame &frame) {
+        CellSize size = block_size(frame.width, frame.height, 2, true, o.size, room);
         frames.push_back(picture_cells(frame, size.width, size.rows));
         return Fault::none;
     });
-    if (read.fault != Fault::none)
-        return failure_of(read.fault, name, read.width, read.height);
+    if (read.fault != Fault::none) {
+        Failure failure = failure_of(read.fault, name, read.width, read.height);
+        failure.format = format_name(read.format);
+        return failure;
+    }
     const NearnessRule rule = nearness_rule(frames, o.inverted, o.absolute, level_count(o.range));
-    long long digit_cells[10] = {};
+    long long digit_cells[depth_levels] = {};
     long long cells = 0;
     for (const PictureCells &frame : frames) {
         const Grid digits = depth_digits(nearness_of(frame, rule), o.range);
@@ -53,7 +59,7 @@ Failure map_picture(const MapOptions &o, const char *name, const Bytes &bytes, B
         cells += static_cast<long long>(digits.cells.size());
         add_block(map, digits);
     }
-    const long long *most = std::max_element(digit_cells, digit_cells + 10);
+    const long long *most = std::max_element(digit_cells, digit_cells + depth_levels);
     if (*most * 100 >= cells * flat_percent)
         notes.flat.push_back({name, static_cast<int>(most - digit_cells)});
     return Failure();

@@ -129,7 +129,7 @@ int spread_value(int grey, const NearnessRule &rule)
 }
 
 // The values of the cells that the spread goes by, each as spread_value
-// gives it under the rule: the solid cells where there are any, since the
+// gives it under the rule: the solid cells where they differ, since the
 // grey of a cell only in part opaque is known only roughly; else the opaque.
 Histogram opaque_values(const std::vector<PictureCells> &frames, const NearnessRule &rule)
 {
@@ -146,17 +146,25 @@ Histogram opaque_values(const std::vector<PictureCells> &frames, const NearnessR
                 solid.add(v);
         }
     }
-    return solid.total > 0 ? solid : opaque;
+    // Solid cells all of one brightness (where only the ground is solid, the
+    // figure fading into it) tell nothing of the figure's: then the opaque.
+    int low = 0;
+    int high = 0;
+    solid.ends(low, high);
+    return solid.total > 0 && high - low > flat_span ? solid : opaque;
 }
 
 }  // namespace
 
 PictureCells picture_cells(const PictureFrame &frame, int width, int rows)
 {
-    Grid shown = frame.grey;
-    for (std::size_t i = 0; i < shown.cells.size(); ++i)
-        shown.cells[i] = static_cast<unsigned char>((frame.grey.cells[i] * frame.alpha.cells[i] + 127) / 255);
-    return {scale_grid(shown, width, rows), scale_grid(frame.alpha, width, rows)};
+    Grid shown(frame.width, frame.height, 0);
+    Grid alpha(frame.width, frame.height, 0);
+    for (std::size_t i = 0; i < shown.cells.size(); ++i) {
+        shown.cells[i] = static_cast<unsigned char>((frame.grey[i] * frame.alpha[i] + 127) / 255);
+        alpha.cells[i] = frame.alpha[i];
+    }
+    return {scale_grid(shown, width, rows), scale_grid(alpha, width, rows)};
 }
 
 NearnessRule nearness_rule(const std::vector<PictureCells> &frames, bool inverted, bool absolute, int levels)

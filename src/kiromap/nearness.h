@@ -15,7 +15,7 @@
 #pragma once
 
 #include "kiromap/grid.h"
-#include "kiromap/picture_reader.h"
+#include "kiromap/picture_frame.h"
 
 #include <vector>
 

@@ -1,37 +1,29 @@
-// Pictures as grey and opacity, through stb_image: PNG, JPEG, GIF, BMP, and
-// the binary netpbm pictures (PGM, PPM). An animated GIF gives each of its
-// frames in turn.
+// Pictures as grey and opacity. The format is told by the picture's first
+// bytes (kiromap/picture_format.h) and each is read by its decoder
+// (kiromap/picture_decoders.h); an animation (GIF, WebP) gives each of its
+// frames in turn. What the grey becomes is the nearness rule's
+// (kiromap/nearness.h).
 #pragma once
 
 #include "kiromap/budget.h"
-#include "kiromap/grid.h"
 #include "kiromap/input.h"
-
-#include <functional>
+#include "kiromap/picture_decoders.h"
+#include "kiromap/picture_frame.h"
 
 namespace kiromap {
 
-// One frame, one pixel a cell: its brightness (0 black, 255 white) and its
-// opacity (0 transparent, 255 opaque), both of the picture's size.
-struct PictureFrame {
-    Grid grey;
-    Grid alpha;
-};
+// The frames as grey and opacity, at the picture's size or brought down
+// from it (its aspect kept), never below `wanted`; the picture's own size is
+// in the answer. The size is checked against the budget's bounds before
+// anything is decoded, and each frame is taken from the budget before the
+// sink has it. An empty input is picture_empty, bytes of no format known
+// picture_unknown, a format known that this build does not read
+// format_not_read; a picture cut short or with bytes its decoder cannot
+// read is corrupt.
+PictureRead read_picture(const Bytes &bytes, PictureSize wanted, Budget &budget, const PictureFrameSink &sink);
 
-// Takes each frame; anything but Fault::none stops the reading with that
-// fault.
-using FrameSink = std::function<Fault(const PictureFrame &frame)>;
-
-struct PictureRead {
-    Fault fault = Fault::none;
-    int width = 0;  // the picture's size, once its header was read
-    int height = 0;
-};
-
-// The size is checked against the budget's frame bound before anything is
-// decoded, and each frame is taken from the budget before the sink has it.
-// A picture cut short or with bytes the decoder cannot read is corrupt;
-// bytes of no format known are picture_unknown.
-PictureRead read_picture(const Bytes &bytes, Budget &budget, const FrameSink &sink);
+// The least a frame may be brought down to for any block kiroman draws: the
+// largest block, a row two pixels tall.
+PictureSize frame_size_wanted();
 
 }  // namespace kiromap

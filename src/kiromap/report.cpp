@@ -2,6 +2,7 @@
 
 #include "console/screen.h"
 #include "kiromap/messages.h"
+#include "kiromap/picture_format.h"
 #include "kiromap/usage.h"
 
 namespace kiromap {
@@ -48,14 +49,35 @@ void show_failure(const Failure &failure, const Bounds &bounds)
     case Fault::input_too_large:
         show_message(msg_map_input_too_large, name, static_cast<int>(bounds.input_bytes >> 20));
         break;
+    case Fault::picture_empty:
+        show_message(msg_map_picture_empty, name, formats_read_here());
+        break;
     case Fault::picture_unknown:
-        show_message(msg_map_picture_unknown, name);
+        show_message(msg_map_picture_unknown, name, formats_read_here());
+        break;
+    case Fault::format_not_read:
+        show_message(msg_map_format_not_read, name, failure.format, formats_read_here());
         break;
     case Fault::picture_corrupt:
         show_message(msg_map_picture_corrupt, name);
         break;
     case Fault::picture_too_large:
-        show_message(msg_map_picture_too_large, name, n[0], n[1], static_cast<int>(bounds.frame_pixels));
+        show_message(msg_map_picture_too_large, name, n[0], n[1], static_cast<int>(bounds.picture_pixels));
+        break;
+    case Fault::animation_too_large:
+        show_message(msg_map_animation_too_large, name, n[0], n[1], static_cast<int>(bounds.frame_pixels));
+        break;
+    case Fault::picture_needs_memory:
+        show_message(msg_map_picture_needs_memory, name, static_cast<int>(bounds.decoder_bytes >> 20));
+        break;
+    case Fault::jpeg_too_many_scans:
+        show_message(msg_map_jpeg_too_many_scans, name, bounds.jpeg_scans);
+        break;
+    case Fault::jpeg_precision_unread:
+        show_message(msg_map_jpeg_precision_unread, name);
+        break;
+    case Fault::tiff_kind_unread:
+        show_message(msg_map_tiff_kind_unread, name);
         break;
     case Fault::art_too_large:
         show_message(msg_map_art_too_large, name, n[0], n[1], bounds.art_side, bounds.art_side);

@@ -14,9 +14,14 @@ Each case is a dict:
               block, and must come back cell for cell away from depth drops
   posix_only  why the case cannot run under Wine, where it cannot
   group       the section it stands in, which ctest runs as one entry
+  seconds     the run must end within this many seconds (a bound on its work)
+  max_rss_mib the run's peak resident memory must stay within this (Linux)
+  windows     fields that stand in for the case's own under Wine, where the
+              Windows build reads fewer formats
 """
 import os
 import re
+import struct
 
 import pictures as p
 from PIL import Image
@@ -200,6 +205,9 @@ for what, image, args, expected in [
         ('a grey figure on white stands out', p.disc(background=255, ink=128), [], ('0', '2', '012')),
         # Its rim, where a cell is partly transparent, stands a step lower.
         ('red on transparency stands at the nearest digit', RED_ON_CLEAR, [], ('0', '2', '012')),
+        # Only the ground is solid where the opacity rises to the right; the
+        # figures, less opaque, still stand out of it (the middle is a hole).
+        ('figures fading in over a solid ground stand out', p.translucent(), [], ('0', '0', '012')),
         ('a dim ramp reaches every digit', p.ramp().point(lambda v: 40 + v // 8), ['--depth=0-9'],
          ('0', '5', '0123456789')),
         ('--invert sinks the figure into its ground', p.disc(background=255, ink=0), ['--invert'], ('2', '0', '012')),
@@ -229,12 +237,97 @@ for what, image, args, digit in [
 
 # --- pictures: formats and frames -----------------------------------------------
 group('picture_formats')
-# ('same as', names): the map equals kiromap's maps of each name, one after another.
+# ('same as', names[, args]): the map equals kiromap's maps of each name, one
+# after another, with the same arguments before it; ('close to', names, args,
+# share): the same but for cells one digit off, at most that share of them.
 for fmt, name, options in [('GIF', 'disc.gif', {}), ('BMP', 'disc.bmp', {}), ('PPM', 'disc.pgm', {}),
                            ('PPM', 'disc.ppm', {})]:
     image = p.disc() if name != 'disc.ppm' else p.disc(mode='RGB', ink=(255, 255, 255))
     case('%s gives the PNG\'s map' % name, [name], 0, ('same as', ['disc.png']),
          files={name: p.encoded(image, fmt, **options), 'disc.png': DISC})
+
+# Every format and depth read, against its 8-bit PNG twin, over all ten
+# digits, so that a sample read wrong by a level or two shows.
+STEPS, COLOURS, TRANSLUCENT = p.steps(), p.colours(), p.translucent()
+BLACK_WHITE = STEPS.point(lambda v: 255 if v >= 128 else 0)
+STEPS_INDEXED, STEPS_PALETTE = p.paletted(STEPS.convert('RGB'))
+COLOURS_INDEXED, COLOURS_PALETTE = p.paletted(COLOURS)
+TWINS = [
+    # (what, the picture's bytes, its twin, exact)
+    ('a 1-bit grey PNG', p.png_of(BLACK_WHITE.convert('L'), bits=1), BLACK_WHITE, True),
+    ('a 2-bit grey PNG', p.png_of(STEPS, bits=2), STEPS.point(lambda v: (v >> 6) * 85), True),
+    ('an 8-bit grey PNG written here', p.png_of(STEPS), STEPS, True),
+    ('a 16-bit grey PNG', p.png_of(STEPS, bits=16), STEPS, True),
+    ('a 16-bit RGB PNG', p.png_of(COLOURS, bits=16), COLOURS, True),
+    ('a 16-bit RGBA PNG', p.png_of(TRANSLUCENT, bits=16), TRANSLUCENT, True),
+    ('an interlaced grey PNG', p.png_of(STEPS, interlaced=True), STEPS, True),
+    ('an interlaced RGBA PNG', p.png_of(TRANSLUCENT, interlaced=True), TRANSLUCENT, True),
+    ('an interlaced 16-bit PNG of a size off the grid', p.png_of(p.steps(37, 11), bits=16, interlaced=True),
+     p.steps(37, 11), True),
+    ('a grey and alpha PNG', p.png_of(TRANSLUCENT.convert('LA')), TRANSLUCENT.convert('LA'), True),
+    ('a paletted PNG', p.png_of(COLOURS_INDEXED, palette=COLOURS_PALETTE), COLOURS, True),
+    ('a paletted PNG with transparency', p.png_of(COLOURS_INDEXED, palette=COLOURS_PALETTE, transparent=b'\xff\x00'),
+     p.with_transparent_colour(COLOURS, COLOURS_PALETTE[1]), True),
+    ('a 4-bit paletted PNG', p.png_of(STEPS_INDEXED, bits=4, palette=STEPS_PALETTE), STEPS.convert('RGB'), True),
+    ('a grey PNG with a transparent grey', p.png_of(STEPS, transparent=b'\x00\xff'),
+     p.with_transparent_colour(STEPS.convert('RGB'), (255, 255, 255)), True),
+    ('a 512x512 16-bit PGM', p.netpbm(p.steps(512, 512), 'P5', bits=16), p.steps(512, 512), True),
+    ('a 16-bit PPM', p.netpbm(COLOURS, 'P6', bits=16), COLOURS, True),
+    ('an 8-bit PGM', p.netpbm(STEPS, 'P5'), STEPS, True),
+    ('a plain (ASCII) PGM', p.netpbm(STEPS, 'P2'), STEPS, True),
+    ('a plain (ASCII) PPM', p.netpbm(COLOURS, 'P3'), COLOURS, True),
+    ('a plain 16-bit PPM', p.netpbm(COLOURS, 'P3', bits=16), COLOURS, True),
+    ('a PBM', p.netpbm(STEPS, 'P4'), BLACK_WHITE, True),
+    ('a plain (ASCII) PBM', p.netpbm(STEPS, 'P1'), BLACK_WHITE, True),
+    ('a PAM of grey', p.netpbm(STEPS, 'P7'), STEPS, True),
+    ('a PAM of RGB with alpha', p.netpbm(TRANSLUCENT, 'P7'), TRANSLUCENT, True),
+    ('a 16-bit PAM of RGB with alpha', p.netpbm(TRANSLUCENT, 'P7', bits=16), TRANSLUCENT, True),
+    ('a 24-bit BMP', p.bmp(COLOURS), COLOURS, True),
+    ('a top-down BMP (a negative height)', p.bmp(COLOURS, top_down=True), COLOURS, True),
+    ('an RLE8 BMP', p.bmp(COLOURS, 'RLE8'), COLOURS, True),
+    ('an RLE4 BMP', p.bmp(STEPS, 'RLE4'), STEPS.convert('RGB'), True),
+    ('an 8-bit BMP', p.encoded(STEPS, 'BMP'), STEPS, True),
+    ('a 1-bit BMP', p.encoded(BLACK_WHITE.convert('1'), 'BMP'), BLACK_WHITE, True),
+    ('a lossless WebP', p.encoded(COLOURS, 'WEBP', lossless=True), COLOURS, True),
+    ('a lossless WebP with alpha', p.encoded(TRANSLUCENT, 'WEBP', lossless=True, exact=True), TRANSLUCENT, True),
+    ('a lossy WebP', p.encoded(STEPS.convert('RGB'), 'WEBP', quality=95), STEPS, False),
+    ('an LZW TIFF', p.encoded(COLOURS, 'TIFF', compression='tiff_lzw'), COLOURS, True),
+    ('a grey TIFF', p.encoded(STEPS, 'TIFF'), STEPS, True),
+    ('a 16-bit grey TIFF', p.encoded(STEPS.convert('I').point(lambda v: v * 257).convert('I;16'), 'TIFF'), STEPS, True),
+    # libtiff gives the colours multiplied by the opacity, which cannot be undone exactly.
+    ('an RGBA TIFF, deflated', p.encoded(TRANSLUCENT, 'TIFF', compression='tiff_adobe_deflate'), TRANSLUCENT, False),
+    ('a tiled TIFF', p.tiled_tiff(COLOURS), COLOURS, True),
+    ('a grey JPEG', p.encoded(STEPS, 'JPEG', quality=95), STEPS, False),
+    ('a colour JPEG', p.encoded(COLOURS, 'JPEG', quality=95), COLOURS, False),
+    ('a progressive JPEG', p.encoded(COLOURS, 'JPEG', quality=95, progressive=True), COLOURS, False),
+    ('a CMYK JPEG (Adobe, inverted)', p.encoded(COLOURS.convert('CMYK'), 'JPEG', quality=95), COLOURS, False),
+    ('an arithmetic-coded JPEG', p.arithmetic_jpeg(STEPS), STEPS, False),
+]
+READ_HERE = 'PNG, JPEG, GIF, BMP, PNM (PBM, PGM, PPM), PAM, WebP, TIFF'
+READ_ON_WINDOWS = 'PNG, JPEG, GIF, BMP, TIFF'
+
+
+def not_read(name, fmt, read_here=READ_HERE):
+    return text('\n%s は %s の画像で，この版の KIROMAP では読めません．読める形式は %s です．\n' % (name, fmt, read_here))
+
+
+# The formats that the Windows build does not read, by their first bytes.
+NOT_ON_WINDOWS = {b'P1': 'PNM', b'P2': 'PNM', b'P3': 'PNM', b'P4': 'PNM', b'P5': 'PNM', b'P6': 'PNM', b'P7': 'PAM',
+                  b'RI': 'WebP'}
+for what, picture, twin, exact in TWINS:
+    args = ['--depth', '0-9']
+    missing = NOT_ON_WINDOWS.get(picture[:2])
+    # WIC gives a JPEG's colours, not its brightness as libjpeg does: its
+    # grey is made from them, which rounds a level off more often.
+    # WIC brings 16 bits down to 8 by dropping the low byte, not to the
+    # nearest value: a level lower at times.
+    windows = dict(status=1, stdout=b'', stderr=not_read('pic', missing, READ_ON_WINDOWS)) if missing else \
+        dict(stdout=('close to', ['twin.png'], args, 0.15)) if picture[:2] == b'\xff\xd8' else \
+        dict(stdout=('close to', ['twin.png'], args, 0.04)) if '16-bit' in what and picture[:4] == b'\x89PNG' else {}
+    case('%s gives its 8-bit PNG twin\'s map' % what, args + ['pic'], 0,
+         ('same as', ['twin.png'], args) if exact else ('close to', ['twin.png'], args, 0.04),
+         files={'pic': picture, 'twin.png': p.encoded(twin, 'PNG')}, windows=windows)
+
 # Found by the fuzzer: Debian's decoder would copy the empty chunk to a null pointer.
 case('a PNG whose first data chunk is empty gives the PNG\'s map', ['empty-first.png'], 0, ('same as', ['disc.png']),
      files={'empty-first.png': p.with_empty_first_data(DISC), 'disc.png': DISC})
@@ -245,6 +338,18 @@ case('a progressive JPEG', ['disc.jpg'], 0, digits_are(('0', '2', '012')),
 case('an animated GIF gives a block a frame', ['moving.gif'], 0, ('same as', ['left.png', 'right.png']),
      files={'moving.gif': p.animated_gif(FRAMES), 'left.png': p.encoded(FRAMES[0], 'PNG'),
             'right.png': p.encoded(FRAMES[1], 'PNG')}, round_trip=True)
+# Disposal: a frame cleared to transparency (2), or what lay under it put
+# back (3), before the next frame is drawn.
+GREY, WHITE = 0, 1
+HALF = (p.flat(10, 10, WHITE), p.flat(20, 10, GREY))
+case('a GIF frame disposed to the background leaves transparency', ['--width', '4', 'd.gif'], 0,
+     b'2200\r\n\r\n0022\r\n',
+     files={'d.gif': p.gif_of_frames(20, 10, [(0, 0, HALF[0], 2), (10, 0, p.flat(10, 10, WHITE), 1)])})
+# Brightness as it is: the grey put back must not pass for transparency.
+case('a GIF frame disposed to the previous puts back what lay under it', ['--absolute', '--width', '4', 'd.gif'], 0,
+     b'1111\r\n\r\n2211\r\n\r\n1122\r\n',
+     files={'d.gif': p.gif_of_frames(20, 10, [(0, 0, HALF[1], 1), (0, 0, p.flat(10, 10, WHITE), 3),
+                                              (10, 0, p.flat(10, 10, WHITE), 1)])})
 case('several pictures give a block each, in order', ['right.png', 'left.png'], 0, ('same as', ['right.png', 'left.png']),
      files={'left.png': p.encoded(FRAMES[0], 'PNG'), 'right.png': p.encoded(FRAMES[1], 'PNG')})
 case('a picture on standard input', ['-'], 0, ('same as', ['disc.png']), stdin=DISC, files={'disc.png': DISC})
@@ -345,10 +450,21 @@ for args in (['--art', '--reveal'], ['--art', '--invert'], ['--art', '--levels',
 case('a missing file', ['disc.png', 'missing.png'], 1, stderr=text('\nmissing.png が見つかりません．\n'),
      files={'disc.png': DISC})
 case('a directory cannot be read', ['adir'], 1, stderr=text('\nadir が読み込めません．\n'), dirs=['adir'])
-for name, content in [('text.png', b'not a picture at all\n'), ('empty.png', b''),
-                      ('tga.png', p.encoded(p.disc(), 'TGA'))]:
-    case('no known format: %s' % name, [name], 1, stderr=text('\n%s は読める画像の形式ではありません．\n' % name),
-         files={name: content})
+for name, content in [('text.png', b'not a picture at all\n'), ('tga.png', p.encoded(p.disc(), 'TGA')),
+                      ('one.jpg', b'\xff'), ('almost.png', b'\x89PNG\r\n\x1a')]:
+    unknown = '\n%s は読める画像の形式ではありません．読める形式は %s です．\n'
+    case('no known format: %s' % name, [name], 1, stderr=text(unknown % (name, READ_HERE)), files={name: content},
+         windows=dict(stderr=text(unknown % (name, READ_ON_WINDOWS))))
+EMPTY = '\nempty.png は空です．読める画像の形式は %s です．\n'
+case('an empty file is said to be empty', ['empty.png'], 1, stderr=text(EMPTY % READ_HERE), files={'empty.png': b''},
+     windows=dict(stderr=text(EMPTY % READ_ON_WINDOWS)))
+# Known by their first bytes, whatever their names, and named.
+for fmt, content in [('SVG', b'<?xml version="1.0"?>\n<svg xmlns="http://www.w3.org/2000/svg"/>\n'),
+                     ('XPM', b'/* XPM */\nstatic char *x[] = {"1 1 1 1", "a c #000000", "a"};\n'),
+                     ('HEIF', b'\0\0\0\x18ftypheic\0\0\0\0mif1heic'),
+                     ('PDF', b'%PDF-1.4\n')]:
+    case('a format known but not read: %s' % fmt, ['pic.png'], 1, stderr=not_read('pic.png', fmt),
+         files={'pic.png': content}, windows=dict(stderr=not_read('pic.png', fmt, READ_ON_WINDOWS)))
 CORRUPT = text('\nbad.pic の画像が壊れているか，途中で切れています．\n')
 GIF = p.encoded(p.disc(), 'GIF')
 JPEG = p.encoded(p.disc(), 'JPEG')
@@ -356,15 +472,51 @@ for what, content in [('a PNG cut short', DISC[:len(DISC) // 2]),
                       ('a PNG whose data is broken', DISC[:60] + b'\xff' * 40 + DISC[100:]),
                       ('a JPEG cut short', JPEG[:len(JPEG) * 2 // 3]),
                       ('a GIF cut short', GIF[:len(GIF) // 2]),
-                      ('a GIF without its end', GIF[:-1]),
+
                       ('a BMP cut short', p.encoded(p.disc(), 'BMP')[:3000]),
                       ('a PGM cut short', p.encoded(p.disc(), 'PPM')[:3000]),
                       # Found by the fuzzer: Debian's decoder would write past its table.
                       ('a JPEG whose Huffman table claims 367 codes', fixture('huffman-overflow.jpg'))]:
     case('corrupt: %s' % what, ['bad.pic'], 1, stderr=CORRUPT, files={'bad.pic': content})
+# WIC takes a GIF whose frames are whole without the byte that ends it.
+case('corrupt: a GIF without its end', ['bad.pic'], 1, stderr=CORRUPT, files={'bad.pic': GIF[:-1]},
+     windows=dict(status=0, stderr=b'', stdout=digits_are(('0', '2', '012'))))
 case('a 10,000 x 10,000 PNG is refused before it is decoded', ['huge.png'], 1,
-     stderr=text('\nhuge.png の画像が大きすぎます（10000×10000 画素，16777216 画素まで）．\n'),
+     stderr=text('\nhuge.png の画像が大きすぎます（10000×10000 画素，67108864 画素まで）．\n'),
      files={'huge.png': p.black_png(10000, 10000)})
+# Hostile pictures: each refused or read within the bounds kiromap(1) states.
+HUFFMAN_OVERFLOW = fixture('huffman-overflow.jpg')
+for what, content in [('a JPEG whose Huffman table overruns, after fill bytes',
+                       p.with_fill_before(HUFFMAN_OVERFLOW, 0xC4)),
+                      ('a progressive JPEG of 100,000 scans repeating one', p.jpeg_of_repeated_scans(100000)),
+                      ('a PNM of a width past any int', b'P5 99999999999999999999 1 255\n\0'),
+                      ('a PNM of a height past 32 bits', b'P6\n1 4294967297\n255\n\0\0\0'),
+                      ('a PNM with no size', b'P5\n# nothing more\n'),
+                      ('a PAM with no height', b'P7\nWIDTH 2\nDEPTH 1\nMAXVAL 255\nENDHDR\n\0\0'),
+                      ('a BMP of height -2^31', p.bmp(p.colours())[:22] + b'\x00\x00\x00\x80' + p.bmp(p.colours())[26:]),
+                      ('a GIF frame past its canvas', p.gif_frame_past_canvas())]:
+    windows = {}
+    if what.startswith('a progressive JPEG of 100,000'):
+        windows = dict(stderr=text('\nbad.pic の JPEG はスキャンが多すぎます（1000 回まで）．\n'))
+    elif what.startswith('a BMP'):
+        windows = dict(stderr=text('\nbad.pic の画像が大きすぎます（120×2147483647 画素，67108864 画素まで）．\n'))
+    case('hostile, refused: %s' % what, ['bad.pic'], 1, stderr=CORRUPT, files={'bad.pic': content}, seconds=10,
+         windows=windows)
+case('hostile: a 1 MB PNG whose data inflates to 1 GiB is read as its rows', ['--width', '10', 'deep.png'], 0,
+     b'0000000000\r\n' * 5, flat('deep.png', 0), files={'deep.png': p.png_inflating_to(1000, 1000, 1 << 30)},
+     seconds=10, max_rss_mib=64)
+case('hostile: a JPEG of 2,688 valid scans stops at the 1001st', ['many.jpg'], 1,
+     stderr=text('\nmany.jpg の JPEG はスキャンが多すぎます（1000 回まで）．\n'),
+     files={'many.jpg': p.jpeg_of_many_scans()}, seconds=10)
+case('hostile: a PNM as large as its header says is refused before it is decoded', ['big.ppm'], 1,
+     stderr=text('\nbig.ppm の画像が大きすぎます（65536×65536 画素，67108864 画素まで）．\n'),
+     files={'big.ppm': b'P6\n65536 65536\n255\n' + b'\0' * 1000})
+case('hostile: a GIF canvas past the animations\' bound', ['big.gif'], 1,
+     stderr=text('\nbig.gif の動画が大きすぎます（5000×5000 画素，動画は 16777216 画素まで）．\n'),
+     files={'big.gif': b'GIF89a' + struct.pack('<HHBBB', 5000, 5000, 0, 0, 0) + b'\x3b'})
+# Phone photos: 50 megapixels, read within the memory kiromap(1) states.
+case('a 50-megapixel PNG is read within 256 MiB', ['--width', '8', 'photo.png'], 0, b'00000000\r\n' * 3,
+     flat('photo.png', 0), files={'photo.png': p.black_png(8660, 5774)}, max_rss_mib=256, posix_only='peak memory is measured on Linux')
 case('all frames together are bounded', ['big.png'] * 17, 1,
      stderr=text('\n原図の面が全部で大きすぎます（268435456 画素まで）．\n'), files={'big.png': p.black_png(4096, 4096)})
 case('at most 1000 blocks', ['--art'], 1, stderr=text('\n原図の面が多すぎます（1000 面まで）．\n'), stdin=b'#\n\n' * 1001)
@@ -394,3 +546,13 @@ case('a failed write to standard output', ['disc.png'], 1, stderr=text('\n標準
 for args in ['missing.png'], ['--art', '--reveal']:
     case('%s with a standard error that cannot be written' % ' '.join(args), args, 1, stderr=b'',
          stderr_to='/dev/full', posix_only='/dev/full is Linux\'s')
+
+
+# The Windows build names the formats it does not read, whatever the case
+# expects of the Linux build.
+for c in CASES:
+    pictures_named = [c['files'][a] for a in c['args'] if a in c.get('files', {})]
+    missing = [NOT_ON_WINDOWS.get(b[:2]) for b in pictures_named[:1] if NOT_ON_WINDOWS.get(b[:2])]
+    if missing and 'windows' not in c or missing and not c['windows']:
+        name = next(a for a in c['args'] if a in c['files'])
+        c['windows'] = dict(status=1, stdout=b'', stderr=not_read(name, missing[0], READ_ON_WINDOWS))

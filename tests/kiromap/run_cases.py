@@ -16,6 +16,7 @@ import runpy
 import subprocess
 import sys
 import tempfile
+import time
 import types
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -28,14 +29,35 @@ kiroman_runner = types.SimpleNamespace(
     **runpy.run_path(os.path.join(HERE, '..', 'e2e', 'run_cases.py'), run_name='kiroman_e2e_runner'))
 
 
-def run(command, args, work, system, stdin=b'', stdout_to=None, stderr_to=None):
+# Runs a command and writes its peak resident memory (KiB) to a file: the
+# peak of this wrapper's one child, not of every child the table ran.
+PEAK_WRAPPER = ('import resource, subprocess, sys\n'
+                'status = subprocess.call(sys.argv[2:])\n'
+                'open(sys.argv[1], "w").write(str(resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss))\n'
+                'sys.exit(status)\n')
+
+
+def run(command, args, work, system, stdin=b'', stdout_to=None, stderr_to=None, measure=None):
+    """The run's status, stdout and stderr; with a dict for `measure`, its
+    seconds go into it, and on Linux its peak resident memory in MiB."""
+    peak_file = None
+    if measure is not None and isinstance(system, kiroman_runner.Posix):
+        peak_file = os.path.join(os.fsdecode(work), '.peak-memory')
+        command = [sys.executable, '-c', PEAK_WRAPPER, peak_file] + command
     with contextlib.ExitStack() as stack:
         out = stack.enter_context(open(stdout_to, 'wb')) if stdout_to else subprocess.PIPE
         err = stack.enter_context(open(stderr_to, 'wb')) if stderr_to else subprocess.PIPE
         # In a session of its own, with no controlling terminal: the map's
         # size is then the same wherever the table runs.
+        started = time.monotonic()
         done = subprocess.run(command + [system.arg(a) for a in args], cwd=work, input=stdin, stdout=out,
                               stderr=err, timeout=120, env=system.env, start_new_session=True)
+    if measure is not None:
+        measure['seconds'] = time.monotonic() - started
+        if peak_file:
+            with open(peak_file) as f:
+                measure['max_rss_mib'] = int(f.read()) / 1024
+            os.remove(peak_file)
     return done.returncode, done.stdout or b'', done.stderr or b''
 
 
@@ -72,9 +94,27 @@ class CompanionPosix(kiroman_runner.Posix):
         return kiroman_runner.as_companion_writes(expected)
 
 
+def close_to(twin, share):
+    """A check that the map is the twin's but for cells one digit off, at
+    most `share` of them: what a lossy format does near an edge."""
+    def check(stdout):
+        mine, theirs = blocks_of(stdout), blocks_of(twin)
+        if not mine or not theirs or [(len(b), len(b[0])) for b in mine] != [(len(b), len(b[0])) for b in theirs]:
+            return 'not the twin\'s shape'
+        cells = [(a, b) for m, t in zip(mine, theirs) for rm, rt in zip(m, t) for a, b in zip(rm, rt)]
+        far = [(a, b) for a, b in cells if abs(int(a) - int(b)) > 1]
+        near = [(a, b) for a, b in cells if a != b]
+        if far or len(near) > share * len(cells):
+            return '%d cells more than a digit off, %d of %d off' % (len(far), len(near), len(cells))
+        return None
+    return check
+
+
 def run_case(kiromap, kiroman, case, system):
     if case.get('posix_only') and not isinstance(system, kiroman_runner.Posix):
         return None, case['posix_only']
+    if not isinstance(system, kiroman_runner.Posix):
+        case = dict(case, **case.get('windows', {}))
     with tempfile.TemporaryDirectory(prefix='kiromap-e2e-') as work_dir:
         work = os.fsencode(work_dir)
         for name, content in case.get('files', {}).items():
@@ -82,13 +122,19 @@ def run_case(kiromap, kiroman, case, system):
                 f.write(content)
         for name in case.get('dirs', []):
             os.makedirs(system.path(work, name), exist_ok=True)
+        measured = {}
         try:
             status, stdout, stderr = run(kiromap, case['args'], work, system, case.get('stdin', b''),
-                                         case.get('stdout_to'), case.get('stderr_to'))
+                                         case.get('stdout_to'), case.get('stderr_to'), measured)
         except subprocess.TimeoutExpired:
             return ['timed out (the run hung)'], None
         written = getattr(system, 'written', lambda expected: expected)
         problems = []
+        if case.get('seconds') and measured['seconds'] > case['seconds']:
+            problems.append('took %.1f s, more than %d' % (measured['seconds'], case['seconds']))
+        if case.get('max_rss_mib') and 'max_rss_mib' in measured:
+            if measured['max_rss_mib'] > case['max_rss_mib']:
+                problems.append('peak memory %d MiB, more than %d' % (measured['max_rss_mib'], case['max_rss_mib']))
         if status != case['status']:
             problems.append('status %d, expected %d' % (status, case['status']))
         if stderr != written(case['stderr']):
@@ -98,8 +144,12 @@ def run_case(kiromap, kiroman, case, system):
         if isinstance(expected, bytes):
             expected = written(expected)
         if isinstance(expected, tuple):
-            parts = [run(kiromap, [name], work, system)[1] for name in expected[1]]
-            expected = b'\r\n'.join(parts)
+            before = list(expected[2]) if len(expected) > 2 else []
+            parts = [run(kiromap, before + [name], work, system)[1] for name in expected[1]]
+            if expected[0] == 'close to':
+                expected = close_to(b'\r\n'.join(parts), expected[3])
+            else:
+                expected = b'\r\n'.join(parts)
         if callable(expected):
             problem = expected(stdout)
             if problem:

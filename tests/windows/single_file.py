@@ -7,7 +7,10 @@ that every Windows has, none of the compiler's runtime.
 import subprocess
 import sys
 
-SYSTEM_DLLS = {'kernel32.dll', 'msvcrt.dll', 'user32.dll', 'advapi32.dll', 'ntdll.dll', 'shell32.dll'}
+# ole32 and windowscodecs are COM and the imaging component, which every
+# Windows since XP SP3 has.
+SYSTEM_DLLS = {'kernel32.dll', 'msvcrt.dll', 'user32.dll', 'advapi32.dll', 'ntdll.dll', 'shell32.dll', 'ole32.dll',
+               'windowscodecs.dll'}
 
 
 def main():

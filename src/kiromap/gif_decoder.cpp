@@ -1,0 +1,246 @@
+// GIF through giflib, a record at a time (never the whole file's frames at
+// once), and put together here: each frame is drawn onto the canvas where
+// its own rectangle says, its transparent pixels leaving what is there;
+// then its disposal clears the rectangle to transparency (2) or puts back
+// what lay under it (3) before the next. The canvas starts transparent.
+// The canvas and what lay under a frame are held as grey and opacity: at
+// most two bytes a pixel each, within the bounds' frame_pixels.
+#include "kiromap/picture_decoders.h"
+
+#include <gif_lib.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace kiromap {
+
+namespace {
+
+struct GifSource {
+    const Bytes *bytes;
+    std::size_t position;
+    bool cut_short;
+};
+
+int read_gif_bytes(GifFileType *gif, GifByteType *data, int size)
+{
+    GifSource &s = *static_cast<GifSource *>(gif->UserData);
+    std::size_t wanted = size > 0 ? static_cast<std::size_t>(size) : 0;
+    const std::size_t left = s.bytes->size() - s.position;
+    if (wanted > left) {
+        s.cut_short = true;
+        wanted = left;
+    }
+    std::memcpy(data, s.bytes->data() + s.position, wanted);
+    s.position += wanted;
+    return static_cast<int>(wanted);
+}
+
+struct CloseGif {
+    void operator()(GifFileType *gif) const
+    {
+        int error = 0;
+        DGifCloseFile(gif, &error);
+    }
+};
+
+struct Rectangle {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+};
+
+// The part of a frame's rectangle that lies on the canvas.
+Rectangle on_canvas(const GifImageDesc &d, const PictureFrame &canvas)
+{
+    Rectangle r;
+    r.left = std::min(d.Left, canvas.width);
+    r.top = std::min(d.Top, canvas.height);
+    r.width = std::min(d.Width, canvas.width - r.left);
+    r.height = std::min(d.Height, canvas.height - r.top);
+    return r;
+}
+
+// The row of the frame that its n-th line of data is: an interlaced
+// frame gives every eighth row from 0, then from 4, every fourth from 2,
+// every second from 1.
+int row_of_line(int n, int height, bool interlaced)
+{
+    if (!interlaced)
+        return n;
+    static const int start[4] = {0, 4, 2, 1};
+    static const int step[4] = {8, 8, 4, 2};
+    for (int pass = 0; pass < 4; ++pass) {
+        const int rows = height > start[pass] ? (height - start[pass] + step[pass] - 1) / step[pass] : 0;
+        if (n < rows)
+            return start[pass] + n * step[pass];
+        n -= rows;
+    }
+    return height;  // past the frame: there is no such line
+}
+
+struct GifCanvas {
+    PictureFrame canvas;
+    std::vector<unsigned char> under_grey;  // what lay under the frame
+    std::vector<unsigned char> under_alpha;
+    std::vector<GifPixelType> line;
+    GraphicsControlBlock control{};
+    bool have_control = false;
+};
+
+void copy_rectangle(const Rectangle &r, int width, const unsigned char *from, unsigned char *to, bool into_canvas)
+{
+    for (int y = 0; y < r.height; ++y)
+        for (int x = 0; x < r.width; ++x) {
+            const std::size_t at = static_cast<std::size_t>(r.top + y) * static_cast<std::size_t>(width) +
+                                   static_cast<std::size_t>(r.left + x);
+            const std::size_t saved = static_cast<std::size_t>(y) * static_cast<std::size_t>(r.width) +
+                                      static_cast<std::size_t>(x);
+            if (into_canvas)
+                to[at] = from[saved];
+            else
+                to[saved] = from[at];
+        }
+}
+
+// Draws the frame whose descriptor was just read; false if its data is bad.
+bool draw_frame(GifFileType *gif, GifCanvas &c)
+{
+    const GifImageDesc &d = gif->Image;
+    const ColorMapObject *map = d.ColorMap ? d.ColorMap : gif->SColorMap;
+    if (!map || d.Width < 0 || d.Height < 0)
+        return false;
+    const int transparent = c.have_control ? c.control.TransparentColor : NO_TRANSPARENT_COLOR;
+    const Rectangle r = on_canvas(d, c.canvas);
+    const int disposal = c.have_control ? c.control.DisposalMode : DISPOSAL_UNSPECIFIED;
+    if (disposal == DISPOSE_PREVIOUS) {
+        const std::size_t area = static_cast<std::size_t>(r.width) * static_cast<std::size_t>(r.height);
+        c.under_grey.resize(area);
+        c.under_alpha.resize(area);
+        copy_rectangle(r, c.canvas.width, c.canvas.grey.data(), c.under_grey.data(), false);
+        copy_rectangle(r, c.canvas.width, c.canvas.alpha.data(), c.under_alpha.data(), false);
+    }
+    c.line.resize(static_cast<std::size_t>(d.Width) + 1);
+    for (int n = 0; n < d.Height; ++n) {
+        if (DGifGetLine(gif, c.line.data(), d.Width) != GIF_OK)
+            return false;
+        const int y = row_of_line(n, d.Height, d.Interlace);
+        if (y >= r.height)
+            continue;
+        const std::size_t row = static_cast<std::size_t>(r.top + y) * static_cast<std::size_t>(c.canvas.width);
+        for (int x = 0; x < r.width; ++x) {
+            const int index = c.line[static_cast<std::size_t>(x)];
+            if (index == transparent)
+                continue;
+            const std::size_t at = row + static_cast<std::size_t>(r.left + x);
+            // An index past the colour table is black, as a viewer shows it.
+            const GifColorType colour = index < map->ColorCount ? map->Colors[index] : GifColorType{0, 0, 0};
+            c.canvas.grey[at] = grey_of(colour.Red, colour.Green, colour.Blue);
+            c.canvas.alpha[at] = 255;
+        }
+    }
+    return true;
+}
+
+void dispose_frame(GifFileType *gif, GifCanvas &c)
+{
+    const int disposal = c.have_control ? c.control.DisposalMode : DISPOSAL_UNSPECIFIED;
+    const Rectangle r = on_canvas(gif->Image, c.canvas);
+    if (disposal == DISPOSE_BACKGROUND) {
+        for (int y = 0; y < r.height; ++y) {
+            const std::size_t row = static_cast<std::size_t>(r.top + y) * static_cast<std::size_t>(c.canvas.width);
+            std::fill_n(c.canvas.grey.begin() + static_cast<std::ptrdiff_t>(row + static_cast<std::size_t>(r.left)),
+                        r.width, static_cast<unsigned char>(0));
+            std::fill_n(c.canvas.alpha.begin() + static_cast<std::ptrdiff_t>(row + static_cast<std::size_t>(r.left)),
+                        r.width, static_cast<unsigned char>(0));
+        }
+    } else if (disposal == DISPOSE_PREVIOUS) {
+        copy_rectangle(r, c.canvas.width, c.under_grey.data(), c.canvas.grey.data(), true);
+        copy_rectangle(r, c.canvas.width, c.under_alpha.data(), c.canvas.alpha.data(), true);
+    }
+    c.have_control = false;
+}
+
+// Reads the extension, keeping what a graphic control block says of the
+// frame that follows; false if it is cut short.
+bool read_extension(GifFileType *gif, GifCanvas &c)
+{
+    int code = 0;
+    GifByteType *block = nullptr;
+    if (DGifGetExtension(gif, &code, &block) != GIF_OK)
+        return false;
+    if (code == GRAPHICS_EXT_FUNC_CODE && block && block[0] >= 4) {
+        if (DGifExtensionToGCB(block[0], block + 1, &c.control) == GIF_OK)
+            c.have_control = true;
+    }
+    while (block) {
+        if (DGifGetExtensionNext(gif, &block) != GIF_OK)
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void decode_gif(const DecodeJob &job, PictureRead &read)
+{
+    GifSource source{&job.bytes, 0, false};
+    int error = 0;
+    std::unique_ptr<GifFileType, CloseGif> gif(DGifOpen(&source, read_gif_bytes, &error));
+    if (!gif) {
+        if (error == D_GIF_ERR_NOT_ENOUGH_MEM)
+            throw std::bad_alloc();
+        read.fault = Fault::picture_corrupt;
+        return;
+    }
+    read.fault = take_picture_size(read, gif->SWidth, gif->SHeight, job.budget.bounds);
+    if (read.fault == Fault::none && static_cast<long long>(gif->SWidth) * gif->SHeight > job.budget.bounds.frame_pixels)
+        read.fault = Fault::animation_too_large;
+    if (read.fault != Fault::none)
+        return;
+    GifCanvas c;
+    c.canvas.width = gif->SWidth;
+    c.canvas.height = gif->SHeight;
+    const std::size_t pixels = static_cast<std::size_t>(gif->SWidth) * static_cast<std::size_t>(gif->SHeight);
+    c.canvas.grey.assign(pixels, 0);
+    c.canvas.alpha.assign(pixels, 0);
+    int frames = 0;
+    for (;;) {
+        GifRecordType record = UNDEFINED_RECORD_TYPE;
+        if (DGifGetRecordType(gif.get(), &record) != GIF_OK) {
+            read.fault = Fault::picture_corrupt;
+            return;
+        }
+        if (record == TERMINATE_RECORD_TYPE)
+            break;
+        if (record == EXTENSION_RECORD_TYPE) {
+            if (!read_extension(gif.get(), c)) {
+                read.fault = Fault::picture_corrupt;
+                return;
+            }
+            continue;
+        }
+        if (record != IMAGE_DESC_RECORD_TYPE) {
+            read.fault = Fault::picture_corrupt;
+            return;
+        }
+        if (DGifGetImageDesc(gif.get()) != GIF_OK || !draw_frame(gif.get(), c) || source.cut_short) {
+            read.fault = Fault::picture_corrupt;
+            return;
+        }
+        ++frames;
+        read.fault = give_frame(job, c.canvas, static_cast<long long>(pixels));
+        if (read.fault != Fault::none)
+            return;
+        dispose_frame(gif.get(), c);
+    }
+    if (source.cut_short)
+        read.fault = Fault::picture_corrupt;
+    else if (frames == 0)
+        read.fault = Fault::nothing_to_map;
+}
+
+}  // namespace kiromap

@@ -1,0 +1,48 @@
+// The decoders behind read_picture_frames, one a format, each the library
+// that the build has for it (the README says which serves which, and why).
+// Each reads the header first and answers picture_too_large, before
+// anything is decoded, for a picture past the bounds' picture_pixels.
+#pragma once
+
+#include "kiromap/budget.h"
+#include "kiromap/input.h"
+#include "kiromap/picture_format.h"
+#include "kiromap/picture_frame.h"
+
+namespace kiromap {
+
+struct PictureRead {
+    Fault fault = Fault::none;
+    int width = 0;  // the picture's size, once its header was read
+    int height = 0;
+    PictureFormat format = PictureFormat::unknown;
+};
+
+struct DecodeJob {
+    const Bytes &bytes;
+    PictureSize wanted;  // the smallest frame the map can use
+    Budget &budget;
+    const PictureFrameSink &sink;
+};
+
+// The picture's size taken as read: picture_corrupt for an empty one,
+// picture_too_large past the bound, none otherwise.
+Fault take_picture_size(PictureRead &read, long long width, long long height, const Bounds &bounds);
+
+// A frame taken from the budget, by the pixels of the picture it stands
+// for, and given to the sink.
+Fault give_frame(const DecodeJob &job, const PictureFrame &frame, long long source_pixels);
+Fault give_frame(const DecodeJob &job, FrameBuilder &builder);
+
+// The build's decoder of a format it reads.
+void decode_picture(PictureFormat format, const DecodeJob &job, PictureRead &read);
+
+// One decoder a format; in the Linux build each has its library.
+void decode_png(const DecodeJob &job, PictureRead &read);
+void decode_jpeg(const DecodeJob &job, PictureRead &read);
+void decode_gif(const DecodeJob &job, PictureRead &read);
+void decode_webp(const DecodeJob &job, PictureRead &read);
+void decode_tiff(const DecodeJob &job, PictureRead &read);
+void decode_netpbm_or_bmp(PictureFormat format, const DecodeJob &job, PictureRead &read);
+
+}  // namespace kiromap
