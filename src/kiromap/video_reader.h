@@ -22,6 +22,10 @@ namespace kiromap {
 // a frame would only repeat the one before.
 inline constexpr int largest_video_pace = 30;
 
+// A clip's picture of more than this each way is refused before it is
+// decoded: the decoder keeps its reference pictures at full size.
+inline constexpr int largest_video_side = 8192;
+
 // The part of the clip to take, in microseconds of the clip's own time
 // (its first picture at 0), and the frames a second taken from it.
 struct VideoCut {
@@ -66,7 +70,7 @@ bool looks_like_video(const Bytes &head);
 // its length, otherwise once the bound is passed. No video stream is
 // video_no_stream, a codec that the libraries do not decode
 // video_codec_unknown, a clip that cannot be read or ends before its length
-// picture_corrupt, a start at or past its end video_cut_past_end, and a
+// video_corrupt, a start at or past its end video_cut_past_end, and a
 // stream with no picture at all video_empty.
 VideoRead read_video(const VideoSource &source, const VideoCut &cut, int max_frames, const VideoCalls &calls);
 

@@ -15,6 +15,8 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -23,10 +25,6 @@ extern "C" {
 namespace kiromap {
 
 namespace {
-
-// A clip's picture of more than this each way is refused before it is
-// decoded: the decoder keeps its reference pictures at full size.
-constexpr int largest_side = 8192;
 
 // The decoder's threads: enough to keep up with a clip of 1080p, few
 // enough that the pictures they hold stay few.
@@ -157,12 +155,12 @@ Fault scale_held(Reading &r)
                                          r.cells.width, r.cells.rows, AV_PIX_FMT_GRAY8, SWS_AREA, nullptr, nullptr,
                                          nullptr);
     if (!r.clip.scaler)
-        return Fault::picture_corrupt;
+        return Fault::video_corrupt;
     r.scaled = Grid(r.cells.width, r.cells.rows, 0);
     std::uint8_t *planes[4] = {r.scaled.cells.data(), nullptr, nullptr, nullptr};
     int strides[4] = {r.cells.width, 0, 0, 0};
     if (sws_scale(r.clip.scaler, f->data, f->linesize, 0, f->height, planes, strides) != r.cells.rows)
-        return Fault::picture_corrupt;
+        return Fault::video_corrupt;
     r.scaled_is_held = true;
     return Fault::none;
 }
@@ -262,9 +260,9 @@ Fault open_clip(Reading &r, const VideoSource &source)
     c.format->pb = c.io;
     c.format->flags |= AVFMT_FLAG_CUSTOM_IO;
     if (avformat_open_input(&c.format, nullptr, nullptr, nullptr) < 0)
-        return Fault::picture_corrupt;  // the failed open let the context go
+        return Fault::video_corrupt;  // the failed open let the context go
     if (avformat_find_stream_info(c.format, nullptr) < 0)
-        return Fault::picture_corrupt;
+        return Fault::video_corrupt;
     const AVCodec *codec = nullptr;
     r.stream = av_find_best_stream(c.format, AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
     if (r.stream == AVERROR_STREAM_NOT_FOUND)
@@ -276,14 +274,14 @@ Fault open_clip(Reading &r, const VideoSource &source)
     r.read.width = par->width;
     r.read.height = par->height;
     if (par->width <= 0 || par->height <= 0)
-        return Fault::picture_corrupt;
-    if (par->width > largest_side || par->height > largest_side)
+        return Fault::video_corrupt;
+    if (par->width > largest_video_side || par->height > largest_video_side)
         return Fault::video_too_large;
     c.decoder = avcodec_alloc_context3(codec);
     if (!c.decoder)
         throw std::bad_alloc();
     if (avcodec_parameters_to_context(c.decoder, par) < 0)
-        return Fault::picture_corrupt;
+        return Fault::video_corrupt;
     c.decoder->thread_count = decoder_threads;
     c.decoder->pkt_timebase = st->time_base;
     if (avcodec_open2(c.decoder, codec, nullptr) < 0)
@@ -386,7 +384,7 @@ Fault decode_clip(Reading &r)
             return fault;
     }
     if (r.frames_decoded == 0)
-        return r.read.frames_skipped > 0 || stream_broken ? Fault::picture_corrupt : Fault::video_empty;
+        return r.read.frames_skipped > 0 || stream_broken ? Fault::video_corrupt : Fault::video_empty;
     if (all_given(r))
         return Fault::none;
     // The clip's end: the last picture stands for its own time.
@@ -394,13 +392,13 @@ Fault decode_clip(Reading &r)
     if (r.moments.next == 0 && r.moments.moment(0) >= end)
         return Fault::video_cut_past_end;
     if (stream_broken)
-        return Fault::picture_corrupt;
+        return Fault::video_corrupt;
     // A clip that stops well short of the length it gives was cut short.
     if (r.count_known) {
         const long long wanted_end = r.moments.moment(r.moments.limit - 1);
         if (wanted_end - end > 2 * r.frame_step && wanted_end - end > microseconds / 4 &&
             r.clip.format->streams[r.stream]->duration != AV_NOPTS_VALUE)
-            return Fault::picture_corrupt;
+            return Fault::video_corrupt;
     }
     // The rest of the cut shows the last picture; a clip of no known length
     // ends with the last picture's own time.
@@ -411,14 +409,16 @@ Fault decode_clip(Reading &r)
 
 bool looks_like_video(const Bytes &head)
 {
-    if (head.empty())
+    // The probe looks at no more than this of the head.
+    const std::size_t looked_at = head.size() < (std::size_t{1} << 20) ? head.size() : (std::size_t{1} << 20);
+    if (looked_at == 0)
         return false;
-    std::vector<unsigned char> padded(head.size() + AVPROBE_PADDING_SIZE, 0);
-    std::memcpy(padded.data(), head.data(), head.size());
+    std::vector<unsigned char> padded(looked_at + AVPROBE_PADDING_SIZE, 0);
+    std::copy(head.begin(), head.begin() + static_cast<std::ptrdiff_t>(looked_at), padded.begin());
     AVProbeData probe = {};
     probe.filename = "";
     probe.buf = padded.data();
-    probe.buf_size = static_cast<int>(head.size() < (1u << 20) ? head.size() : (1u << 20));
+    probe.buf_size = static_cast<int>(looked_at);
     int score = 0;
     const AVInputFormat *format = av_probe_input_format3(&probe, 1, &score);
     // A guess (the bytes of a text, a raw stream) is not taken: only a
@@ -451,8 +451,8 @@ VideoRead read_video(const VideoSource &source, const VideoCut &cut, int max_fra
         shown_width = av_rescale(shown_width, aspect.num, aspect.den);
     if (shown_width < 1)
         shown_width = 1;
-    if (shown_width > largest_side * 4)
-        shown_width = largest_side * 4;
+    if (shown_width > largest_video_side * 4)
+        shown_width = largest_video_side * 4;
     r.cells = calls.size(static_cast<int>(shown_width), par->height);
     seek_to_start(r);
     r.read.fault = decode_clip(r);

@@ -54,6 +54,9 @@ USAGE = text(
     '    --rows N        : 縦の行数（1～39）\n'
     '    --largest       : KIROMAN の描ける最大（125 桁 39 行）に合わせる．既定では\n'
     '                      使っている端末（なければ 80 桁 24 行）に合わせる\n'
+    '    --fps N         : ビデオから 1 秒に取る面の数（1～30，既定 10）\n'
+    '    --start T       : ビデオのこの時刻から取る（秒，または 分:秒）\n'
+    '    --duration T    : ビデオからこの長さだけ取る（秒，または 分:秒）\n'
     '    --art           : テキストアートを原図にする（空白が奥，数字はその深さ）\n'
     '    --ink D         : --art で空白と数字以外の文字の深さ（既定 MAX）\n'
     '    --margin N      : --art で左右に置く奥の余白の桁数（0～62，既定 奥の周期の 2 倍）\n'
@@ -519,7 +522,7 @@ case('a 50-megapixel PNG is read within 256 MiB', ['--width', '8', 'photo.png'],
      flat('photo.png', 0), files={'photo.png': p.black_png(8660, 5774)}, max_rss_mib=256, posix_only='peak memory is measured on Linux')
 case('all frames together are bounded', ['big.png'] * 17, 1,
      stderr=text('\n原図の面が全部で大きすぎます（268435456 画素まで）．\n'), files={'big.png': p.black_png(4096, 4096)})
-case('at most 1000 blocks', ['--art'], 1, stderr=text('\n原図の面が多すぎます（1000 面まで）．\n'), stdin=b'#\n\n' * 1001)
+case('at most 3000 blocks', ['--art'], 1, stderr=text('\n原図の面が多すぎます（3000 面まで）．\n'), stdin=b'#\n\n' * 3001)
 case('an input over 64 MiB', ['--art'], 1, stderr=text('\n- が大きすぎます（64 Mバイトまで）．\n'),
      stdin=b'#' * ((64 << 20) + 1))
 # The art's true size, however far past the bound.
