@@ -132,7 +132,8 @@ struct Reading {
     VideoRead read;
     const VideoCalls *calls = nullptr;
     int max_frames = 0;
-    bool count_known = false;
+    long long planned = 0;  // the frames the clip's length gives, 0 when it tells none
+    long long planned_end = -1;  // where the clip's length (or the cut) ends
     Moments moments;
     int stream = -1;
     AVRational time_base = {1, 1};
@@ -180,7 +181,8 @@ Fault give_frames_before(Reading &r, long long until)
             return fault;
         ++r.moments.next;
         if (r.calls->progress)
-            r.calls->progress(static_cast<int>(r.moments.next), r.count_known ? static_cast<int>(r.moments.limit) : 0);
+            r.calls->progress(static_cast<int>(r.moments.next),
+                              r.planned > 0 ? static_cast<int>(std::max(r.planned, r.moments.next)) : 0);
     }
     return Fault::none;
 }
@@ -261,8 +263,9 @@ Fault open_clip(Reading &r, const VideoSource &source)
     c.format->flags |= AVFMT_FLAG_CUSTOM_IO;
     if (avformat_open_input(&c.format, nullptr, nullptr, nullptr) < 0)
         return Fault::video_corrupt;  // the failed open let the context go
-    if (avformat_find_stream_info(c.format, nullptr) < 0)
-        return Fault::video_corrupt;
+    // As players do, a clip whose streams could not all be looked into is
+    // read all the same: what its video stream lacks shows below.
+    avformat_find_stream_info(c.format, nullptr);
     const AVCodec *codec = nullptr;
     r.stream = av_find_best_stream(c.format, AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
     if (r.stream == AVERROR_STREAM_NOT_FOUND)
@@ -273,8 +276,9 @@ Fault open_clip(Reading &r, const VideoSource &source)
     const AVCodecParameters *par = st->codecpar;
     r.read.width = par->width;
     r.read.height = par->height;
+    // A stream whose picture size was never learned has no picture.
     if (par->width <= 0 || par->height <= 0)
-        return Fault::video_corrupt;
+        return Fault::video_empty;
     if (par->width > largest_video_side || par->height > largest_video_side)
         return Fault::video_too_large;
     c.decoder = avcodec_alloc_context3(codec);
@@ -327,12 +331,19 @@ Fault plan_moments(Reading &r, const VideoCut &cut)
         end = cut.start + cut.duration;
     if (length >= 0 && (end < 0 || end > length))
         end = length;
-    r.count_known = end >= 0;
-    r.moments.limit = r.count_known ? frames_between(cut.start, end, cut.pace) : static_cast<long long>(r.max_frames) + 1;
-    if (r.count_known && r.moments.limit > r.max_frames) {
-        r.read.frames_wanted = r.moments.limit;
+    // The length a container gives is taken to refuse a cut too long before
+    // anything is decoded; the frames given follow the pictures themselves,
+    // to their last one's end, within the duration asked for.
+    r.planned = end >= 0 ? frames_between(cut.start, end, cut.pace) : 0;
+    r.planned_end = end;
+    if (r.planned > r.max_frames) {
+        r.read.frames_wanted = r.planned;
         return Fault::video_too_long;
     }
+    r.moments.limit = cut.duration >= 0 ? frames_between(cut.start, cut.start + cut.duration, cut.pace)
+                                        : static_cast<long long>(r.max_frames) + 1;
+    if (r.moments.limit > static_cast<long long>(r.max_frames) + 1)
+        r.moments.limit = static_cast<long long>(r.max_frames) + 1;
     const AVStream *st = r.clip.format->streams[r.stream];
     const AVRational rate = st->avg_frame_rate.num > 0 && st->avg_frame_rate.den > 0 ? st->avg_frame_rate : st->r_frame_rate;
     r.frame_step = rate.num > 0 && rate.den > 0 ? av_rescale_q(1, av_inv_q(rate), microsecond_base)
@@ -394,15 +405,16 @@ Fault decode_clip(Reading &r)
     if (stream_broken)
         return Fault::video_corrupt;
     // A clip that stops well short of the length it gives was cut short.
-    if (r.count_known) {
-        const long long wanted_end = r.moments.moment(r.moments.limit - 1);
-        if (wanted_end - end > 2 * r.frame_step && wanted_end - end > microseconds / 4 &&
-            r.clip.format->streams[r.stream]->duration != AV_NOPTS_VALUE)
+    if (r.planned > 0 && r.clip.format->streams[r.stream]->duration != AV_NOPTS_VALUE) {
+        const long long wanted_end = r.moments.moment(r.planned - 1);
+        if (wanted_end - end > 2 * r.frame_step && wanted_end - end > microseconds / 4)
             return Fault::video_corrupt;
     }
-    // The rest of the cut shows the last picture; a clip of no known length
-    // ends with the last picture's own time.
-    return give_frames_before(r, r.count_known ? INT64_MAX : end);
+    // The last picture stands until its own time is over; a length that
+    // the container gives within a picture's time of that end is the same
+    // end, rounded as the container keeps its times.
+    const long long distance = r.planned_end > end ? r.planned_end - end : end - r.planned_end;
+    return give_frames_before(r, r.planned_end >= 0 && distance <= r.frame_step ? r.planned_end : end);
 }
 
 }  // namespace
