@@ -2,14 +2,16 @@
 // the build's decoders read), the text-art reader and the listing
 // reader, each within bounds small enough that no input runs long under
 // the sanitizers. What they give must be a depth map kiroman reads; and a
-// listing that kiroman made from any map must reveal that map's digits,
-// away from its changes of depth.
+// listing that kiroman made from any map must reveal digits that one map
+// listing alike has all at once, among them every digit that all such maps
+// share.
 //
 // Input: a byte that picks the reader (mod 4: picture, picture inverted,
 // text art, listing; bit 2 turns any map the bytes make into a listing
 // first), then the reader's bytes.
 #include "harness.h"
 
+#include "stereogram/cell_rule.h"
 #include "stereogram/limits.h"
 #include "kiromap/art_layout.h"
 #include "kiromap/art_reader.h"
@@ -21,7 +23,7 @@
 #include "kiromap/picture_reader.h"
 #include "kiromap/reveal.h"
 
-#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -119,9 +121,101 @@ std::vector<std::string> reveal_listing(const Bytes &bytes)
     return revealed;
 }
 
+// The image rows of a listing, its guide row left out, CRs dropped.
+std::vector<std::string> listed_rows(const std::string &listing)
+{
+    std::vector<std::string> rows;
+    std::string line;
+    for (char c : listing) {
+        if (c == '\n') {
+            rows.push_back(line);
+            line.clear();
+        } else if (c != '\r') {
+            line += c;
+        }
+    }
+    if (!rows.empty())
+        rows.erase(rows.begin());
+    return rows;
+}
+
+// Of the maps whose row y lists as cells, and that have the digit of
+// wanted wherever it holds one: for each cell, the depths (a bit each) that
+// some such map gives it as a copy, and those it gives it as a drop; and
+// one such map, or nothing when there is none. Found cell by cell over
+// every depth and dot count, not as the reveal finds it.
+struct Explanations {
+    std::vector<unsigned> copies;
+    std::vector<unsigned> drops;
+    std::string map;
+};
+
+Explanations explanations(const std::string &cells, int y, const std::string &wanted)
+{
+    constexpr int states = depth_levels * dot_cycle_size;
+    const std::size_t width = cells.size();
+    const std::string full = std::string(seed_strip_of_row(y), seed_width) + cells;
+    // The state after a cell: its depth and the dots the row took so far.
+    // ways[c][s] holds, for a state s before cell c reached from the row's
+    // start, the state it came from, plus 1 (0: not reached).
+    std::vector<std::array<int, states>> ways(width + 1);
+    std::vector<std::array<bool, states>> to_end(width + 1);
+    for (auto &w : ways)
+        w.fill(0);
+    for (auto &t : to_end)
+        t.fill(false);
+    ways[0][0] = 1;
+    to_end[width].fill(true);
+    auto next = [&](std::size_t c, int s, int d) {
+        int depth = s / dot_cycle_size;
+        int dots = s % dot_cycle_size;
+        if (wanted[c] != ' ' && wanted[c] - '0' != d)
+            return -1;
+        bool drop = d < depth;
+        char made = drop ? dot_cycle[dots] : full[c + seed_width - static_cast<std::size_t>(repeat_period(d))];
+        if (made != cells[c])
+            return -1;
+        return d * dot_cycle_size + (drop ? (dots + 1) % dot_cycle_size : dots);
+    };
+    for (std::size_t c = 0; c < width; ++c)
+        for (int s = 0; s < states; ++s)
+            for (int d = 0; ways[c][static_cast<std::size_t>(s)] && d < depth_levels; ++d)
+                if (int t = next(c, s, d); t >= 0)
+                    ways[c + 1][static_cast<std::size_t>(t)] = s + 1;
+    for (std::size_t c = width; c-- > 0;)
+        for (int s = 0; s < states; ++s)
+            for (int d = 0; d < depth_levels; ++d)
+                if (int t = next(c, s, d); t >= 0 && to_end[c + 1][static_cast<std::size_t>(t)])
+                    to_end[c][static_cast<std::size_t>(s)] = true;
+    Explanations found;
+    found.copies.assign(width, 0);
+    found.drops.assign(width, 0);
+    for (std::size_t c = 0; c < width; ++c)
+        for (int s = 0; s < states; ++s)
+            for (int d = 0; ways[c][static_cast<std::size_t>(s)] && d < depth_levels; ++d)
+                if (int t = next(c, s, d); t >= 0 && to_end[c + 1][static_cast<std::size_t>(t)])
+                    (d < s / dot_cycle_size ? found.drops : found.copies)[c] |= 1u << d;
+    int end = -1;
+    for (int s = 0; s < states && end < 0; ++s)
+        if (ways[width][static_cast<std::size_t>(s)])
+            end = s;
+    if (end < 0)
+        return found;
+    found.map.assign(width, '0');
+    for (std::size_t c = width; c-- > 0;) {
+        found.map[c] = static_cast<char>('0' + end / dot_cycle_size);
+        end = ways[c + 1][static_cast<std::size_t>(end)] - 1;
+    }
+    return found;
+}
+
 // A map of the bytes' digits (any other byte ends a row), at most 39 rows
-// of 125; kiroman lists it, and revealed, each cell must be the map's digit
-// or a space.
+// of 125; kiroman lists it. Often more than one map lists alike (a run of
+// one repeated character is any depth's copy; after a drop the depth may be
+// lower or higher for a while, the dot is any drop's), so the reveal cannot
+// always give this map's digit: what it gives must be the digits of one map
+// that lists alike, and a digit wherever all such maps have this one, as a
+// copy.
 void reveal_what_kiroman_lists(const Bytes &bytes)
 {
     std::vector<std::string> rows(1);
@@ -144,18 +238,27 @@ void reveal_what_kiroman_lists(const Bytes &bytes)
     require(r.status == 0, "kiroman lists a map of digits");
     std::vector<std::string> revealed = reveal_listing(Bytes(r.screen.begin(), r.screen.end()));
     require(revealed.size() == rows.size(), "every row of the listing is revealed");
-    // Where the cells repeat so that another map lists alike, the most even
-    // one may be shown: that happens only about a change of depth.
+    const std::vector<std::string> listed = listed_rows(r.screen);
+    require(listed.size() == rows.size(), "every row is listed");
+    std::vector<std::string> witness;
     for (std::size_t y = 0; y < rows.size(); ++y) {
-        const std::string &row = rows[y];
-        for (std::size_t x = 0; x < row.size(); ++x) {
-            if (revealed[y][x] == ' ' || revealed[y][x] == row[x])
-                continue;
-            std::size_t from = x < 2 ? 0 : x - 2;
-            std::size_t to = std::min(row.size(), x + 3);
-            require(row.find_first_not_of(row[x], from) < to, "a revealed digit is the map's away from a change of depth");
+        const Explanations all = explanations(listed[y], static_cast<int>(y), std::string(rows[y].size(), ' '));
+        for (std::size_t x = 0; x < rows[y].size(); ++x) {
+            unsigned digit = 1u << (rows[y][x] - '0');
+            require(((all.copies[x] | all.drops[x]) & digit) != 0, "the map itself is one that lists alike");
+            if (all.copies[x] == digit && all.drops[x] == 0)
+                require(revealed[y][x] == rows[y][x], "a digit every map listing alike shares is revealed");
         }
+        const Explanations shown = explanations(listed[y], static_cast<int>(y), revealed[y]);
+        require(!shown.map.empty(), "one map listing alike has every revealed digit");
+        witness.push_back(shown.map);
     }
+    // The map found lists as the map did, by kiroman's own hand.
+    MemoryRun again;
+    for (const std::string &row : witness)
+        again.source += row + "\n";
+    run_in_memory(again, {"/P", "map.txt"});
+    require(again.status == 0 && again.screen == r.screen, "the map found lists alike");
 }
 
 }  // namespace

@@ -48,13 +48,17 @@ struct Histogram {
     {
         const long long strays = total * strays_per_thousand / 1000;
         long long seen = 0;
-        low = 0;
-        while (low < 255 && (seen += counts[low]) <= strays)
-            ++low;
+        for (low = 0; low < 255; ++low) {
+            seen += counts[low];
+            if (seen > strays)
+                break;
+        }
         seen = 0;
-        high = 255;
-        while (high > 0 && (seen += counts[high]) <= strays)
-            --high;
+        for (high = 255; high > 0; --high) {
+            seen += counts[high];
+            if (seen > strays)
+                break;
+        }
         high = std::max(high, low);
     }
 };

@@ -9,9 +9,13 @@
 namespace kiromap {
 
 // row_index counts the image rows of the listing from 0 (it picks the seed
-// strip). Each cell of the answer is a digit where every depth map that
-// lists as this row agrees on it, and a space where they differ or where no
-// map explains the cell.
+// strip). The digits of the answer are those of one depth map that lists as
+// this row (for a row changed by hand, with the fewest cells unlike): every
+// digit all such maps agree on, and where they differ, the digit of the most
+// even of them where no neighbour is known to stand at another depth (a run
+// of one repeated character is any depth's copy, so there the digit may not
+// be the map's that was listed). A space stands where the most even maps
+// differ, at a drop, and where no map explains the cell.
 std::string reveal_row(const std::string &cells, int row_index);
 
 }  // namespace kiromap
