@@ -12,6 +12,7 @@
 #include "stereogram/cell_rule.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -110,6 +111,24 @@ Failure map_video(const MapOptions &o, const char *name, const OpenInput &input,
     return Failure();
 }
 
+// A PNG with an animation control chunk before its image data: an APNG,
+// whose frames the PNG decoder does not give, but the video reader does.
+bool is_animated_png(const Bytes &b)
+{
+    std::size_t at = 8;
+    while (at + 8 <= b.size()) {
+        const std::size_t length = (std::size_t{b[at]} << 24) | (std::size_t{b[at + 1]} << 16) |
+                                   (std::size_t{b[at + 2]} << 8) | std::size_t{b[at + 3]};
+        const unsigned char *type = b.data() + at + 4;
+        if (std::memcmp(type, "acTL", 4) == 0)
+            return true;
+        if (std::memcmp(type, "IDAT", 4) == 0 || length > b.size())
+            return false;
+        at += 12 + length;
+    }
+    return false;
+}
+
 // A picture is told by its format's first bytes; what no picture format
 // claims and reads as a clip is one. Anything else is read whole as a
 // picture, whose reader names what it is not.
@@ -124,7 +143,9 @@ Failure map_picture_or_video(const MapOptions &o, const char *name, Budget &budg
     if (fault == Fault::none)
         fault = read_more(input, head_bytes, false, bytes);
     Failure failure = failure_of(fault, name);
-    if (fault == Fault::none && format_of_picture(bytes) == PictureFormat::unknown && looks_like_video(bytes)) {
+    const PictureFormat format = fault == Fault::none ? format_of_picture(bytes) : PictureFormat::unknown;
+    const bool clip = format == PictureFormat::unknown || (format == PictureFormat::png && is_animated_png(bytes));
+    if (fault == Fault::none && clip && looks_like_video(bytes)) {
         failure = map_video(o, name, input, bytes, budget, room, map, notes);
     } else if (fault == Fault::none) {
         fault = read_more(input, budget.bounds.input_bytes, true, bytes);

@@ -135,6 +135,15 @@ def check_variable_rate(folder):
             fail(f'{name}: the picture shown at each moment', got)
 
 
+def check_animated_png(folder):
+    """An APNG gives each of its frames, not its first alone."""
+    apng = os.path.join(folder, 'steps.png')
+    ffmpeg('-f', 'lavfi', '-i', "color=black:s=32x18:r=10:d=0.5,format=gray,geq=lum='N*60'", '-f', 'apng', apng)
+    frames = blocks_of(kiromap('--absolute', '--depth', '0-4', '--width', '8', apng).stdout)
+    if [int(f[0][0]) for f in frames] != [0, 1, 2, 3, 4]:
+        fail('an APNG, frame by frame', [f[0] for f in frames])
+
+
 BAD = 'bad inputs'
 
 
@@ -220,6 +229,7 @@ def main():
         check_spread_over_clip(clips[3])
         check_cut(clips[0])
         check_variable_rate(folder)
+        check_animated_png(folder)
         check_bad_inputs(folder, clips[0])
         check_progress(clips[0])
     print(f'{0 if failures else 1} passed, {len(failures)} failed')
