@@ -66,7 +66,9 @@ TEST(MessageLines, JapaneseBreaksBetweenCharactersButNotBeforeAClosingMark)
     // Nor after an opening one.
     EXPECT_EQ(in_lines("ＲＤＳファイルの表示（表示速度1～9）", 22), "ＲＤＳファイルの表示\n（表示速度1～9）");
     // The same lines of the Shift JIS bytes.
-    EXPECT_EQ(in_lines(japanese_cp932.text, 40, false), to_cp932("\n この絵には 64 桁 12 行の端末が必要で\n す．\n 端末を広げるか，何かキーを押して下さ\n い．\n").text);
+    // Encoded at compile time, as every text is: a run-time call would not link.
+    constexpr auto lines_40_cp932 = to_cp932("\n この絵には 64 桁 12 行の端末が必要で\n す．\n 端末を広げるか，何かキーを押して下さ\n い．\n");
+    EXPECT_EQ(in_lines(japanese_cp932.text, 40, false), lines_40_cp932.text);
 }
 
 TEST(MessageLines, PiecesCutAnywhereGiveTheSameLines)
