@@ -28,7 +28,7 @@ namespace {
 
 // The decoder's threads: enough to keep up with a clip of 1080p, few
 // enough that the pictures they hold stay few.
-constexpr int decoder_threads = 2;
+constexpr int decoder_threads = 4;
 
 constexpr long long microseconds = 1000000;
 constexpr AVRational microsecond_base = {1, 1000000};
