@@ -108,6 +108,26 @@ class Pane:
     def running(self):
         return self.marker not in self.screen()
 
+    def wait_until_run_waits(self, binary, what='the run waiting for input', timeout=20):
+        """Until the command's process sleeps in a read or a wait for input:
+        it has set the terminal up by then, so what is typed next is its."""
+        name = os.path.basename(binary)
+        shell = self.tmux('display-message', '-p', '#{pane_pid}').strip()
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            for pid in descendants(shell):
+                try:
+                    with open('/proc/%s/cmdline' % pid, 'rb') as f:
+                        argv0 = f.read().split(b'\0')[0].decode(errors='replace')
+                    with open('/proc/%s/syscall' % pid) as f:
+                        call = f.read().split()
+                except OSError:
+                    continue
+                if os.path.basename(argv0) == name and call and call[0] in WAITING_CALLS:
+                    return
+            time.sleep(0.02)
+        raise AssertionError('waited for %s; the screen:\n%s' % (what, self.screen()))
+
     def terminal_mode(self):
         self.type('stty -g > stty.now', enter=True)
         path = os.path.join(self.work, 'stty.now')
@@ -128,6 +148,26 @@ EXAMPLE = (b'000000000000000000000000\n000000001111111100000000\n'
 
 
 STRIPS = ['@ABCDEFGHI', 'JKLMNOPQRS', 'TUVWXYZ[\\]']
+
+
+# read, poll, select, pselect6, ppoll (x86-64 Linux), as /proc/PID/syscall
+# names them while a process sleeps in one.
+WAITING_CALLS = {'0', '7', '23', '270', '271'}
+
+
+def descendants(pid):
+    """Every process below pid, nearest first."""
+    found, queue = [], [str(pid)]
+    while queue:
+        parent = queue.pop(0)
+        try:
+            with open('/proc/%s/task/%s/children' % (parent, parent)) as f:
+                children = f.read().split()
+        except OSError:
+            children = []
+        found += children
+        queue += children
+    return found
 
 
 def zeros_row(row, width):
@@ -232,7 +272,7 @@ def test_a_closed_pipe_on_the_screen_still_puts_the_keyboard_back(pane, binary):
     before = pane.terminal_mode()
     # The mode is read in the same subshell, before the shell could mend it.
     pane.start('(%s map.txt; stty -g > stty.inside) | head -c 3 > /dev/null' % binary)
-    time.sleep(0.3)
+    pane.wait_until_run_waits(binary)
     pane.type('k')
     pane.finish()
     with open(os.path.join(pane.work, 'stty.inside')) as f:
@@ -360,7 +400,7 @@ def test_breaks_end_a_run_that_reads_the_keyboard_as_its_map(pane, binary):
         # The subshell catches the break itself, so that it goes on to say
         # what became of the run.
         pane.start("(trap 'true' INT QUIT; %s %s; echo $? > status; stty -g > stty.inside)" % (binary, keyboard))
-        time.sleep(0.5)
+        pane.wait_until_run_waits(binary)
         pane.key(keys)
         pane.finish()
         with open(os.path.join(pane.work, 'status')) as f:
@@ -369,7 +409,7 @@ def test_breaks_end_a_run_that_reads_the_keyboard_as_its_map(pane, binary):
             check(f.read().strip() == before, 'the terminal mode is back after %s' % keys)
     # A stop hands the terminal back while the read waits; the run goes on.
     pane.type('clear; %s %s' % (binary, keyboard), enter=True)
-    time.sleep(0.5)
+    pane.wait_until_run_waits(binary)
     pane.key('C-z')
     pane.wait_for(lambda s: 'Stopped' in s, 'the stop')
     check(pane.terminal_mode() == before, 'the shell has its terminal mode while the run is stopped')
@@ -386,6 +426,7 @@ def test_rows_typed_at_the_keyboards_own_terminal_are_rows(pane, binary):
     listing = [' *        *', '@ABCDEFGHI@ABCDEFGHI@ABC', 'JKLMNOPQSJKLMNOP0QSJKLMN']
     before = pane.terminal_mode()
     pane.start('%s /P /dev/tty' % binary)
+    pane.wait_until_run_waits(binary)
     for row in rows:
         pane.type(row, enter=True)
         pane.wait_for(lambda s: row in s, 'the typed row %s shown' % row)
@@ -395,6 +436,7 @@ def test_rows_typed_at_the_keyboards_own_terminal_are_rows(pane, binary):
     check(all(line in shown for line in listing), 'the listing of the typed rows: %s' % pane.screen())
     check(pane.terminal_mode() == before, 'the terminal mode is back after the run')
     pane.start(binary + ' /dev/tty')
+    pane.wait_until_run_waits(binary)
     for row in rows + ['']:
         pane.type(row, enter=True)
     pane.wait_for(lambda s: all(line in s for line in listing), 'the typed block drawn as a frame')
