@@ -11,6 +11,7 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/avutil.h>
+#include <libavutil/cpu.h>
 #include <libavutil/log.h>
 #include <libswscale/swscale.h>
 }
@@ -26,9 +27,25 @@ namespace kiromap {
 
 namespace {
 
-// The decoder's threads: enough to keep up with a clip of 1080p, few
-// enough that the pictures they hold stay few.
-constexpr int decoder_threads = 4;
+// Each of the decoder's threads holds pictures of the clip's full size:
+// their number follows the machine's cores for an ordinary clip, and falls
+// for a large one so that the pictures they hold stay within this.
+constexpr long long decoder_threads_memory = 256LL << 20;
+constexpr int most_decoder_threads = 16;
+
+int decoder_threads(int width, int height)
+{
+    // A thread's pictures: the one it decodes and the one it hands on, in
+    // the 12 bits a pixel of the most common layout (4:2:0).
+    const long long per_thread = 2LL * width * height * 3 / 2;
+    long long threads = per_thread > 0 ? decoder_threads_memory / per_thread : 1;
+    const int cores = av_cpu_count();
+    if (threads > cores)
+        threads = cores;
+    if (threads > most_decoder_threads)
+        threads = most_decoder_threads;
+    return threads < 1 ? 1 : static_cast<int>(threads);
+}
 
 constexpr long long microseconds = 1000000;
 constexpr AVRational microsecond_base = {1, 1000000};
@@ -286,7 +303,8 @@ Fault open_clip(Reading &r, const VideoSource &source)
         throw std::bad_alloc();
     if (avcodec_parameters_to_context(c.decoder, par) < 0)
         return Fault::video_corrupt;
-    c.decoder->thread_count = decoder_threads;
+    c.decoder->thread_count = decoder_threads(par->width, par->height);
+    c.decoder->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
     c.decoder->pkt_timebase = st->time_base;
     if (avcodec_open2(c.decoder, codec, nullptr) < 0)
         return Fault::video_codec_unknown;
