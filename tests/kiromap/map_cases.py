@@ -468,6 +468,16 @@ for fmt, content in [('SVG', b'<?xml version="1.0"?>\n<svg xmlns="http://www.w3.
                      ('PDF', b'%PDF-1.4\n')]:
     case('a format known but not read: %s' % fmt, ['pic.png'], 1, stderr=not_read('pic.png', fmt),
          files={'pic.png': content}, windows=dict(stderr=not_read('pic.png', fmt, READ_ON_WINDOWS)))
+# A clip, read where FFmpeg's libraries are linked (five blocks of its half
+# second), and told as a clip by the build without them (kiromap.exe).
+VIDEO_SEEDS = os.path.join(HERE, '..', '..', 'fuzz', 'corpus', 'kiromap_video')
+for fmt in ['mp4', 'webm']:
+    with open(os.path.join(VIDEO_SEEDS, fmt), 'rb') as f:
+        clip = f.read()[1:]  # the fuzzer's first byte picks its cut
+    name = 'clip.' + fmt
+    case('a clip: %s' % fmt.upper(), ['--width', '20', name], 0, size_is(20, 6, 5), files={name: clip},
+         windows=dict(status=1, stdout=b'', stderr=text('\n%s はビデオですが，この版の KIROMAP はビデオを読めません'
+                                                     '（FFmpeg の\nライブラリなしで作られています）．\n' % name)))
 CORRUPT = text('\nbad.pic の画像が壊れているか，途中で切れています．\n')
 GIF = p.encoded(p.disc(), 'GIF')
 JPEG = p.encoded(p.disc(), 'JPEG')
