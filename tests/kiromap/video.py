@@ -4,8 +4,8 @@ brightens, and a cut with a scene change, in MP4/H.264, WebM/VP9 and
 Matroska. Each frame must match the map kiromap makes of the same moment
 exported as a PNG; the cut's options must give the frames expected; a clip
 of variable frame rate, one whose timestamps do not start at 0, every bad
-input with its message, and the progress line on a pseudo-terminal (and
-none in a pipe).
+input with its message, a corrupt picture in the middle skipped, and the
+progress line on a pseudo-terminal (and none in a pipe).
 
     video.py KIROMAP
 """
@@ -192,6 +192,31 @@ def check_bad_inputs(folder, disc):
         fail('101 seconds at 10 frames a second')
 
 
+def check_corrupt_picture(folder):
+    """A clip whose sixth picture of ten cannot be decoded (its JPEG's
+    height made 0, in an AVI of MJPEG, where every picture stands alone):
+    the clip is mapped whole, the picture before standing for it, and the
+    user told how many were skipped."""
+    path = make_clip(folder, 'pictures', DISC.replace('r=30:d=2', 'r=10:d=1'), 'avi',
+                     ['-c:v', 'mjpeg', '-pix_fmt', 'yuvj420p'])
+    with open(path, 'rb') as f:
+        clip = bytearray(f.read())
+    starts = [i for i in range(len(clip) - 2) if clip[i:i + 3] == b'\xff\xd8\xff']
+    if len(starts) != 10:
+        return fail('the MJPEG clip has ten pictures', len(starts))
+    frame_header = clip.index(b'\xff\xc0', starts[5])
+    clip[frame_header + 5:frame_header + 7] = b'\0\0'
+    damaged = os.path.join(folder, 'damaged.avi')
+    with open(damaged, 'wb') as f:
+        f.write(clip)
+    whole, run = kiromap('--width', '20', path), kiromap('--width', '20', damaged)
+    good, got = blocks_of(whole.stdout), blocks_of(run.stdout)
+    if run.returncode != 0 or run.stderr != message(f'\n{damaged} の壊れた画面を 1 枚飛ばしました．\n'):
+        fail('a corrupt picture is skipped with a warning', f'{run.returncode} {run.stderr!r}')
+    elif len(good) != 10 or good[5] == good[4] or got != good[:5] + [good[4]] + good[6:]:
+        fail('the picture before a corrupt one stands for it', f'{len(good)} {len(got)} blocks')
+
+
 def check_progress(disc):
     """On a terminal, a line drawn again in place and cleared; in a pipe,
     nothing."""
@@ -231,6 +256,7 @@ def main():
         check_variable_rate(folder)
         check_animated_png(folder)
         check_bad_inputs(folder, clips[0])
+        check_corrupt_picture(folder)
         check_progress(clips[0])
     print(f'{0 if failures else 1} passed, {len(failures)} failed')
     return 1 if failures else 0
