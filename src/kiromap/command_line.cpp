@@ -74,7 +74,7 @@ long long time_of(const char *text)
         if (p == fraction_digits)
             return -1;
     }
-    if (*p != '\0' || seconds > 24 * 3600)
+    if (*p != '\0' || seconds > 24LL * 3600)
         return -1;
     return seconds * 1000000 + fraction;
 }

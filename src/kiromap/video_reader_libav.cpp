@@ -481,8 +481,8 @@ VideoRead read_video(const VideoSource &source, const VideoCut &cut, int max_fra
         shown_width = av_rescale(shown_width, aspect.num, aspect.den);
     if (shown_width < 1)
         shown_width = 1;
-    if (shown_width > largest_video_side * 4)
-        shown_width = largest_video_side * 4;
+    if (shown_width > 4LL * largest_video_side)
+        shown_width = 4LL * largest_video_side;
     r.cells = calls.size(static_cast<int>(shown_width), par->height);
     seek_to_start(r);
     r.read.fault = decode_clip(r);
