@@ -41,7 +41,7 @@ int decoder_threads(int width, int height)
     long long threads = per_thread > 0 ? decoder_threads_memory / per_thread : 1;
     // A small picture decodes quickly on few threads, each holding its own
     // state: one more for each 640 x 360 of picture.
-    const long long by_size = 1 + static_cast<long long>(width) * height / (640 * 360);
+    const long long by_size = 1 + static_cast<long long>(width) * height / (640LL * 360);
     if (threads > by_size)
         threads = by_size;
     const int cores = av_cpu_count();
