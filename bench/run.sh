@@ -6,7 +6,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(cmake g++ make python3 aa3d time libbenchmark-dev libgd-dev fonts-dejavu-core gifsicle imagemagick)
+packages=(cmake g++ make python3 aa3d time libbenchmark-dev libgd-dev fonts-dejavu-core gifsicle imagemagick
+  ffmpeg pkg-config libavformat-dev libavcodec-dev libswscale-dev libavutil-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
@@ -32,6 +33,10 @@ g++ -O2 -march=native -o build-bench/floor bench/floor.cpp
 python3 bench/compare.py --static build-bench-static/kiroman --floor build-bench/floor "$@" build-bench/kiroman
 echo
 python3 bench/gif_size.py build-bench/kiroman build-bench/rds2cast
+if [ -x build-bench/kiromap ]; then
+  echo
+  python3 bench/video.py build-bench/kiromap
+fi
 if [ -x build-bench/kiroman_micro_bench ]; then
   echo
   build-bench/kiroman_micro_bench --benchmark_min_time=0.2

@@ -26,8 +26,9 @@ struct Bounds {
     int jpeg_scans = 1000;
     // All the frames of the run together, decoded or laid out.
     long long total_pixels = 1LL << 28;
-    // The blocks of the map, each at most 39 rows of 125 digits.
-    int blocks = 1000;
+    // The blocks of the map, each at most 39 rows of 125 digits: five
+    // minutes of a clip at 10 frames a second.
+    int blocks = 3000;
 };
 
 }  // namespace kiromap

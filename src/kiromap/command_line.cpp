@@ -35,7 +35,51 @@ bool parse_depth(const char *text, DepthRange &range)
     return true;
 }
 
-enum class Option { none, help, version, invert, absolute, art, reveal, depth, levels, width, rows, largest, ink, margin };
+// Digits, at most `most` of them, as a number; -1 for none or more.
+long long digits_of(const char *&p, int most)
+{
+    long long value = 0;
+    int n = 0;
+    for (; *p >= '0' && *p <= '9'; ++p) {
+        if (++n > most)
+            return -1;
+        value = value * 10 + (*p - '0');
+    }
+    return n == 0 ? -1 : value;
+}
+
+// A time in microseconds: seconds ("12", "7.25") or minutes and seconds
+// ("1:30", "01:30.5"), at most a day; -1 when it is none.
+long long time_of(const char *text)
+{
+    const char *p = text;
+    long long seconds = digits_of(p, 5);
+    if (seconds < 0)
+        return -1;
+    if (*p == ':') {
+        ++p;
+        const char *second_digits = p;
+        const long long s = digits_of(p, 2);
+        if (s < 0 || s >= 60 || p - second_digits != 2)
+            return -1;
+        seconds = seconds * 60 + s;
+    }
+    long long fraction = 0;
+    if (*p == '.') {
+        ++p;
+        long long scale = 100000;
+        const char *fraction_digits = p;
+        for (; *p >= '0' && *p <= '9' && scale > 0; ++p, scale /= 10)
+            fraction += (*p - '0') * scale;
+        if (p == fraction_digits)
+            return -1;
+    }
+    if (*p != '\0' || seconds > 24LL * 3600)
+        return -1;
+    return seconds * 1000000 + fraction;
+}
+
+enum class Option { none, help, version, invert, absolute, art, reveal, depth, levels, width, rows, largest, ink, margin, pace, start, duration };
 
 struct OptionName {
     const char *name;
@@ -50,6 +94,7 @@ const OptionName option_names[] = {
     {"--width", Option::width, true},  {"--rows", Option::rows, true},     {"--ink", Option::ink, true},
     {"--absolute", Option::absolute, false}, {"--largest", Option::largest, false},
     {"--margin", Option::margin, true},
+    {"--fps", Option::pace, true},     {"--start", Option::start, true},  {"--duration", Option::duration, true},
 };
 
 // Whether the value fits the option, stored in the options if it does.
@@ -68,6 +113,12 @@ bool take_value(Option option, const char *value, MapOptions &o)
         return (o.ink = number_in(value, 0, depth_levels - 1)) >= 0;
     case Option::margin:
         return (o.margin = number_in(value, 0, max_row_digits / 2)) >= 0;
+    case Option::pace:
+        return (o.cut.pace = number_in(value, 1, largest_video_pace)) > 0;
+    case Option::start:
+        return (o.cut.start = time_of(value)) >= 0;
+    case Option::duration:
+        return (o.cut.duration = time_of(value)) > 0;
     default:
         return false;
     }
@@ -77,7 +128,7 @@ bool take_value(Option option, const char *value, MapOptions &o)
 struct Seen {
     bool art = false;
     bool reveal = false;
-    bool picture_only = false;  // --invert, --levels, --absolute
+    bool picture_only = false;  // --invert, --levels, --absolute, and the clips' cut
     bool art_only = false;      // --ink, --margin
     bool shaping = false;       // --depth, --width, --rows, --largest
 };
@@ -156,6 +207,9 @@ CommandLine parse_command_line(int count, char **args)
             seen.picture_only = true;
             break;
         case Option::levels:
+        case Option::pace:
+        case Option::start:
+        case Option::duration:
             seen.picture_only = true;
             break;
         case Option::largest:

@@ -6,6 +6,7 @@
 #include "kiromap/art_reader.h"
 #include "kiromap/depth_levels.h"
 #include "kiromap/map_size.h"
+#include "kiromap/video_reader.h"
 
 #include <vector>
 
@@ -22,6 +23,7 @@ struct MapOptions {
     int margin = -1;  // -1: the art's usual margin
     SizeChoice size;
     bool largest = false;  // kiroman's largest block, not the terminal's
+    VideoCut cut;          // the part of a clip taken, and its pace
     std::vector<const char *> names;  // none: standard input (text art, listings)
 };
 

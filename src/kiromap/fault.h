@@ -26,6 +26,14 @@ enum class Fault {
     nothing_to_map,
     too_many_blocks,
     frames_too_large,
+    video_not_read,       // a clip, and this build reads none
+    video_no_stream,
+    video_codec_unknown,
+    video_corrupt,
+    video_too_large,      // width and height in the failure's numbers
+    video_too_long,       // the frames the cut would give in the first number (0: more than the bound)
+    video_cut_past_end,
+    video_empty,
 };
 
 struct Failure {

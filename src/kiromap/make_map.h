@@ -17,9 +17,17 @@ struct FlatPicture {
     int digit;
 };
 
+// A clip some of whose pictures could not be decoded: they were skipped,
+// the one before shown in their place.
+struct SkippedFrames {
+    const char *name;
+    int count;
+};
+
 // What the user is told about a map made well.
 struct MapNotes {
     std::vector<FlatPicture> flat;
+    std::vector<SkippedFrames> skipped;
 };
 
 // The first failure stops the run; the map is then not to be written.

@@ -4,6 +4,7 @@
 #include "kiromap/messages.h"
 #include "kiromap/picture_format.h"
 #include "kiromap/usage.h"
+#include "kiromap/video_reader.h"
 
 namespace kiromap {
 
@@ -97,6 +98,33 @@ void show_failure(const Failure &failure, const Bounds &bounds)
     case Fault::frames_too_large:
         show_message(msg_map_frames_too_large, static_cast<int>(bounds.total_pixels));
         break;
+    case Fault::video_not_read:
+        show_message(msg_map_video_not_read, name);
+        break;
+    case Fault::video_no_stream:
+        show_message(msg_map_video_no_stream, name);
+        break;
+    case Fault::video_codec_unknown:
+        show_message(msg_map_video_codec_unknown, name);
+        break;
+    case Fault::video_corrupt:
+        show_message(msg_map_video_corrupt, name);
+        break;
+    case Fault::video_too_large:
+        show_message(msg_map_video_too_large, name, n[0], n[1], largest_video_side);
+        break;
+    case Fault::video_too_long:
+        if (n[0] > 0)
+            show_message(msg_map_video_too_long, name, n[0], n[1]);
+        else
+            show_message(msg_map_video_too_long_open, name, n[1]);
+        break;
+    case Fault::video_cut_past_end:
+        show_message(msg_map_video_cut_past_end, name);
+        break;
+    case Fault::video_empty:
+        show_message(msg_map_video_empty, name);
+        break;
     }
 }
 
@@ -104,6 +132,8 @@ void show_notes(const MapNotes &notes, const MapOptions &options)
 {
     for (const FlatPicture &flat : notes.flat)
         show_message(options.absolute ? msg_map_flat_absolute : msg_map_flat, flat.name, flat.digit);
+    for (const SkippedFrames &skipped : notes.skipped)
+        show_message(msg_map_video_frames_skipped, skipped.name, skipped.count);
 }
 
 }  // namespace kiromap

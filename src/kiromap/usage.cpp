@@ -17,6 +17,9 @@ void show_map_usage()
     show_message(msg_map_usage_width);
     show_message(msg_map_usage_rows);
     show_message(msg_map_usage_largest);
+    show_message(msg_map_usage_fps);
+    show_message(msg_map_usage_start);
+    show_message(msg_map_usage_duration);
     show_message(msg_map_usage_art);
     show_message(msg_map_usage_ink);
     show_message(msg_map_usage_margin);

@@ -48,6 +48,12 @@ constexpr int name_taken = -4;        // an exclusive creation found a file
 // that it can be told from a missing name.
 int open_for_reading(const char *name);
 bool is_directory(int fd);
+// Moves a file's descriptor to a byte from its start (from 0), from where it
+// stands (1) or from its end (2): the new place, or -1 where the descriptor
+// cannot be moved (a pipe, a terminal) or the place is outside the file.
+long long seek_descriptor(int fd, long long offset, int from);
+// The size of the file on the descriptor, or -1 when it is no file.
+long long file_size(int fd);
 // Whether anything at all stands under the name, readable or not.
 bool name_stands(const char *name);
 // Whether the name, its links followed, is the file open on the descriptor.

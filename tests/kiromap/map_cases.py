@@ -54,6 +54,9 @@ USAGE = text(
     '    --rows N        : 縦の行数（1～39）\n'
     '    --largest       : KIROMAN の描ける最大（125 桁 39 行）に合わせる．既定では\n'
     '                      使っている端末（なければ 80 桁 24 行）に合わせる\n'
+    '    --fps N         : ビデオから 1 秒に取る面の数（1～30，既定 10）\n'
+    '    --start T       : ビデオのこの時刻から取る（秒，または 分:秒）\n'
+    '    --duration T    : ビデオからこの長さだけ取る（秒，または 分:秒）\n'
     '    --art           : テキストアートを原図にする（空白が奥，数字はその深さ）\n'
     '    --ink D         : --art で空白と数字以外の文字の深さ（既定 MAX）\n'
     '    --margin N      : --art で左右に置く奥の余白の桁数（0～62，既定 奥の周期の 2 倍）\n'
@@ -465,6 +468,16 @@ for fmt, content in [('SVG', b'<?xml version="1.0"?>\n<svg xmlns="http://www.w3.
                      ('PDF', b'%PDF-1.4\n')]:
     case('a format known but not read: %s' % fmt, ['pic.png'], 1, stderr=not_read('pic.png', fmt),
          files={'pic.png': content}, windows=dict(stderr=not_read('pic.png', fmt, READ_ON_WINDOWS)))
+# A clip, read where FFmpeg's libraries are linked (five blocks of its half
+# second), and told as a clip by the build without them (kiromap.exe).
+VIDEO_SEEDS = os.path.join(HERE, '..', '..', 'fuzz', 'corpus', 'kiromap_video')
+for fmt in ['mp4', 'webm']:
+    with open(os.path.join(VIDEO_SEEDS, fmt), 'rb') as f:
+        clip = f.read()[1:]  # the fuzzer's first byte picks its cut
+    name = 'clip.' + fmt
+    case('a clip: %s' % fmt.upper(), ['--width', '20', name], 0, size_is(20, 6, 5), files={name: clip},
+         windows=dict(status=1, stdout=b'', stderr=text('\n%s はビデオですが，この版の KIROMAP はビデオを読めません'
+                                                     '（FFmpeg の\nライブラリなしで作られています）．\n' % name)))
 CORRUPT = text('\nbad.pic の画像が壊れているか，途中で切れています．\n')
 GIF = p.encoded(p.disc(), 'GIF')
 JPEG = p.encoded(p.disc(), 'JPEG')
@@ -519,7 +532,7 @@ case('a 50-megapixel PNG is read within 256 MiB', ['--width', '8', 'photo.png'],
      flat('photo.png', 0), files={'photo.png': p.black_png(8660, 5774)}, max_rss_mib=256, posix_only='peak memory is measured on Linux')
 case('all frames together are bounded', ['big.png'] * 17, 1,
      stderr=text('\n原図の面が全部で大きすぎます（268435456 画素まで）．\n'), files={'big.png': p.black_png(4096, 4096)})
-case('at most 1000 blocks', ['--art'], 1, stderr=text('\n原図の面が多すぎます（1000 面まで）．\n'), stdin=b'#\n\n' * 1001)
+case('at most 3000 blocks', ['--art'], 1, stderr=text('\n原図の面が多すぎます（3000 面まで）．\n'), stdin=b'#\n\n' * 3001)
 case('an input over 64 MiB', ['--art'], 1, stderr=text('\n- が大きすぎます（64 Mバイトまで）．\n'),
      stdin=b'#' * ((64 << 20) + 1))
 # The art's true size, however far past the bound.

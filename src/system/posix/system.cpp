@@ -75,6 +75,19 @@ bool is_directory(int fd)
     return fstat(fd, &info) != 0 || S_ISDIR(info.st_mode);
 }
 
+long long seek_descriptor(int fd, long long offset, int from)
+{
+    const int whence = from == 0 ? SEEK_SET : from == 1 ? SEEK_CUR : SEEK_END;
+    const off_t place = lseek(fd, static_cast<off_t>(offset), whence);
+    return place < 0 ? -1 : static_cast<long long>(place);
+}
+
+long long file_size(int fd)
+{
+    struct stat info;
+    return fstat(fd, &info) == 0 && S_ISREG(info.st_mode) ? static_cast<long long>(info.st_size) : -1;
+}
+
 bool name_stands(const char *name)
 {
     // lstat: a dangling link stands there too.

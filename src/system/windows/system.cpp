@@ -1,5 +1,6 @@
 #include "system/system.h"
 
+#include <cstdio>
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
@@ -79,6 +80,24 @@ bool is_directory(int fd)
     BY_HANDLE_FILE_INFORMATION info;
     // What cannot even be looked at cannot be read either.
     return !GetFileInformationByHandle(handle, &info) || (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+long long seek_descriptor(int fd, long long offset, int from)
+{
+    HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+    if (GetFileType(handle) != FILE_TYPE_DISK)
+        return -1;
+    const int whence = from == 0 ? SEEK_SET : from == 1 ? SEEK_CUR : SEEK_END;
+    return _lseeki64(fd, offset, whence);
+}
+
+long long file_size(int fd)
+{
+    HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+    LARGE_INTEGER size;
+    if (GetFileType(handle) != FILE_TYPE_DISK || !GetFileSizeEx(handle, &size))
+        return -1;
+    return size.QuadPart;
 }
 
 bool name_stands(const char *name)

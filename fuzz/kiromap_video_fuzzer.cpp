@@ -1,0 +1,54 @@
+// kiromap's video reader on arbitrary bytes, from memory through its own
+// I/O callbacks: whatever the clip, the reader gives no more frames than
+// its bound, each of the size it asked for, and stops within it. The first
+// byte picks the cut (its start, its length and its pace), the rest is the
+// clip; the probe looks at it first, as kiromap's run does.
+#include "harness.h"
+
+#include "kiromap/map_size.h"
+#include "kiromap/video_reader.h"
+
+#include <cstdint>
+
+using namespace kiromap;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    if (size < 1)
+        return 0;
+    const unsigned pick = data[0];
+    const Bytes clip(data + 1, data + size);
+    // The probe runs on every input, as the run does, for the sanitizers.
+    static_cast<void>(looks_like_video(clip));
+    VideoCut cut;
+    cut.start = (pick & 3) * 100000LL;
+    cut.duration = (pick & 4) != 0 ? 500000LL : -1;
+    cut.pace = (pick & 8) != 0 ? 30 : 10;
+    VideoSource source;
+    source.memory = clip.data();
+    source.memory_size = clip.size();
+    const int bound = 12;
+    int frames = 0;
+    int asked_width = 0;
+    int asked_rows = 0;
+    VideoCalls calls;
+    calls.size = [&](int width, int height) {
+        require(width > 0 && height > 0, "a picture of some size");
+        const CellSize cells = block_size(width, height, 2, true, SizeChoice(), CellSize{24, 8});
+        asked_width = cells.width;
+        asked_rows = cells.rows;
+        return cells;
+    };
+    calls.frame = [&](const Grid &grey) {
+        require(grey.width == asked_width && grey.height == asked_rows &&
+                    grey.cells.size() == static_cast<std::size_t>(grey.width) * static_cast<std::size_t>(grey.height),
+                "each frame of the size asked for");
+        ++frames;
+        return Fault::none;
+    };
+    calls.progress = [&](int done, int total) { require(done == frames && total >= 0, "progress counts the frames"); };
+    const VideoRead read = read_video(source, cut, bound, calls);
+    require(frames <= bound, "no more frames than the bound");
+    require(read.fault != Fault::none || frames > 0, "a clip read well gives a frame");
+    return 0;
+}

@@ -1,0 +1,497 @@
+// Clips through FFmpeg's libraries: libavformat takes the container apart,
+// libavcodec decodes the pictures, libswscale brings each picture taken
+// straight to the map's size in grey. The bytes reach libavformat through
+// callbacks of our own, never through a name it would open itself, so that
+// a name is only ever a file.
+#include "kiromap/video_reader.h"
+
+#include "system/system.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/avutil.h>
+#include <libavutil/cpu.h>
+#include <libavutil/log.h>
+#include <libswscale/swscale.h>
+}
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <new>
+#include <vector>
+
+namespace kiromap {
+
+namespace {
+
+// Each of the decoder's threads holds pictures of the clip's full size:
+// their number follows the machine's cores for an ordinary clip, and falls
+// for a large one so that the pictures they hold stay within this.
+constexpr long long decoder_threads_memory = 256LL << 20;
+constexpr int most_decoder_threads = 16;
+
+int decoder_threads(int width, int height)
+{
+    // A thread's pictures: the one it decodes and the one it hands on, in
+    // the 12 bits a pixel of the most common layout (4:2:0).
+    const long long per_thread = 2LL * width * height * 3 / 2;
+    long long threads = per_thread > 0 ? decoder_threads_memory / per_thread : 1;
+    // A small picture decodes quickly on few threads, each holding its own
+    // state: one more for each 640 x 360 of picture.
+    const long long by_size = 1 + static_cast<long long>(width) * height / (640LL * 360);
+    if (threads > by_size)
+        threads = by_size;
+    const int cores = av_cpu_count();
+    if (threads > cores)
+        threads = cores;
+    if (threads > most_decoder_threads)
+        threads = most_decoder_threads;
+    return threads < 1 ? 1 : static_cast<int>(threads);
+}
+
+constexpr long long microseconds = 1000000;
+constexpr AVRational microsecond_base = {1, 1000000};
+
+// The bytes as libavformat reads them.
+struct Feed {
+    const VideoSource *source;
+    std::size_t at = 0;        // in memory, or in the head not yet served
+    bool seekable = false;     // a file, which is read from its start again
+};
+
+int read_packet(void *opaque, std::uint8_t *buffer, int size)
+{
+    Feed &f = *static_cast<Feed *>(opaque);
+    const VideoSource &s = *f.source;
+    const std::size_t wanted = size > 0 ? static_cast<std::size_t>(size) : 0;
+    if (s.fd < 0 || (!f.seekable && s.head && f.at < s.head->size())) {
+        const unsigned char *bytes = s.fd < 0 ? s.memory : s.head->data();
+        const std::size_t total = s.fd < 0 ? s.memory_size : s.head->size();
+        const std::size_t left = total - f.at;
+        const std::size_t n = left < wanted ? left : wanted;
+        if (n == 0)
+            return AVERROR_EOF;
+        std::memcpy(buffer, bytes + f.at, n);
+        f.at += n;
+        return static_cast<int>(n);
+    }
+    for (;;) {
+        const long n = read_descriptor(s.fd, buffer, wanted);
+        if (n == descriptor_interrupted)
+            continue;
+        if (n < 0)
+            return AVERROR(EIO);
+        return n == 0 ? AVERROR_EOF : static_cast<int>(n);
+    }
+}
+
+std::int64_t seek_packet(void *opaque, std::int64_t offset, int whence)
+{
+    Feed &f = *static_cast<Feed *>(opaque);
+    const VideoSource &s = *f.source;
+    const int from = whence & ~AVSEEK_FORCE;
+    if (s.fd >= 0) {
+        if (!f.seekable)
+            return -1;
+        if (from == AVSEEK_SIZE)
+            return file_size(s.fd);
+        return seek_descriptor(s.fd, offset, from == SEEK_SET ? 0 : from == SEEK_CUR ? 1 : 2);
+    }
+    const long long total = static_cast<long long>(s.memory_size);
+    long long place = -1;
+    if (from == AVSEEK_SIZE)
+        return total;
+    if (from == SEEK_SET)
+        place = offset;
+    else if (from == SEEK_CUR)
+        place = static_cast<long long>(f.at) + offset;
+    else if (from == SEEK_END)
+        place = total + offset;
+    if (place < 0 || place > total)
+        return -1;
+    f.at = static_cast<std::size_t>(place);
+    return place;
+}
+
+// Everything the reading holds of the libraries, let go in one place.
+struct Clip {
+    AVIOContext *io = nullptr;
+    AVFormatContext *format = nullptr;
+    AVCodecContext *decoder = nullptr;
+    SwsContext *scaler = nullptr;
+    AVPacket *packet = nullptr;
+    AVFrame *frame = nullptr;
+    AVFrame *held = nullptr;  // the picture shown until the next one's time
+    ~Clip()
+    {
+        av_frame_free(&held);
+        av_frame_free(&frame);
+        av_packet_free(&packet);
+        sws_freeContext(scaler);
+        avcodec_free_context(&decoder);
+        avformat_close_input(&format);
+        if (io)
+            av_freep(&io->buffer);
+        avio_context_free(&io);
+    }
+};
+
+// The cut's moments, one a frame: start + k / pace.
+struct Moments {
+    long long start = 0;
+    int pace = 10;
+    long long next = 0;   // the frame to give next
+    long long limit = 0;  // the frames to give at most (or the bound plus one)
+    long long moment(long long k) const { return start + k * microseconds / pace; }
+};
+
+struct Reading {
+    Clip clip;
+    Feed feed;
+    VideoRead read;
+    const VideoCalls *calls = nullptr;
+    int max_frames = 0;
+    long long planned = 0;  // the frames the clip's length gives, 0 when it tells none
+    long long planned_end = -1;  // where the clip's length (or the cut) ends
+    Moments moments;
+    int stream = -1;
+    AVRational time_base = {1, 1};
+    long long first_pts = 0;
+    CellSize cells = {0, 0};
+    Grid scaled;            // the held picture at the map's size
+    bool scaled_is_held = false;
+    long long held_time = -1;
+    long long last_time = -1;
+    long long frame_step = 0;  // the clip's own time between pictures
+    int frames_decoded = 0;
+};
+
+Fault scale_held(Reading &r)
+{
+    if (r.scaled_is_held)
+        return Fault::none;
+    AVFrame *f = r.clip.held;
+    r.clip.scaler = sws_getCachedContext(r.clip.scaler, f->width, f->height, static_cast<AVPixelFormat>(f->format),
+                                         r.cells.width, r.cells.rows, AV_PIX_FMT_GRAY8, SWS_AREA, nullptr, nullptr,
+                                         nullptr);
+    if (!r.clip.scaler)
+        return Fault::video_corrupt;
+    r.scaled = Grid(r.cells.width, r.cells.rows, 0);
+    std::uint8_t *planes[4] = {r.scaled.cells.data(), nullptr, nullptr, nullptr};
+    int strides[4] = {r.cells.width, 0, 0, 0};
+    if (sws_scale(r.clip.scaler, f->data, f->linesize, 0, f->height, planes, strides) != r.cells.rows)
+        return Fault::video_corrupt;
+    r.scaled_is_held = true;
+    return Fault::none;
+}
+
+// The frames whose moments come before `until` show the held picture.
+Fault give_frames_before(Reading &r, long long until)
+{
+    while (r.moments.next < r.moments.limit && r.moments.moment(r.moments.next) < until) {
+        if (r.moments.next >= r.max_frames) {
+            r.read.frames_wanted = 0;
+            return Fault::video_too_long;
+        }
+        Fault fault = scale_held(r);
+        if (fault == Fault::none)
+            fault = r.calls->frame(r.scaled);
+        if (fault != Fault::none)
+            return fault;
+        ++r.moments.next;
+        if (r.calls->progress)
+            r.calls->progress(static_cast<int>(r.moments.next),
+                              r.planned > 0 ? static_cast<int>(std::max(r.planned, r.moments.next)) : 0);
+    }
+    return Fault::none;
+}
+
+bool all_given(const Reading &r)
+{
+    return r.moments.next >= r.moments.limit;
+}
+
+// A picture decoded: the moments before it show the one held so far (or
+// this one, when it is the first), then it is held.
+Fault take_picture(Reading &r)
+{
+    AVFrame *f = r.clip.frame;
+    if ((f->flags & AV_FRAME_FLAG_CORRUPT) != 0 || f->decode_error_flags != 0 || f->width <= 0 || f->height <= 0) {
+        ++r.read.frames_skipped;
+        av_frame_unref(f);
+        return Fault::none;
+    }
+    const long long pts = f->best_effort_timestamp;
+    long long time = pts == AV_NOPTS_VALUE ? r.last_time + r.frame_step
+                                           : av_rescale_q(pts - r.first_pts, r.time_base, microsecond_base);
+    if (time < r.last_time)
+        time = r.last_time;  // a timestamp that goes back keeps its place
+    ++r.frames_decoded;
+    if (!r.clip.held->buf[0]) {
+        av_frame_move_ref(r.clip.held, f);
+        r.scaled_is_held = false;
+        r.held_time = time;
+        r.last_time = time;
+        return Fault::none;
+    }
+    const Fault fault = give_frames_before(r, time);
+    av_frame_unref(r.clip.held);
+    av_frame_move_ref(r.clip.held, f);
+    r.scaled_is_held = false;
+    r.held_time = time;
+    r.last_time = time;
+    return fault;
+}
+
+Fault receive_pictures(Reading &r)
+{
+    for (;;) {
+        const int got = avcodec_receive_frame(r.clip.decoder, r.clip.frame);
+        if (got == AVERROR(EAGAIN) || got == AVERROR_EOF)
+            return Fault::none;
+        if (got < 0) {
+            ++r.read.frames_skipped;
+            continue;
+        }
+        const Fault fault = take_picture(r);
+        if (fault != Fault::none || all_given(r))
+            return fault;
+    }
+}
+
+Fault open_clip(Reading &r, const VideoSource &source)
+{
+    Clip &c = r.clip;
+    r.feed.source = &source;
+    if (source.fd >= 0)
+        r.feed.seekable = seek_descriptor(source.fd, 0, 0) == 0;
+    const int buffer_size = 1 << 16;
+    auto *buffer = static_cast<unsigned char *>(av_malloc(buffer_size));
+    if (!buffer)
+        throw std::bad_alloc();
+    c.io = avio_alloc_context(buffer, buffer_size, 0, &r.feed, read_packet, nullptr, seek_packet);
+    if (!c.io) {
+        av_free(buffer);
+        throw std::bad_alloc();
+    }
+    c.io->seekable = r.feed.seekable || source.fd < 0 ? AVIO_SEEKABLE_NORMAL : 0;
+    c.format = avformat_alloc_context();
+    if (!c.format)
+        throw std::bad_alloc();
+    c.format->pb = c.io;
+    c.format->flags |= AVFMT_FLAG_CUSTOM_IO;
+    if (avformat_open_input(&c.format, nullptr, nullptr, nullptr) < 0)
+        return Fault::video_corrupt;  // the failed open let the context go
+    // As players do, a clip whose streams could not all be looked into is
+    // read all the same: what its video stream lacks shows below.
+    avformat_find_stream_info(c.format, nullptr);
+    const AVCodec *codec = nullptr;
+    r.stream = av_find_best_stream(c.format, AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
+    if (r.stream == AVERROR_STREAM_NOT_FOUND)
+        return Fault::video_no_stream;
+    if (r.stream < 0 || !codec)
+        return Fault::video_codec_unknown;
+    const AVStream *st = c.format->streams[r.stream];
+    const AVCodecParameters *par = st->codecpar;
+    r.read.width = par->width;
+    r.read.height = par->height;
+    // A stream whose picture size was never learned has no picture.
+    if (par->width <= 0 || par->height <= 0)
+        return Fault::video_empty;
+    if (par->width > largest_video_side || par->height > largest_video_side)
+        return Fault::video_too_large;
+    c.decoder = avcodec_alloc_context3(codec);
+    if (!c.decoder)
+        throw std::bad_alloc();
+    if (avcodec_parameters_to_context(c.decoder, par) < 0)
+        return Fault::video_corrupt;
+    c.decoder->thread_count = decoder_threads(par->width, par->height);
+    c.decoder->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
+    c.decoder->pkt_timebase = st->time_base;
+    if (avcodec_open2(c.decoder, codec, nullptr) < 0)
+        return Fault::video_codec_unknown;
+    c.packet = av_packet_alloc();
+    c.frame = av_frame_alloc();
+    c.held = av_frame_alloc();
+    if (!c.packet || !c.frame || !c.held)
+        throw std::bad_alloc();
+    r.time_base = st->time_base;
+    r.first_pts = st->start_time != AV_NOPTS_VALUE ? st->start_time : 0;
+    return Fault::none;
+}
+
+// The clip's length in microseconds, -1 when it does not tell.
+long long clip_length(const Reading &r)
+{
+    const AVStream *st = r.clip.format->streams[r.stream];
+    if (st->duration != AV_NOPTS_VALUE && st->duration > 0)
+        return av_rescale_q(st->duration, st->time_base, microsecond_base);
+    if (r.clip.format->duration != AV_NOPTS_VALUE && r.clip.format->duration > 0)
+        return r.clip.format->duration;
+    return -1;
+}
+
+long long frames_between(long long start, long long end, int pace)
+{
+    // The moments start + k / pace before the end.
+    const long long span = end - start;
+    return span <= 0 ? 0 : (span * pace + microseconds - 1) / microseconds;
+}
+
+// How many frames the cut gives, when the clip or the cut tells.
+Fault plan_moments(Reading &r, const VideoCut &cut)
+{
+    const long long length = clip_length(r);
+    r.moments.start = cut.start;
+    r.moments.pace = cut.pace;
+    if (length >= 0 && cut.start >= length)
+        return Fault::video_cut_past_end;
+    long long end = -1;
+    if (cut.duration >= 0)
+        end = cut.start + cut.duration;
+    if (length >= 0 && (end < 0 || end > length))
+        end = length;
+    // The length a container gives is taken to refuse a cut too long before
+    // anything is decoded; the frames given follow the pictures themselves,
+    // to their last one's end, within the duration asked for.
+    r.planned = end >= 0 ? frames_between(cut.start, end, cut.pace) : 0;
+    r.planned_end = end;
+    if (r.planned > r.max_frames) {
+        r.read.frames_wanted = r.planned;
+        return Fault::video_too_long;
+    }
+    r.moments.limit = cut.duration >= 0 ? frames_between(cut.start, cut.start + cut.duration, cut.pace)
+                                        : static_cast<long long>(r.max_frames) + 1;
+    if (r.moments.limit > static_cast<long long>(r.max_frames) + 1)
+        r.moments.limit = static_cast<long long>(r.max_frames) + 1;
+    const AVStream *st = r.clip.format->streams[r.stream];
+    const AVRational rate = st->avg_frame_rate.num > 0 && st->avg_frame_rate.den > 0 ? st->avg_frame_rate : st->r_frame_rate;
+    r.frame_step = rate.num > 0 && rate.den > 0 ? av_rescale_q(1, av_inv_q(rate), microsecond_base)
+                                                : microseconds / cut.pace;
+    if (r.frame_step <= 0)
+        r.frame_step = microseconds / cut.pace;
+    return Fault::none;
+}
+
+void seek_to_start(Reading &r)
+{
+    if (r.moments.start <= 0)
+        return;
+    const long long target = r.first_pts + av_rescale_q(r.moments.start, microsecond_base, r.time_base);
+    // The last key picture at or before the start; where the clip cannot
+    // seek, it is decoded from its first picture, the same pictures shown.
+    if (avformat_seek_file(r.clip.format, r.stream, INT64_MIN, target, target, 0) >= 0)
+        avcodec_flush_buffers(r.clip.decoder);
+}
+
+Fault decode_clip(Reading &r)
+{
+    Clip &c = r.clip;
+    bool stream_broken = false;
+    while (!all_given(r)) {
+        const int got = av_read_frame(c.format, c.packet);
+        if (got < 0) {
+            stream_broken = got != AVERROR_EOF;
+            break;
+        }
+        if (c.packet->stream_index != r.stream) {
+            av_packet_unref(c.packet);
+            continue;
+        }
+        const int sent = avcodec_send_packet(c.decoder, c.packet);
+        av_packet_unref(c.packet);
+        if (sent < 0 && sent != AVERROR(EAGAIN)) {
+            ++r.read.frames_skipped;
+            continue;
+        }
+        const Fault fault = receive_pictures(r);
+        if (fault != Fault::none)
+            return fault;
+    }
+    if (!all_given(r)) {
+        avcodec_send_packet(c.decoder, nullptr);
+        const Fault fault = receive_pictures(r);
+        if (fault != Fault::none)
+            return fault;
+    }
+    if (r.frames_decoded == 0)
+        return r.read.frames_skipped > 0 || stream_broken ? Fault::video_corrupt : Fault::video_empty;
+    if (all_given(r))
+        return Fault::none;
+    // The clip's end: the last picture stands for its own time.
+    const long long end = r.last_time + r.frame_step;
+    if (r.moments.next == 0 && r.moments.moment(0) >= end)
+        return Fault::video_cut_past_end;
+    if (stream_broken)
+        return Fault::video_corrupt;
+    // A clip that stops well short of the length it gives was cut short.
+    if (r.planned > 0 && r.clip.format->streams[r.stream]->duration != AV_NOPTS_VALUE) {
+        const long long wanted_end = r.moments.moment(r.planned - 1);
+        if (wanted_end - end > 2 * r.frame_step && wanted_end - end > microseconds / 4)
+            return Fault::video_corrupt;
+    }
+    // The last picture stands until its own time is over; a length that
+    // the container gives within a picture's time of that end is the same
+    // end, rounded as the container keeps its times.
+    const long long distance = r.planned_end > end ? r.planned_end - end : end - r.planned_end;
+    return give_frames_before(r, r.planned_end >= 0 && distance <= r.frame_step ? r.planned_end : end);
+}
+
+}  // namespace
+
+bool looks_like_video(const Bytes &head)
+{
+    // The probe looks at no more than this of the head.
+    const std::size_t looked_at = head.size() < (std::size_t{1} << 20) ? head.size() : (std::size_t{1} << 20);
+    if (looked_at == 0)
+        return false;
+    std::vector<unsigned char> padded(looked_at + AVPROBE_PADDING_SIZE, 0);
+    std::copy(head.begin(), head.begin() + static_cast<std::ptrdiff_t>(looked_at), padded.begin());
+    AVProbeData probe = {};
+    probe.filename = "";
+    probe.buf = padded.data();
+    probe.buf_size = static_cast<int>(looked_at);
+    int score = 0;
+    const AVInputFormat *format = av_probe_input_format3(&probe, 1, &score);
+    // A guess (the bytes of a text, a raw stream) is not taken: only a
+    // container that knows itself.
+    if (!format || score <= AVPROBE_SCORE_RETRY)
+        return false;
+    const char *name = format->name;
+    const std::size_t n = std::strlen(name);
+    const bool picture_demuxer = std::strcmp(name, "image2") == 0 || std::strcmp(name, "gif") == 0 ||
+                                 (n > 5 && std::strcmp(name + n - 5, "_pipe") == 0);
+    return !picture_demuxer;
+}
+
+VideoRead read_video(const VideoSource &source, const VideoCut &cut, int max_frames, const VideoCalls &calls)
+{
+    av_log_set_level(AV_LOG_QUIET);
+    Reading r;
+    r.calls = &calls;
+    r.max_frames = max_frames;
+    r.read.fault = open_clip(r, source);
+    if (r.read.fault != Fault::none)
+        return r.read;
+    r.read.fault = plan_moments(r, cut);
+    if (r.read.fault != Fault::none)
+        return r.read;
+    const AVCodecParameters *par = r.clip.format->streams[r.stream]->codecpar;
+    long long shown_width = par->width;
+    const AVRational aspect = par->sample_aspect_ratio;
+    if (aspect.num > 0 && aspect.den > 0)
+        shown_width = av_rescale(shown_width, aspect.num, aspect.den);
+    if (shown_width < 1)
+        shown_width = 1;
+    if (shown_width > 4LL * largest_video_side)
+        shown_width = 4LL * largest_video_side;
+    r.cells = calls.size(static_cast<int>(shown_width), par->height);
+    seek_to_start(r);
+    r.read.fault = decode_clip(r);
+    return r.read;
+}
+
+}  // namespace kiromap

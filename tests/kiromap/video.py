@@ -1,0 +1,266 @@
+#!/usr/bin/env python3
+"""kiromap on video clips that ffmpeg makes here: a moving disc, a ramp that
+brightens, and a cut with a scene change, in MP4/H.264, WebM/VP9 and
+Matroska. Each frame must match the map kiromap makes of the same moment
+exported as a PNG; the cut's options must give the frames expected; a clip
+of variable frame rate, one whose timestamps do not start at 0, every bad
+input with its message, a corrupt picture in the middle skipped, and the
+progress line on a pseudo-terminal (and none in a pipe).
+
+    video.py KIROMAP
+"""
+import os
+import pty
+import subprocess
+import sys
+import tempfile
+
+KIROMAP = sys.argv[1]
+ENV = {k: v for k, v in os.environ.items() if k not in ('LANG', 'LANGUAGE') and not k.startswith('LC_')}
+ENV['LC_ALL'] = 'C.UTF-8'
+failures = []
+
+
+def fail(what, detail=''):
+    failures.append(what)
+    print('FAIL', what, detail)
+
+
+def ffmpeg(*args):
+    subprocess.run(['ffmpeg', '-v', 'error', '-y', '-nostdin', *args], check=True)
+
+
+def kiromap(*args, stdin=None):
+    return subprocess.run([KIROMAP, *args], input=stdin, capture_output=True, env=ENV, timeout=120)
+
+
+def blocks_of(stdout):
+    text = stdout.decode('ascii').replace('\r\n', '\n').strip('\n')
+    return [block.split('\n') for block in text.split('\n\n')] if text else []
+
+
+def message(s):
+    return s.replace('\n', '\r\n').encode('utf-8')
+
+
+# Sources at 30 frames a second, so that every tenth of a second is the
+# moment of a picture and an export by time takes the same one.
+DISC = "color=black:s=160x90:r=30:d=2,format=gray,geq=lum='if(lt((X-20-T*60)^2+(Y-45)^2\\,400)\\,255\\,0)'"
+RAMP = "color=black:s=160x90:r=30:d=2,format=gray,geq=lum='T*100+X/4'"
+SCENE = ("color=black:s=160x90:r=30:d=2,format=gray,"
+         "geq=lum='if(lt(T\\,1)\\,if(lt(X\\,80)\\,230\\,20)\\,if(lt(Y\\,45)\\,20\\,230))'")
+CONTAINERS = [('mp4', ['-c:v', 'libx264', '-pix_fmt', 'yuv420p']),
+              ('webm', ['-c:v', 'libvpx-vp9', '-b:v', '0', '-crf', '20']),
+              ('mkv', ['-c:v', 'libx264', '-pix_fmt', 'yuv420p'])]
+
+
+def make_clip(folder, name, source, container, codec):
+    path = os.path.join(folder, f'{name}.{container}')
+    ffmpeg('-f', 'lavfi', '-i', source, *codec, path)
+    return path
+
+
+def cells_alike(a, b):
+    same = sum(x == y for ra, rb in zip(a, b) for x, y in zip(ra, rb))
+    return same, sum(len(r) for r in a)
+
+
+def check_moments(folder, clips):
+    """Each tenth of a second of the clip against its own export."""
+    for path in clips:
+        run = kiromap('--absolute', '--width', '40', path)
+        frames = blocks_of(run.stdout)
+        if run.returncode != 0 or len(frames) != 20:
+            fail(f'{path}: 20 frames', f'{run.returncode} {len(frames)} {run.stderr!r}')
+            continue
+        for k in range(0, 20, 3):
+            png = os.path.join(folder, 'moment.png')
+            ffmpeg('-ss', f'{k / 10:.1f}', '-i', path, '-frames:v', '1', png)
+            picture = blocks_of(kiromap('--absolute', '--width', '40', png).stdout)
+            same, cells = cells_alike(frames[k], picture[0])
+            if len(frames[k]) != len(picture[0]) or same * 100 < cells * 95:
+                fail(f'{os.path.basename(path)} at {k / 10:.1f} s', f'{same} of {cells} cells alike')
+
+
+def check_spread_over_clip(ramp):
+    """The brightening ramp deepens frame by frame: one rule for the clip,
+    not a spread of each frame (which would give every frame the same)."""
+    frames = blocks_of(kiromap('--width', '40', ramp).stdout)
+    means = [sum(int(d) for row in f for d in row) / sum(len(r) for r in f) for f in frames]
+    if not (means[0] < means[-1] - 1 and all(b >= a - 0.1 for a, b in zip(means, means[1:]))):
+        fail('the ramp brightens frame by frame', means)
+
+
+def check_cut(disc):
+    whole = blocks_of(kiromap('--width', '20', disc).stdout)
+    cases = [([], list(range(20))),
+             (['--fps', '5'], list(range(0, 20, 2))),
+             (['--start', '1'], list(range(10, 20))),
+             (['--duration', '0.5'], list(range(5))),
+             (['--start', '0:01.2', '--duration', '0.35'], [12, 13, 14, 15]),
+             (['--fps', '30', '--start', '1.5'], None)]
+    for options, expected in cases:
+        run = kiromap('--width', '20', *options, disc)
+        frames = blocks_of(run.stdout)
+        if expected is None:
+            if len(frames) != 15 or frames[0] != whole[15] or frames[3] != whole[16]:
+                fail(f'cut {options}', len(frames))
+        elif frames != [whole[k] for k in expected]:
+            fail(f'cut {options}', f'{len(frames)} frames, {run.stderr!r}')
+    # Standard input, which cannot seek, gives the same frames.
+    with open(disc, 'rb') as f:
+        piped = blocks_of(kiromap('--width', '20', '--start', '1', '-', stdin=f.read()).stdout)
+    if piped != whole[10:]:
+        fail('a clip on standard input')
+
+
+def check_variable_rate(folder):
+    """Pictures of 0.28 s, 0.24 s and 0.48 s: black, grey, white (times
+    that the concat demuxer keeps as they are)."""
+    listing = os.path.join(folder, 'pictures.txt')
+    with open(listing, 'w') as f:
+        for grey, seconds in (('black', 0.28), ('gray', 0.24), ('white', 0.48)):
+            png = os.path.join(folder, f'{grey}.png')
+            ffmpeg('-f', 'lavfi', '-i', f'color={grey}:s=64x36', '-frames:v', '1', png)
+            f.write(f"file '{png}'\nduration {seconds}\n")
+        f.write(f"file '{png}'\n")
+    expected = [0] * 3 + [1] * 3 + [2] * 4
+    for name, extra in (('vfr.mkv', []), ('late.mp4', ['-output_ts_offset', '7'])):
+        clip = os.path.join(folder, name)
+        ffmpeg('-f', 'concat', '-safe', '0', '-i', listing, '-fps_mode', 'vfr', '-c:v', 'libx264',
+               '-pix_fmt', 'yuv420p', *extra, clip)
+        frames = blocks_of(kiromap('--absolute', '--width', '8', clip).stdout)
+        got = [int(f[0][4]) for f in frames[:10]]
+        if got != expected:
+            fail(f'{name}: the picture shown at each moment', got)
+
+
+def check_animated_png(folder):
+    """An APNG gives each of its frames, not its first alone."""
+    apng = os.path.join(folder, 'steps.png')
+    ffmpeg('-f', 'lavfi', '-i', "color=black:s=32x18:r=10:d=0.5,format=gray,geq=lum='N*60'", '-f', 'apng', apng)
+    frames = blocks_of(kiromap('--absolute', '--depth', '0-4', '--width', '8', apng).stdout)
+    if [int(f[0][0]) for f in frames] != [0, 1, 2, 3, 4]:
+        fail('an APNG, frame by frame', [f[0] for f in frames])
+
+
+BAD = 'bad inputs'
+
+
+def check_bad_inputs(folder, disc):
+    audio = os.path.join(folder, 'sound.mka')
+    ffmpeg('-f', 'lavfi', '-i', 'sine=d=1', audio)
+    empty = os.path.join(folder, 'empty.mp4')
+    ffmpeg('-f', 'lavfi', '-i', 'color=gray:s=64x36:r=10:d=1', '-frames:v', '0', '-c:v', 'libx264', empty)
+    with open(disc, 'rb') as f:
+        clip = f.read()
+    cut_short = os.path.join(folder, 'short.mp4')
+    with open(cut_short, 'wb') as f:
+        f.write(clip[:len(clip) // 2])
+    mkv = make_clip(folder, 'grey', 'color=gray:s=64x36:r=10:d=1', 'mkv', ['-c:v', 'libx264'])
+    with open(mkv, 'rb') as f:
+        data = f.read()
+    unknown = os.path.join(folder, 'unknown.mkv')
+    with open(unknown, 'wb') as f:
+        f.write(data.replace(b'V_MPEG4/ISO/AVC', b'V_ZZZZZ/ISO/AVC'))
+    long_clip = make_clip(folder, 'long', 'color=gray:s=64x36:r=1:d=101', 'mp4', ['-c:v', 'libx264'])
+    live = subprocess.run(['ffmpeg', '-v', 'error', '-nostdin', '-f', 'lavfi', '-i', 'color=gray:s=64x36:r=5:d=101',
+                           '-c:v', 'libx264', '-f', 'matroska', '-'], capture_output=True, check=True).stdout
+    cases = [
+        ([audio], f'\n{audio} には映像がありません．\n', None),
+        ([empty], f'\n{empty} には映像がありません．\n', None),
+        ([cut_short], f'\n{cut_short} のビデオが壊れているか，途中で切れています．\n', None),
+        ([unknown], f'\n{unknown} の映像は読めない形式（コーデック）です．\n', None),
+        (['--start', '5', disc], f'\n{disc} のビデオは --start の時刻までに終わっています．\n', None),
+        (['--fps', '30', long_clip], f'\n{long_clip} からは 3030 面になり，多すぎます（3000 面まで）．'
+                                     '--fps で 1 秒の面を減らすか，\n--start と --duration で一部を切り出して下さい．\n',
+         None),
+        (['--fps', '30', '-'], '\n- からは多すぎる面になります（3000 面まで）．'
+                               '--fps で 1 秒の面を減らすか，\n--start と --duration で一部を切り出して下さい．\n', live),
+        (['--fps', '31', disc], None, None),
+        (['--start', '1:60', disc], None, None),
+        (['--duration', '0', disc], None, None),
+    ]
+    for args, expected, stdin in cases:
+        run = kiromap(*args, stdin=stdin)
+        if run.returncode != 1 or run.stdout:
+            fail(f'{BAD}: {args}', f'{run.returncode} {run.stdout[:40]!r}')
+        elif expected is not None and run.stderr != message(expected):
+            fail(f'{BAD}: {args}', run.stderr.decode('utf-8', 'replace'))
+    # Within the bound, the same 101 s at 10 a second is written whole.
+    if len(blocks_of(kiromap('--width', '4', long_clip).stdout)) != 1010:
+        fail('101 seconds at 10 frames a second')
+
+
+def check_corrupt_picture(folder):
+    """A clip whose sixth picture of ten cannot be decoded (its JPEG's
+    height made 0, in an AVI of MJPEG, where every picture stands alone):
+    the clip is mapped whole, the picture before standing for it, and the
+    user told how many were skipped."""
+    path = make_clip(folder, 'pictures', DISC.replace('r=30:d=2', 'r=10:d=1'), 'avi',
+                     ['-c:v', 'mjpeg', '-pix_fmt', 'yuvj420p'])
+    with open(path, 'rb') as f:
+        clip = bytearray(f.read())
+    starts = [i for i in range(len(clip) - 2) if clip[i:i + 3] == b'\xff\xd8\xff']
+    if len(starts) != 10:
+        return fail('the MJPEG clip has ten pictures', len(starts))
+    frame_header = clip.index(b'\xff\xc0', starts[5])
+    clip[frame_header + 5:frame_header + 7] = b'\0\0'
+    damaged = os.path.join(folder, 'damaged.avi')
+    with open(damaged, 'wb') as f:
+        f.write(clip)
+    whole, run = kiromap('--width', '20', path), kiromap('--width', '20', damaged)
+    good, got = blocks_of(whole.stdout), blocks_of(run.stdout)
+    if run.returncode != 0 or run.stderr != message(f'\n{damaged} の壊れた画面を 1 枚飛ばしました．\n'):
+        fail('a corrupt picture is skipped with a warning', f'{run.returncode} {run.stderr!r}')
+    elif len(good) != 10 or good[5] == good[4] or got != good[:5] + [good[4]] + good[6:]:
+        fail('the picture before a corrupt one stands for it', f'{len(good)} {len(got)} blocks')
+
+
+def check_progress(disc):
+    """On a terminal, a line drawn again in place and cleared; in a pipe,
+    nothing."""
+    main, side = pty.openpty()
+    with tempfile.TemporaryFile() as out:
+        proc = subprocess.Popen([KIROMAP, '--width', '20', disc], stdout=out, stderr=side, env=ENV)
+        os.close(side)
+        seen = b''
+        while True:
+            try:
+                chunk = os.read(main, 4096)
+            except OSError:
+                break
+            if not chunk:
+                break
+            seen += chunk
+        proc.wait(timeout=60)
+        os.close(main)
+    # The console turns autowrap off and on around a line; what matters is
+    # the text and the line's erasing.
+    shown = seen.replace(b'\x1b[?7l', b'').replace(b'\x1b[?7h', b'')
+    if b'20 / 20 \xe9\x9d\xa2' not in shown or not shown.endswith(b'\r\x1b[K'):
+        fail('the progress line on a terminal', seen[-80:])
+    run = kiromap('--width', '20', disc)
+    if run.stderr:
+        fail('no progress line in a pipe', run.stderr[:80])
+
+
+def main():
+    with tempfile.TemporaryDirectory() as folder:
+        clips = [make_clip(folder, name, source, container, codec)
+                 for name, source in (('disc', DISC), ('ramp', RAMP), ('scene', SCENE))
+                 for container, codec in CONTAINERS]
+        check_moments(folder, clips)
+        check_spread_over_clip(clips[3])
+        check_cut(clips[0])
+        check_variable_rate(folder)
+        check_animated_png(folder)
+        check_bad_inputs(folder, clips[0])
+        check_corrupt_picture(folder)
+        check_progress(clips[0])
+    print(f'{0 if failures else 1} passed, {len(failures)} failed')
+    return 1 if failures else 0
+
+
+if __name__ == '__main__':
+    sys.exit(main())
