@@ -444,10 +444,10 @@ Fault decode_clip(Reading &r)
 
 bool looks_like_video(const Bytes &head)
 {
-    // The probe looks at no more than this of the head.
-    const std::size_t looked_at = head.size() < (std::size_t{1} << 20) ? head.size() : (std::size_t{1} << 20);
-    if (looked_at == 0)
+    if (head.empty())
         return false;
+    // The probe looks at no more than this of the head.
+    const std::size_t looked_at = std::min(head.size(), std::size_t{1} << 20);
     std::vector<unsigned char> padded(looked_at + AVPROBE_PADDING_SIZE, 0);
     std::copy(head.begin(), head.begin() + static_cast<std::ptrdiff_t>(looked_at), padded.begin());
     AVProbeData probe = {};
