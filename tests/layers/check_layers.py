@@ -46,30 +46,53 @@ SYSTEM_FOLDERS = ('posix', 'windows')
 
 def unit(path):
     """The unit a file belongs to: its path without the extension, a
-    system's folder left out (system/posix/terminal.cpp is console/terminal)."""
+    system's folder left out (system/posix/terminal.cpp is system/terminal)."""
     parts = os.path.splitext(path.replace(os.sep, '/'))[0].split('/')
     return '/'.join(p for p in parts if p not in SYSTEM_FOLDERS)
+
+
+def source_lines(src):
+    """(path under SRC_DIR, line number, line) for every line of its sources."""
+    for top, _, files in sorted(os.walk(src)):
+        for name in sorted(files):
+            if not name.endswith(('.h', '.cpp', '.def', '.inc')):
+                continue
+            path = os.path.join(top, name)
+            with open(path, encoding='utf-8') as f:
+                for number, line in enumerate(f, 1):
+                    yield os.path.relpath(path, src), number, line
 
 
 def unit_includes(src):
     """{unit: {unit it includes: where}} over every file of SRC_DIR."""
     graph = {}
-    for top, _, files in os.walk(src):
-        for name in files:
-            if not name.endswith(('.h', '.cpp', '.def', '.inc')):
-                continue
-            path = os.path.join(top, name)
-            rel = os.path.relpath(path, src)
-            with open(path, encoding='utf-8') as f:
-                for number, line in enumerate(f, 1):
-                    m = ANY_INCLUDE.match(line)
-                    if m and unit(m.group(1)) != unit(rel):
-                        graph.setdefault(unit(rel), {}).setdefault(unit(m.group(1)), '%s:%d' % (rel, number))
+    for rel, number, line in source_lines(src):
+        m = ANY_INCLUDE.match(line)
+        if m and unit(m.group(1)) != unit(rel):
+            graph.setdefault(unit(rel), {}).setdefault(unit(m.group(1)), '%s:%d' % (rel, number))
     return graph
 
 
-def unit_cycle(graph):
-    """A circle of units as a list of (unit, where it includes the next), or None."""
+def includes(src):
+    """{(from folder, to folder): [where]} for every include between folders."""
+    edges = {}
+    for rel, number, line in source_lines(src):
+        folder = rel.split(os.sep)[0]
+        m = INCLUDE.match(line)
+        if m and os.sep in rel and m.group(1) != folder:
+            edges.setdefault((folder, m.group(1)), []).append('%s:%d' % (rel, number))
+    return edges
+
+
+def intrinsics_outside_kernels(src):
+    """Where a file other than a kernel's .cpp includes an intrinsics header."""
+    return ['%s:%d' % (rel, number) for rel, number, line in source_lines(src)
+            if INTRINSICS.match(line) and not (rel.split(os.sep)[0] == 'kernels' and rel.endswith('.cpp'))]
+
+
+def cycle(graph):
+    """A cycle of {node: {next node: where}} as a list of (node, where it
+    reaches the next), or None."""
     state = {}
 
     def visit(node, path):
@@ -94,72 +117,6 @@ def unit_cycle(graph):
     return None
 
 
-def includes(src):
-    """{(from folder, to folder): [where]} for every include between folders."""
-    edges = {}
-    for top, _, files in os.walk(src):
-        rel = os.path.relpath(top, src)
-        if rel == '.':
-            continue
-        folder = rel.split(os.sep)[0]
-        for name in files:
-            if not name.endswith(('.h', '.cpp', '.def', '.inc')):
-                continue
-            path = os.path.join(top, name)
-            with open(path, encoding='utf-8') as f:
-                for number, line in enumerate(f, 1):
-                    m = INCLUDE.match(line)
-                    if m and m.group(1) != folder:
-                        edges.setdefault((folder, m.group(1)), []).append(
-                            '%s:%d' % (os.path.relpath(path, src), number))
-    return edges
-
-
-def intrinsics_outside_kernels(src):
-    """Where a file other than a kernel's .cpp includes an intrinsics header."""
-    found = []
-    for top, _, files in os.walk(src):
-        rel = os.path.relpath(top, src)
-        for name in sorted(files):
-            if rel.split(os.sep)[0] == 'kernels' and name.endswith('.cpp'):
-                continue
-            if not name.endswith(('.h', '.cpp', '.def', '.inc')):
-                continue
-            path = os.path.join(top, name)
-            with open(path, encoding='utf-8') as f:
-                for number, line in enumerate(f, 1):
-                    if INTRINSICS.match(line):
-                        found.append('%s:%d' % (os.path.relpath(path, src), number))
-    return found
-
-
-def cycle(edges):
-    """A cycle in the folder graph as a list of folders, or None."""
-    graph = {}
-    for a, b in edges:
-        graph.setdefault(a, set()).add(b)
-    state = {}
-
-    def visit(node, path):
-        state[node] = 'open'
-        for nxt in sorted(graph.get(node, ())):
-            if state.get(nxt) == 'open':
-                return path[path.index(nxt):] + [nxt] if nxt in path else [node, nxt]
-            if nxt not in state:
-                found = visit(nxt, path + [nxt])
-                if found:
-                    return found
-        state[node] = 'done'
-        return None
-
-    for node in sorted(graph):
-        if node not in state:
-            found = visit(node, [node])
-            if found:
-                return found
-    return None
-
-
 def problems(src):
     found = []
     edges = includes(src)
@@ -174,12 +131,16 @@ def problems(src):
         la, lb = LAYERS[a], LAYERS[b]
         if lb > la or (lb == la and la != SUBSYSTEM_LAYER):
             found.append('%s/ (layer %d) includes %s/ (layer %d): %s' % (a, la, b, lb, ', '.join(where)))
-    loop = cycle(edges)
+    folder_graph = {}
+    for (a, b), where in edges.items():
+        folder_graph.setdefault(a, {})[b] = where[0]
+    loop = cycle(folder_graph)
     if loop:
-        found.append('the folders include one another in a cycle: %s' % ' -> '.join(loop))
+        found.append('the folders include one another in a cycle: %s' %
+                     ' -> '.join([folder for folder, _ in loop] + [loop[0][0]]))
     for where in intrinsics_outside_kernels(src):
         found.append('%s includes an intrinsics header: vector code stays in src/kernels/*.cpp' % where)
-    circle = unit_cycle(unit_includes(src))
+    circle = cycle(unit_includes(src))
     if circle:
         found.append('the files include one another in a circle: %s' %
                      ' -> '.join('%s (%s)' % step for step in circle))
