@@ -30,6 +30,19 @@ inline KernelPath kernel_path()
         choose_kernels();
     return kernels.path;
 }
+// The one choice among a kernel's twins: the one of the run's path.
+template <typename Kernel> inline Kernel kernel_of_path(Kernel plain, Kernel sse2, Kernel avx2)
+{
+    switch (kernel_path()) {
+    case KernelPath::avx2:
+        return avx2;
+    case KernelPath::sse2:
+        return sse2;
+    case KernelPath::plain:
+        break;
+    }
+    return plain;
+}
 // Whether the run takes the shortcuts the kernels make worth taking: lines
 // taken in place, rows taken over from an earlier frame.
 inline bool kernels_take_shortcuts()

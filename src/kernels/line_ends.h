@@ -14,13 +14,5 @@ std::size_t line_ends_avx2(const unsigned char *p, std::size_t n);
 
 inline std::size_t line_ends(const unsigned char *p, std::size_t n)
 {
-    switch (kernel_path()) {
-    case KernelPath::avx2:
-        return line_ends_avx2(p, n);
-    case KernelPath::sse2:
-        return line_ends_sse2(p, n);
-    case KernelPath::plain:
-        break;
-    }
-    return line_ends_plain(p, n);
+    return kernel_of_path(line_ends_plain, line_ends_sse2, line_ends_avx2)(p, n);
 }

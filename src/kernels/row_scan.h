@@ -28,26 +28,10 @@ int first_difference_avx2(const char *a, const char *b);
 
 inline RowScan scan_row(const char *line, const char *kept)
 {
-    switch (kernel_path()) {
-    case KernelPath::avx2:
-        return scan_row_avx2(line, kept);
-    case KernelPath::sse2:
-        return scan_row_sse2(line, kept);
-    case KernelPath::plain:
-        break;
-    }
-    return scan_row_plain(line, kept);
+    return kernel_of_path(scan_row_plain, scan_row_sse2, scan_row_avx2)(line, kept);
 }
 
 inline int first_difference(const char *a, const char *b)
 {
-    switch (kernel_path()) {
-    case KernelPath::avx2:
-        return first_difference_avx2(a, b);
-    case KernelPath::sse2:
-        return first_difference_sse2(a, b);
-    case KernelPath::plain:
-        break;
-    }
-    return first_difference_plain(a, b);
+    return kernel_of_path(first_difference_plain, first_difference_sse2, first_difference_avx2)(a, b);
 }

@@ -17,13 +17,5 @@ std::size_t lines_as_written_avx2(const unsigned char *p, std::size_t n);
 
 inline std::size_t lines_as_written(const unsigned char *p, std::size_t n)
 {
-    switch (kernel_path()) {
-    case KernelPath::avx2:
-        return lines_as_written_avx2(p, n);
-    case KernelPath::sse2:
-        return lines_as_written_sse2(p, n);
-    case KernelPath::plain:
-        break;
-    }
-    return lines_as_written_plain(p, n);
+    return kernel_of_path(lines_as_written_plain, lines_as_written_sse2, lines_as_written_avx2)(p, n);
 }
