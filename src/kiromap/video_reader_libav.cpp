@@ -125,8 +125,10 @@ struct Clip {
     AVPacket *packet = nullptr;
     AVFrame *frame = nullptr;
     AVFrame *held = nullptr;  // the picture shown until the next one's time
+    AVFrame *grey = nullptr;  // the held picture scaled, in the library's own padded rows
     ~Clip()
     {
+        av_frame_free(&grey);
         av_frame_free(&held);
         av_frame_free(&frame);
         av_packet_free(&packet);
@@ -179,11 +181,26 @@ Fault scale_held(Reading &r)
                                          nullptr);
     if (!r.clip.scaler)
         return Fault::video_corrupt;
-    r.scaled = Grid(r.cells.width, r.cells.rows, 0);
-    std::uint8_t *planes[4] = {r.scaled.cells.data(), nullptr, nullptr, nullptr};
-    int strides[4] = {r.cells.width, 0, 0, 0};
-    if (sws_scale(r.clip.scaler, f->data, f->linesize, 0, f->height, planes, strides) != r.cells.rows)
+    // libswscale writes whole vectors, past the end of a row as narrow as
+    // a map's (bytes beyond a 1- or 2-cell row): it scales into a frame of
+    // its own library, whose rows are aligned and padded for that, and the
+    // cells are copied out of it.
+    AVFrame *grey = r.clip.grey;
+    if (grey->width != r.cells.width || grey->height != r.cells.rows) {
+        av_frame_unref(grey);
+        grey->format = AV_PIX_FMT_GRAY8;
+        grey->width = r.cells.width;
+        grey->height = r.cells.rows;
+        if (av_frame_get_buffer(grey, 0) < 0)
+            throw std::bad_alloc();
+    }
+    if (sws_scale(r.clip.scaler, f->data, f->linesize, 0, f->height, grey->data, grey->linesize) != r.cells.rows)
         return Fault::video_corrupt;
+    r.scaled = Grid(r.cells.width, r.cells.rows, 0);
+    for (int y = 0; y < r.cells.rows; ++y)
+        std::memcpy(r.scaled.cells.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(r.cells.width),
+                    grey->data[0] + static_cast<std::ptrdiff_t>(y) * grey->linesize[0],
+                    static_cast<std::size_t>(r.cells.width));
     r.scaled_is_held = true;
     return Fault::none;
 }
@@ -316,7 +333,8 @@ Fault open_clip(Reading &r, const VideoSource &source)
     c.packet = av_packet_alloc();
     c.frame = av_frame_alloc();
     c.held = av_frame_alloc();
-    if (!c.packet || !c.frame || !c.held)
+    c.grey = av_frame_alloc();
+    if (!c.packet || !c.frame || !c.held || !c.grey)
         throw std::bad_alloc();
     r.time_base = st->time_base;
     r.first_pts = st->start_time != AV_NOPTS_VALUE ? st->start_time : 0;

@@ -7,7 +7,11 @@ of variable frame rate, one whose timestamps do not start at 0, every bad
 input with its message, a corrupt picture in the middle skipped, and the
 progress line on a pseudo-terminal (and none in a pipe).
 
-    video.py KIROMAP
+With --memcheck, only maps one to a few cells wide, made under valgrind:
+the libraries' vector code writes past rows that narrow, which the
+sanitizers cannot see (the libraries are not built with them).
+
+    video.py KIROMAP [--memcheck]
 """
 import os
 import pty
@@ -245,7 +249,29 @@ def check_progress(disc):
         fail('no progress line in a pipe', run.stderr[:80])
 
 
+def check_narrow_maps(folder):
+    """Maps 1, 2 and 5 cells wide, from the layouts that decoders give most:
+    valgrind sees every byte written outside what was allocated."""
+    layouts = [('yuv420p', 'mp4', ['-c:v', 'libx264', '-pix_fmt', 'yuv420p']),
+               ('yuv444p', 'mp4', ['-c:v', 'libx264', '-pix_fmt', 'yuv444p']),
+               ('gray', 'mkv', ['-c:v', 'ffv1', '-pix_fmt', 'gray'])]
+    for name, container, codec in layouts:
+        clip = make_clip(folder, f'tall_{name}', 'testsrc=size=64x720:rate=10:duration=0.5', container, codec)
+        for width in (1, 2, 5):
+            run = subprocess.run(['valgrind', '-q', '--error-exitcode=99', KIROMAP, '--width', str(width),
+                                  '--rows', '8', clip], capture_output=True, env=ENV, timeout=600)
+            frames = blocks_of(run.stdout)
+            if run.returncode != 0 or len(frames) != 5 or any(len(r) != width for f in frames for r in f):
+                fail(f'{name} at {width} cells wide, under valgrind',
+                     f'{run.returncode} {len(frames)} {run.stderr.decode("utf-8", "replace")[:600]}')
+
+
 def main():
+    if sys.argv[2:] == ['--memcheck']:
+        with tempfile.TemporaryDirectory() as folder:
+            check_narrow_maps(folder)
+        print(f'{0 if failures else 1} passed, {len(failures)} failed')
+        return 1 if failures else 0
     with tempfile.TemporaryDirectory() as folder:
         clips = [make_clip(folder, name, source, container, codec)
                  for name, source in (('disc', DISC), ('ramp', RAMP), ('scene', SCENE))
