@@ -55,6 +55,30 @@ int decoder_threads(int width, int height)
 constexpr long long microseconds = 1000000;
 constexpr AVRational microsecond_base = {1, 1000000};
 
+// A clip's times come from its bytes. Each is held within some 35 years,
+// so that the sums and products of times below cannot overflow; a clip
+// that tells a longer time is refused as too long anyway.
+constexpr long long longest_time = 1LL << 50;
+
+long long time_held(long long t)
+{
+    return t < -longest_time ? -longest_time : t > longest_time ? longest_time : t;
+}
+
+long long microseconds_of(std::int64_t t, AVRational base)
+{
+    return time_held(av_rescale_q(t, base, microsecond_base));
+}
+
+// a - b in the stream's own units, held where the difference overflows.
+std::int64_t ticks_between(std::int64_t a, std::int64_t b)
+{
+    std::int64_t d = 0;
+    if (__builtin_sub_overflow(a, b, &d))
+        return a < b ? INT64_MIN : INT64_MAX;
+    return d;
+}
+
 // The bytes as libavformat reads them.
 struct Feed {
     const VideoSource *source;
@@ -242,8 +266,8 @@ Fault take_picture(Reading &r)
         return Fault::none;
     }
     const long long pts = f->best_effort_timestamp;
-    long long time = pts == AV_NOPTS_VALUE ? r.last_time + r.frame_step
-                                           : av_rescale_q(pts - r.first_pts, r.time_base, microsecond_base);
+    long long time = pts == AV_NOPTS_VALUE ? time_held(r.last_time + r.frame_step)
+                                           : microseconds_of(ticks_between(pts, r.first_pts), r.time_base);
     if (time < r.last_time)
         time = r.last_time;  // a timestamp that goes back keeps its place
     ++r.frames_decoded;
@@ -346,9 +370,9 @@ long long clip_length(const Reading &r)
 {
     const AVStream *st = r.clip.format->streams[r.stream];
     if (st->duration != AV_NOPTS_VALUE && st->duration > 0)
-        return av_rescale_q(st->duration, st->time_base, microsecond_base);
+        return microseconds_of(st->duration, st->time_base);
     if (r.clip.format->duration != AV_NOPTS_VALUE && r.clip.format->duration > 0)
-        return r.clip.format->duration;
+        return time_held(r.clip.format->duration);
     return -1;
 }
 
@@ -387,8 +411,7 @@ Fault plan_moments(Reading &r, const VideoCut &cut)
         r.moments.limit = static_cast<long long>(r.max_frames) + 1;
     const AVStream *st = r.clip.format->streams[r.stream];
     const AVRational rate = st->avg_frame_rate.num > 0 && st->avg_frame_rate.den > 0 ? st->avg_frame_rate : st->r_frame_rate;
-    r.frame_step = rate.num > 0 && rate.den > 0 ? av_rescale_q(1, av_inv_q(rate), microsecond_base)
-                                                : microseconds / cut.pace;
+    r.frame_step = rate.num > 0 && rate.den > 0 ? microseconds_of(1, av_inv_q(rate)) : microseconds / cut.pace;
     if (r.frame_step <= 0)
         r.frame_step = microseconds / cut.pace;
     return Fault::none;
@@ -398,7 +421,9 @@ void seek_to_start(Reading &r)
 {
     if (r.moments.start <= 0)
         return;
-    const long long target = r.first_pts + av_rescale_q(r.moments.start, microsecond_base, r.time_base);
+    std::int64_t target = 0;
+    if (__builtin_add_overflow(r.first_pts, av_rescale_q(r.moments.start, microsecond_base, r.time_base), &target))
+        return;  // a start that the stream's own times cannot hold: decoded from the first picture
     // The last key picture at or before the start; where the clip cannot
     // seek, it is decoded from its first picture, the same pictures shown.
     if (avformat_seek_file(r.clip.format, r.stream, INT64_MIN, target, target, 0) >= 0)
