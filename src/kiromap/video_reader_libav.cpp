@@ -12,6 +12,7 @@ extern "C" {
 #include <libavformat/avformat.h>
 #include <libavutil/avutil.h>
 #include <libavutil/cpu.h>
+#include <libavutil/dict.h>
 #include <libavutil/log.h>
 #include <libswscale/swscale.h>
 }
@@ -303,6 +304,34 @@ Fault receive_pictures(Reading &r)
     }
 }
 
+// The most pixels a picture that any decoder here makes may have, so that
+// no picture is larger than the largest side allows, wherever the decoder
+// learns its size (the header, a size changed midway).
+constexpr long long largest_picture_pixels = static_cast<long long>(largest_video_side) * largest_video_side;
+
+struct PictureSize {
+    int width = 0;
+    int height = 0;
+};
+
+// libavformat decodes a few pictures of each stream to learn what the
+// container does not tell, with decoders of its own, before the picture's
+// size can be checked here: they are held to the same largest picture.
+// Gives the size each stream's header told before that.
+std::vector<PictureSize> find_stream_info(AVFormatContext *format)
+{
+    std::vector<PictureSize> told(format->nb_streams);
+    std::vector<AVDictionary *> options(format->nb_streams, nullptr);
+    for (unsigned i = 0; i < format->nb_streams; ++i) {
+        told[i] = {format->streams[i]->codecpar->width, format->streams[i]->codecpar->height};
+        av_dict_set_int(&options[i], "max_pixels", largest_picture_pixels, 0);
+    }
+    avformat_find_stream_info(format, options.empty() ? nullptr : options.data());
+    for (AVDictionary *&o : options)
+        av_dict_free(&o);
+    return told;
+}
+
 Fault open_clip(Reading &r, const VideoSource &source)
 {
     Clip &c = r.clip;
@@ -328,7 +357,7 @@ Fault open_clip(Reading &r, const VideoSource &source)
         return Fault::video_corrupt;  // the failed open let the context go
     // As players do, a clip whose streams could not all be looked into is
     // read all the same: what its video stream lacks shows below.
-    avformat_find_stream_info(c.format, nullptr);
+    const std::vector<PictureSize> told = find_stream_info(c.format);
     const AVCodec *codec = nullptr;
     r.stream = av_find_best_stream(c.format, AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
     if (r.stream == AVERROR_STREAM_NOT_FOUND)
@@ -339,16 +368,23 @@ Fault open_clip(Reading &r, const VideoSource &source)
     const AVCodecParameters *par = st->codecpar;
     r.read.width = par->width;
     r.read.height = par->height;
+    // A picture too large for the decoders leaves the size unlearned; the
+    // header's size tells why.
+    if ((par->width <= 0 || par->height <= 0) && static_cast<std::size_t>(r.stream) < told.size()) {
+        r.read.width = told[static_cast<std::size_t>(r.stream)].width;
+        r.read.height = told[static_cast<std::size_t>(r.stream)].height;
+    }
+    if (r.read.width > largest_video_side || r.read.height > largest_video_side)
+        return Fault::video_too_large;
     // A stream whose picture size was never learned has no picture.
     if (par->width <= 0 || par->height <= 0)
         return Fault::video_empty;
-    if (par->width > largest_video_side || par->height > largest_video_side)
-        return Fault::video_too_large;
     c.decoder = avcodec_alloc_context3(codec);
     if (!c.decoder)
         throw std::bad_alloc();
     if (avcodec_parameters_to_context(c.decoder, par) < 0)
         return Fault::video_corrupt;
+    c.decoder->max_pixels = largest_picture_pixels;
     c.decoder->thread_count = decoder_threads(par->width, par->height);
     c.decoder->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
     c.decoder->pkt_timebase = st->time_base;

@@ -196,6 +196,32 @@ def check_bad_inputs(folder, disc):
         fail('101 seconds at 10 frames a second')
 
 
+def peak_memory_of(args):
+    """The run's status, standard error and its peak resident memory in KiB."""
+    with tempfile.TemporaryFile() as err:
+        proc = subprocess.Popen([KIROMAP, *args], stdout=subprocess.DEVNULL, stderr=err, env=ENV)
+        _, status, usage = os.wait4(proc.pid, 0)
+        proc.returncode = os.waitstatus_to_exitcode(status)
+        err.seek(0)
+        return proc.returncode, err.read(), usage.ru_maxrss
+
+
+def check_pictures_too_large(folder):
+    """A header that tells 8200 x 8200 is refused by its size; a VP9
+    stream whose header tells none, and whose first picture is 35585 x
+    7187 (a fuzzer's find), is refused without a picture of that size
+    ever allocated (it took some 850 MB)."""
+    told = make_clip(folder, 'huge', 'color=gray:s=8200x8200:r=1:d=1', 'mkv', ['-c:v', 'ffv1', '-pix_fmt', 'gray'])
+    untold = os.path.join(os.path.dirname(os.path.abspath(__file__)), 'fixtures', 'vp9-picture-past-any-bound.webm')
+    for clip, expected in ((told, f'\n{told} のビデオの画面が大きすぎます（8200×8200 画素，一辺 8192 画素まで）．\n'),
+                           (untold, None)):
+        status, err, peak = peak_memory_of([clip])
+        if status != 1 or (expected is not None and err != message(expected)):
+            fail(f'{os.path.basename(clip)} refused', f'{status} {err.decode("utf-8", "replace")}')
+        if peak > 200 * 1024:
+            fail(f'{os.path.basename(clip)} refused within 200 MiB', f'{peak} KiB')
+
+
 def check_corrupt_picture(folder):
     """A clip whose sixth picture of ten cannot be decoded (its JPEG's
     height made 0, in an AVI of MJPEG, where every picture stands alone):
@@ -283,6 +309,7 @@ def main():
         check_animated_png(folder)
         check_bad_inputs(folder, clips[0])
         check_corrupt_picture(folder)
+        check_pictures_too_large(folder)
         check_progress(clips[0])
     print(f'{0 if failures else 1} passed, {len(failures)} failed')
     return 1 if failures else 0
