@@ -18,6 +18,10 @@ import pty
 import subprocess
 import sys
 import tempfile
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'support'))
+import pseudo_terminal  # noqa: E402
 
 KIROMAP = sys.argv[1]
 ENV = {k: v for k, v in os.environ.items() if k not in ('LANG', 'LANGUAGE') and not k.startswith('LC_')}
@@ -254,15 +258,7 @@ def check_progress(disc):
     with tempfile.TemporaryFile() as out:
         proc = subprocess.Popen([KIROMAP, '--width', '20', disc], stdout=out, stderr=side, env=ENV)
         os.close(side)
-        seen = b''
-        while True:
-            try:
-                chunk = os.read(main, 4096)
-            except OSError:
-                break
-            if not chunk:
-                break
-            seen += chunk
+        seen = pseudo_terminal.read_to_end(main, time.monotonic() + 60)
         proc.wait(timeout=60)
         os.close(main)
     # The console turns autowrap off and on around a line; what matters is

@@ -19,6 +19,10 @@ import subprocess
 import sys
 import tempfile
 import termios
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'support'))
+import pseudo_terminal  # noqa: E402
 
 SHIFT_JIS = 'ja_JP.SJIS'
 
@@ -76,15 +80,7 @@ def on_terminal(command, env, work):
     fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack('HHHH', 50, 200, 0, 0))
     process = subprocess.Popen(command, cwd=work, env=env, stdin=subprocess.DEVNULL, stdout=slave, stderr=slave)
     os.close(slave)
-    shown = b''
-    while True:
-        try:
-            piece = os.read(master, 65536)
-        except OSError:
-            break
-        if not piece:
-            break
-        shown += piece
+    shown = pseudo_terminal.read_to_end(master, time.monotonic() + 60)
     os.close(master)
     process.wait(timeout=60)
     return shown

@@ -19,7 +19,6 @@ around the dropped bytes, the messages in the locale's language).
 """
 import fcntl
 import os
-import select
 import shutil
 import struct
 import subprocess
@@ -28,6 +27,9 @@ import tempfile
 import termios
 import time
 import tty
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'support'))
+import pseudo_terminal  # noqa: E402
 
 LIMIT = 30
 
@@ -138,21 +140,9 @@ def run_on_terminal(case, work, env):
     os.close(slave)
     os.write(keys, case.get('keys', b''))
     os.close(keys)
-    got = b''
     deadline = time.monotonic() + LIMIT
     try:
-        # Read to the end: the run has closed the terminal (EIO) when it ends.
-        while time.monotonic() < deadline:
-            ready, _, _ = select.select([master], [], [], 0.1)
-            if not ready:
-                continue
-            try:
-                chunk = os.read(master, 65536)
-            except OSError:
-                break
-            if not chunk:
-                break
-            got += chunk
+        got = pseudo_terminal.read_to_end(master, deadline)
         status = run.wait(timeout=max(1, deadline - time.monotonic()))
     finally:
         if run.poll() is None:

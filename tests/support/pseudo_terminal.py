@@ -1,0 +1,23 @@
+"""Reading what a run shows on a pseudo-terminal."""
+import os
+import select
+import time
+
+
+def read_to_end(master, deadline):
+    """Everything written to the terminal until the run has closed it (the
+    read then fails with EIO) or the deadline (time.monotonic()) passes: a
+    run that keeps it open cannot hang the test."""
+    got = b''
+    while time.monotonic() < deadline:
+        ready, _, _ = select.select([master], [], [], 0.1)
+        if not ready:
+            continue
+        try:
+            chunk = os.read(master, 65536)
+        except OSError:
+            break
+        if not chunk:
+            break
+        got += chunk
+    return got
