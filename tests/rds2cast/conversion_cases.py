@@ -285,4 +285,3 @@ for _case in HEAVY:
     _case['group'] = 'heavy'
 for _case in BAD_INPUTS:
     _case['group'] = 'refused'
-GROUPS = ['recorded', 'written', 'heavy', 'refused']

@@ -44,9 +44,9 @@ import nobody  # noqa: E402
 import player_page  # noqa: E402
 import real_terminal  # noqa: E402
 import screen_model  # noqa: E402
-from conversion_cases import (BAD_INPUTS, FRAME_MARKER, GROUPS, HEAVY, NO_GIF, RECORDING, RECORDINGS,  # noqa: E402
+from conversion_cases import (BAD_INPUTS, FRAME_MARKER, HEAVY, NO_GIF, RECORDING, RECORDINGS,  # noqa: E402
                               USAGE, blocks)
-from run_cases import as_companion_writes, companion_environment, picked, wine_session  # noqa: E402
+from run_cases import as_companion_writes, companion_environment, picked, print_groups_if_asked, wine_session  # noqa: E402
 
 AUTOWRAP_OFF = '\x1b[?7l'
 AUTOWRAP_ON = '\x1b[?7h'
@@ -598,9 +598,7 @@ def check_request_log_catches_a_fetch(work):
 
 
 def main():
-    if sys.argv[1:] == ['--groups']:
-        print('\n'.join(GROUPS))
-        sys.exit(0)
+    print_groups_if_asked(RECORDINGS + HEAVY + BAD_INPUTS)
     if len(sys.argv) < 3:
         sys.exit(__doc__)
     rds2cast, kiroman = [os.path.abspath(p) if os.path.exists(p) else p for p in sys.argv[1:3]]

@@ -743,13 +743,14 @@ def main():
     if sys.argv[1:] == ['--groups']:
         print('\n'.join(GROUPS))
         sys.exit(0)
-    if len(sys.argv) not in (2, 3) or len(sys.argv) == 3 and sys.argv[2][len('--group='):] not in GROUPS:
+    group = sys.argv[2][len('--group='):] if len(sys.argv) == 3 and sys.argv[2].startswith('--group=') else None
+    if len(sys.argv) not in (2, 3) or len(sys.argv) == 3 and group not in GROUPS:
         sys.exit(__doc__)
     if not shutil.which('tmux'):
         sys.exit('tmux is needed for the terminal tests (Debian package tmux)')
     binary = os.path.abspath(sys.argv[1])
     passed = failed = 0
-    for test in GROUPS[sys.argv[2][len('--group='):]] if len(sys.argv) == 3 else TESTS:
+    for test in GROUPS[group] if group else TESTS:
         with tempfile.TemporaryDirectory(prefix='kiroman-tmux-') as work:
             pane = Pane(work, *SIZES.get(test, (WIDTH, HEIGHT)))
             try:
