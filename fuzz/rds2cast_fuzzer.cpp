@@ -113,10 +113,9 @@ CastEvents require_valid_cast(const std::string &cast)
     }
     // The end: an empty event with no marker, once the last frame has been
     // held 3 s (whole milliseconds in decimal: exact to well below one).
-    require(marker_due && last_empty && events.count >= 2, "the cast ends with an empty event");
+    require(marker_due && last_empty && events.count >= 2, "a cast has an event, and ends with an empty one");
     require(last_time - frame_time > 2.9995 && last_time - frame_time < 3.0005, "the last frame is held 3 s");
     --events.count;
-    require(events.count >= 1, "a cast has an event");
     require(starts_with(events.text, terminal_autowrap_off) && ends_with(events.text, terminal_autowrap_on),
             "the events are framed by autowrap off and on");
     const std::size_t frame = sizeof terminal_autowrap_off - 1;
