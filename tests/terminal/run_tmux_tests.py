@@ -7,6 +7,7 @@ checks what a user sees.
     run_tmux_tests.py --groups
 """
 import os
+import platform
 import shutil
 import signal
 import subprocess
@@ -119,12 +120,10 @@ class Pane:
                 try:
                     with open('/proc/%s/cmdline' % pid, 'rb') as f:
                         argv0 = f.read().split(b'\0')[0].decode(errors='replace')
-                    with open('/proc/%s/syscall' % pid) as f:
-                        call = f.read().split()
+                    if os.path.basename(argv0) == name and sleeps_waiting(pid):
+                        return
                 except OSError:
                     continue
-                if os.path.basename(argv0) == name and call and call[0] in WAITING_CALLS:
-                    return
             time.sleep(0.02)
         raise AssertionError('waited for %s; the screen:\n%s' % (what, self.screen()))
 
@@ -150,9 +149,22 @@ EXAMPLE = (b'000000000000000000000000\n000000001111111100000000\n'
 STRIPS = ['@ABCDEFGHI', 'JKLMNOPQRS', 'TUVWXYZ[\\]']
 
 
-# read, poll, select, pselect6, ppoll (x86-64 Linux), as /proc/PID/syscall
-# names them while a process sleeps in one.
-WAITING_CALLS = {'0', '7', '23', '270', '271'}
+# The calls a run waits for input in, as /proc/PID/syscall numbers them
+# while a process sleeps in one: read, poll, select, pselect6, ppoll on
+# x86-64; read, pselect6, ppoll on ARM64. Elsewhere a run that sleeps at
+# all is taken as waiting.
+WAITING_CALLS = {'x86_64': {'0', '7', '23', '270', '271'},
+                 'aarch64': {'63', '72', '73'}}.get(platform.machine())
+
+
+def sleeps_waiting(pid):
+    """Whether the process sleeps in a wait for input."""
+    if WAITING_CALLS is None:
+        with open('/proc/%s/stat' % pid) as f:
+            return f.read().rsplit(')', 1)[1].split()[0] == 'S'
+    with open('/proc/%s/syscall' % pid) as f:
+        call = f.read().split()
+    return bool(call) and call[0] in WAITING_CALLS
 
 
 def descendants(pid):
