@@ -227,12 +227,18 @@ void decode_gif(const DecodeJob &job, PictureRead &read)
             read.fault = Fault::picture_corrupt;
             return;
         }
-        if (DGifGetImageDesc(gif.get()) != GIF_OK || !draw_frame(gif.get(), c) || source.cut_short) {
+        if (DGifGetImageDesc(gif.get()) != GIF_OK) {
+            read.fault = Fault::picture_corrupt;
+            return;
+        }
+        const long long cost = animation_frame_cost(static_cast<long long>(pixels), gif->Image.Width,
+                                                    gif->Image.Height, job.budget.bounds);
+        if (cost < 0 || !draw_frame(gif.get(), c) || source.cut_short) {
             read.fault = Fault::picture_corrupt;
             return;
         }
         ++frames;
-        read.fault = give_frame(job, c.canvas, static_cast<long long>(pixels));
+        read.fault = give_frame(job, c.canvas, cost);
         if (read.fault != Fault::none)
             return;
         dispose_frame(gif.get(), c);

@@ -29,4 +29,12 @@ Fault give_frame(const DecodeJob &job, FrameBuilder &builder)
     return give_frame(job, built_frame(builder), static_cast<long long>(builder.source_width) * builder.source_height);
 }
 
+long long animation_frame_cost(long long canvas_pixels, long long width, long long height, const Bounds &bounds)
+{
+    const long long own = width * height;
+    if (own > bounds.frame_pixels)
+        return -1;
+    return own > canvas_pixels ? own : canvas_pixels;
+}
+
 }  // namespace kiromap

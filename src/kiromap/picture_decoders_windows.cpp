@@ -164,6 +164,11 @@ void decode_gif_frames(IWICBitmapDecoder *decoder, const DecodeJob &job, Picture
             read.fault = Fault::picture_corrupt;
             return;
         }
+        const long long cost = animation_frame_cost(static_cast<long long>(pixels), w, h, job.budget.bounds);
+        if (cost < 0) {
+            read.fault = Fault::picture_corrupt;
+            return;
+        }
         frame->GetMetadataQueryReader(meta.put());
         const unsigned left = std::min(metadata_number(meta.p, L"/imgdesc/Left", 0), width);
         const unsigned top = std::min(metadata_number(meta.p, L"/imgdesc/Top", 0), height);
@@ -193,7 +198,7 @@ void decode_gif_frames(IWICBitmapDecoder *decoder, const DecodeJob &job, Picture
             read.fault = Fault::picture_corrupt;
             return;
         }
-        read.fault = give_frame(job, canvas, static_cast<long long>(pixels));
+        read.fault = give_frame(job, canvas, cost);
         if (read.fault != Fault::none)
             return;
         for (unsigned y = 0; y < shown_h && (disposal == 2 || disposal == 3); ++y) {

@@ -532,6 +532,13 @@ case('a 50-megapixel PNG is read within 256 MiB', ['--width', '8', 'photo.png'],
      flat('photo.png', 0), files={'photo.png': p.black_png(8660, 5774)}, max_rss_mib=256, posix_only='peak memory is measured on Linux')
 case('all frames together are bounded', ['big.png'] * 17, 1,
      stderr=text('\n原図の面が全部で大きすぎます（268435456 画素まで）．\n'), files={'big.png': p.black_png(4096, 4096)})
+# A GIF frame is decoded whole, however little of it lies on the canvas: it
+# counts its own size, and one past the animations' bound is refused unread.
+case('hostile, refused: a GIF frame of 65535 x 65535 on a 1 x 1 canvas', ['bad.pic'], 1, stderr=CORRUPT,
+     files={'bad.pic': p.gif_of_frames_past_a_point(65535, 1)}, seconds=10)
+case('hostile: GIF frames past their canvas count against all frames', ['bad.gif'], 1,
+     stderr=text('\n原図の面が全部で大きすぎます（268435456 画素まで）．\n'),
+     files={'bad.gif': p.gif_of_frames_past_a_point(4096, 17)}, seconds=10)
 case('at most 3000 blocks', ['--art'], 1, stderr=text('\n原図の面が多すぎます（3000 面まで）．\n'), stdin=b'#\n\n' * 3001)
 case('an input over 64 MiB', ['--art'], 1, stderr=text('\n- が大きすぎます（64 Mバイトまで）．\n'),
      stdin=b'#' * ((64 << 20) + 1))

@@ -398,6 +398,51 @@ def gif_of_frames(width, height, frames):
     return out + b'\x3b'
 
 
+def lzw_of_one_colour(pixels):
+    """The LZW data blocks (minimum code size 2) of pixels of colour 0: each
+    code one pixel longer than the one before, so that 4 * 10^9 pixels take
+    about 1.5 MB."""
+    out, acc, bits, width = bytearray(), 0, 0, 3
+
+    def put(code):
+        nonlocal acc, bits
+        acc |= code << bits
+        bits += width
+        while bits >= 8:
+            out.append(acc & 255)
+            acc >>= 8
+            bits -= 8
+    put(4)  # clear
+    done, next_code, run, code = 0, 6, 1, 0
+    while done < pixels:
+        left = pixels - done
+        if left < run:  # the rest: an earlier code as long as it
+            put(0 if left == 1 else 6 + left - 2)
+            break
+        put(code)
+        done += run
+        if next_code < 4096:
+            code, run = next_code, run + 1
+            next_code += 1
+            if next_code > (1 << width) and width < 12:
+                width += 1
+    put(5)  # end
+    if bits:
+        out.append(acc & 255)
+    blocks = bytearray([2])
+    for i in range(0, len(out), 255):
+        blocks += bytes([len(out[i:i + 255])]) + out[i:i + 255]
+    return bytes(blocks + b'\0')
+
+
+def gif_of_frames_past_a_point(side, count):
+    """A GIF of a 1 x 1 canvas and count frames of side x side: nearly all
+    of each frame lies past the canvas, and all of it must be decoded."""
+    out = b'GIF89a' + struct.pack('<HHBBB', 1, 1, 0x81, 0, 0) + bytes(GREY_WHITE_BLACK)
+    frame = b'\x2c' + struct.pack('<HHHHB', 0, 0, side, side, 0) + lzw_of_one_colour(side * side)
+    return out + frame * count + b'\x3b'
+
+
 def flat(width, height, index):
     image = Image.new('P', (width, height), index)
     image.putpalette(GREY_WHITE_BLACK)
