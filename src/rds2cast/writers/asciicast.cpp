@@ -90,12 +90,6 @@ void append_frame_marker(std::string &out, long long milliseconds)
     append_event_end(out);
 }
 
-void append_cast_end(std::string &out, long long milliseconds)
-{
-    append_event_start(out, milliseconds);
-    append_event_end(out);
-}
-
 void append_event_end(std::string &out)
 {
     out += "\"]\n";
@@ -127,11 +121,11 @@ std::size_t AsciicastWriter::size_at_least() const
 
 Written AsciicastWriter::finish(Picture &picture, long long from, long long duration, std::string &out)
 {
+    // The last frame ends in an empty event, held as the SVG and the GIF
+    // hold it: a player that loops would otherwise start again the moment
+    // the last frame is drawn.
+    take_frame(picture, from, duration);
     append_event_end(events);
-    append_frame_marker(events, from);
-    // Held as the SVG and the GIF hold it: a player that loops would
-    // otherwise start again the moment the last frame is drawn.
-    append_cast_end(events, from + duration);
     put_cast_header_first(events, picture_width(picture), picture_height(picture), title);
     out.swap(events);
     return Written::whole;

@@ -28,8 +28,6 @@ void append_event_start(std::string &out, long long milliseconds);
 void append_event_end(std::string &out);
 // A frame ends at the time: a marker stands on it.
 void append_frame_marker(std::string &out, long long milliseconds);
-// Nothing more is shown: the cast ends at the time.
-void append_cast_end(std::string &out, long long milliseconds);
 
 // A frame is an event: the bytes sent since the last pause, at the time they
 // are sent, and its marker.

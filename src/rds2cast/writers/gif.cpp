@@ -4,7 +4,6 @@
 #include <gd.h>
 
 #include <algorithm>
-#include <cstring>
 #include <unordered_map>
 #include <vector>
 
@@ -309,8 +308,6 @@ Written make_gif(const GifFrames &gif, const Picture &picture, const GifLook &lo
         drawn = k == 0 ? draw_first_frame(d, gif, frame, at) : draw_later_frame(d, gif, frame, at);
     }
     flush_pending(d);
-    if (d.pending)
-        gdImageDestroy(d.pending);
     gdImageGifAnimEndCtx(&d.output.context);
     // The fonts libgd keeps open, and fontconfig's configuration, which it
     // loads for the first lookup and keeps for the process, go back.
