@@ -538,7 +538,8 @@ case('hostile, refused: a GIF frame of 65535 x 65535 on a 1 x 1 canvas', ['bad.p
      files={'bad.pic': p.gif_of_frames_past_a_point(65535, 1)}, seconds=10)
 case('hostile: GIF frames past their canvas count against all frames', ['bad.gif'], 1,
      stderr=text('\n原図の面が全部で大きすぎます（268435456 画素まで）．\n'),
-     files={'bad.gif': p.gif_of_frames_past_a_point(4096, 17)}, seconds=10)
+     files={'bad.gif': p.gif_of_frames_past_a_point(4096, 17)}, seconds=10,
+     windows=dict(stderr=text('\nbad.gif の画像が壊れているか，途中で切れています．\n')))
 case('at most 3000 blocks', ['--art'], 1, stderr=text('\n原図の面が多すぎます（3000 面まで）．\n'), stdin=b'#\n\n' * 3001)
 case('an input over 64 MiB', ['--art'], 1, stderr=text('\n- が大きすぎます（64 Mバイトまで）．\n'),
      stdin=b'#' * ((64 << 20) + 1))
