@@ -128,7 +128,9 @@ void put_text(TextOutput &out, const char *text, std::size_t size)
         const char *lf = static_cast<const char *>(std::memchr(text, '\n', size));
         std::size_t plain = lf ? static_cast<std::size_t>(lf - text) : size;
         put_raw(out, text, plain);
-        if (!lf)
+        // A break that came during the line's write ends the text there:
+        // no line end is added after what stayed unwritten.
+        if (!lf || out.interrupted)
             return;
         if (out.length + 2 <= sizeof out.data) {
             out.data[out.length] = '\r';
