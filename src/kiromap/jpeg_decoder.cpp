@@ -161,7 +161,7 @@ void decode_jpeg(const DecodeJob &job, PictureRead &read)
                                                      : Fault::picture_corrupt;
         return;
     }
-    read.fault = give_frame(job, work.builder);
+    read.fault = give_frame(job, work.builder, read);
 }
 
 }  // namespace kiromap

@@ -241,7 +241,7 @@ void decode_netpbm_or_bmp(PictureFormat format, const DecodeJob &job, PictureRea
         }
         add_frame_row(builder, grey.data(), alpha.data());
     }
-    read.fault = give_frame(job, builder);
+    read.fault = give_frame(job, builder, read);
 }
 
 }  // namespace kiromap

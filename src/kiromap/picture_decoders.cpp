@@ -22,11 +22,11 @@ Fault give_frame(const DecodeJob &job, const PictureFrame &frame, long long sour
     return job.sink(frame);
 }
 
-Fault give_frame(const DecodeJob &job, FrameBuilder &builder)
+Fault give_frame(const DecodeJob &job, FrameBuilder &builder, const PictureRead &read)
 {
     if (builder.rows_taken != builder.source_height)
         return Fault::picture_corrupt;
-    return give_frame(job, built_frame(builder), static_cast<long long>(builder.source_width) * builder.source_height);
+    return give_frame(job, built_frame(builder), static_cast<long long>(read.width) * read.height);
 }
 
 long long animation_frame_cost(long long canvas_pixels, long long width, long long height, const Bounds &bounds)

@@ -30,9 +30,10 @@ struct DecodeJob {
 Fault take_picture_size(PictureRead &read, long long width, long long height, const Bounds &bounds);
 
 // A frame taken from the budget, by the pixels of the picture it stands
-// for, and given to the sink.
+// for, and given to the sink. A frame built from a still picture stands for
+// the picture read, whatever size its decoder brought it down to.
 Fault give_frame(const DecodeJob &job, const PictureFrame &frame, long long source_pixels);
-Fault give_frame(const DecodeJob &job, FrameBuilder &builder);
+Fault give_frame(const DecodeJob &job, FrameBuilder &builder, const PictureRead &read);
 
 // The pixels an animation's frame costs: its whole rectangle is decoded,
 // whatever part of it lies on the canvas, so a rectangle larger than the

@@ -125,7 +125,7 @@ void decode_still(IWICBitmapDecoder *decoder, const DecodeJob &job, PictureRead 
         read.fault = Fault::picture_corrupt;
         return;
     }
-    read.fault = give_frame(job, builder);
+    read.fault = give_frame(job, builder, read);
 }
 
 // The frames of a GIF drawn onto its canvas: a frame's transparent pixels

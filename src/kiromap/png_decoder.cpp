@@ -162,7 +162,7 @@ void decode_png(const DecodeJob &job, PictureRead &read)
         read.fault = Fault::picture_corrupt;
         return;
     }
-    read.fault = give_frame(job, work.builder);
+    read.fault = give_frame(job, work.builder, read);
 }
 
 }  // namespace kiromap

@@ -158,7 +158,7 @@ void decode_tiff(const DecodeJob &job, PictureRead &read)
             add_frame_row(builder, grey.data(), alpha.data());
         }
     }
-    read.fault = give_frame(job, builder);
+    read.fault = give_frame(job, builder, read);
 }
 
 }  // namespace kiromap

@@ -56,8 +56,7 @@ void decode_still(const DecodeJob &job, PictureRead &read)
                          grey.data(), alpha.data());
         add_frame_row(builder, grey.data(), alpha.data());
     }
-    Fault taken = take_frame(job.budget, static_cast<long long>(read.width) * read.height);
-    read.fault = taken != Fault::none ? taken : job.sink(built_frame(builder));
+    read.fault = give_frame(job, builder, read);
 }
 
 void decode_animation(const DecodeJob &job, PictureRead &read)

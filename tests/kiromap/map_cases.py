@@ -532,6 +532,11 @@ case('a 50-megapixel PNG is read within 256 MiB', ['--width', '8', 'photo.png'],
      flat('photo.png', 0), files={'photo.png': p.black_png(8660, 5774)}, max_rss_mib=256, posix_only='peak memory is measured on Linux')
 case('all frames together are bounded', ['big.png'] * 17, 1,
      stderr=text('\n原図の面が全部で大きすぎます（268435456 画素まで）．\n'), files={'big.png': p.black_png(4096, 4096)})
+# Past 16 Mi pixels libjpeg brings a picture down while decoding it: it
+# still counts the pixels of the picture.
+case('all frames together are bounded, JPEGs brought down too', ['big.jpg'] * 17, 1,
+     stderr=text('\n原図の面が全部で大きすぎます（268435456 画素まで）．\n'),
+     files={'big.jpg': p.encoded(Image.new('L', (4100, 4100)), 'JPEG')})
 # A GIF frame is decoded whole, however little of it lies on the canvas: it
 # counts its own size, and one past the animations' bound is refused unread.
 case('hostile, refused: a GIF frame of 65535 x 65535 on a 1 x 1 canvas', ['bad.pic'], 1, stderr=CORRUPT,
