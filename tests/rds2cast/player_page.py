@@ -44,13 +44,18 @@ class Page:
         self.requests = []  # every URL the page asked for
         self.exceptions = []
         self.session = None
-        target = next(t for t in self.call('Target.getTargets')['targetInfos'] if t['type'] == 'page')
-        self.session = self.call('Target.attachToTarget', targetId=target['targetId'], flatten=True)['sessionId']
-        for domain in ('Page', 'Network', 'Runtime'):
-            self.call(domain + '.enable')
         self.url = url
-        self.call('Page.navigate', url=url)
-        self.wait_for(lambda: self.evaluate('document.readyState') == 'complete', 'the page to load')
+        try:
+            target = next(t for t in self.call('Target.getTargets')['targetInfos'] if t['type'] == 'page')
+            self.session = self.call('Target.attachToTarget', targetId=target['targetId'], flatten=True)['sessionId']
+            for domain in ('Page', 'Network', 'Runtime'):
+                self.call(domain + '.enable')
+            self.call('Page.navigate', url=url)
+            self.wait_for(lambda: self.evaluate('document.readyState') == 'complete', 'the page to load')
+        except Failed:
+            # A page that never opened leaves no browser behind.
+            self.close()
+            raise
 
     def _message(self):
         while b'\0' not in self._buffer:

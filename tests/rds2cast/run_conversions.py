@@ -305,7 +305,10 @@ def check_html(case, work, html, cast, frames, web):
     with open(path, 'wb') as f:
         f.write(html)
     shown = [[row.rstrip() for row in rows] for rows, _ in frames]
-    page = player_page.Page(web, 'file://' + path)
+    try:
+        page = player_page.Page(web, 'file://' + path)
+    except player_page.Failed as problem:
+        raise Failed('the page in Chromium did not open: %s' % problem)
     try:
         page.wait_for(lambda: page.evaluate(PAGE_ROWS) == shown[0], 'the first frame, as the poster')
         check(page.evaluate('document.title') == case['recording'], 'the title is %r' % page.evaluate('document.title'))
