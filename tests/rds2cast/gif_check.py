@@ -51,12 +51,9 @@ class Glyphs:
 
 def levels_of(picture, column, line, cell):
     w, h = cell
-    return [round(picture[(line * h + y) * picture_width(picture) + column * w + x] * (LEVELS - 1) / FOREGROUND)
+    across = picture.width
+    return [round(picture[(line * h + y) * across + column * w + x] * (LEVELS - 1) / FOREGROUND)
             for y in range(h) for x in range(w)]
-
-
-def picture_width(picture):
-    return picture.width
 
 
 class Picture(list):
@@ -99,21 +96,22 @@ def check_gif(path, work, expected, size, cell=CELL, once=False):
     check(magick_delays == delays, 'ImageMagick reads the delays %s, expected %s' % (magick_delays, delays))
     check((loop is None) == once, 'it loops: %s' % loop)
     glyphs = Glyphs(cell)
-    previous = None
+    previous = None  # the frame before: its rows and each cell's levels
     for k, ((picture, _), (rows, _)) in enumerate(zip(frames, expected)):
+        levels = {}
         check(picture == magick[k], 'frame %d: ImageMagick and Pillow show it otherwise' % k)
         check(len(picture) == width * cell[0] * height * cell[1], 'frame %d is not %dx%d cells of %dx%d'
               % (k, width, height, *cell))
         for line in range(height):
             for column in range(width):
                 c = rows[line][column]
-                got = levels_of(picture, column, line, cell)
+                got = levels[line, column] = levels_of(picture, column, line, cell)
                 off = max(abs(a - b) for a, b in zip(got, glyphs[c]))
                 check(off <= 1, 'frame %d, line %d, column %d: not the glyph of %r (%d levels off)'
                       % (k, line, column, c, off))
                 if previous:
-                    changed = got != levels_of(previous[0], column, line, cell)
+                    changed = got != previous[0][line, column]
                     check(changed == (c != previous[1][line][column]),
                           'frame %d, line %d, column %d: the pixels %s, the character %r -> %r'
                           % (k, line, column, 'change' if changed else 'stay', previous[1][line][column], c))
-        previous = (picture, rows)
+        previous = (levels, rows)
