@@ -74,9 +74,8 @@ void prepare_run_end(Run &)
 
 void end_run_if_broken(Run &run)
 {
-    if (int signal_number = take_pending_break())
-        end_run_by_break_taken(signal_number);
-    if (failure_stopped_drawing())
+    // end_run takes a break first, and ends by it.
+    if (drawing_stopped())
         end_run(run, RunEnd::screen_failed);
 }
 
