@@ -15,7 +15,6 @@ void attach_input(TextInput &in, int fd)
     in.at_end = false;
     in.data_ended = false;
     in.failed = false;
-    in.interrupted = false;
     in.position = 0;
     in.length = 0;
     in.specials_found = false;
@@ -36,11 +35,11 @@ static bool refill(TextInput &in)
     while ((n = in.typed      ? read_typed_or_break(in.fd, in.data, room)
                 : in.may_wait ? read_or_break(in.fd, in.data, room)
                               : read_descriptor(in.fd, in.data, room)) == descriptor_interrupted) {
-        // A stop is served and the read tried again.
-        if (break_came()) {
-            in.interrupted = true;
+        // A stop is served and the read tried again; a break ends the
+        // data there, and the run takes it at its next wait or edge of a
+        // frame.
+        if (break_came())
             break;
-        }
     }
     if (n > 0) {
         in.position = 0;
@@ -49,7 +48,7 @@ static bool refill(TextInput &in)
         return true;
     }
     // An error ends the data too, so that no reader can loop on it.
-    if (n < 0 && !in.interrupted)
+    if (n < 0 && n != descriptor_interrupted)
         in.failed = true;
     in.at_end = true;
     in.data_ended = true;

@@ -11,9 +11,6 @@ struct TextInput {
     bool at_end = false;  // the end-of-input indicator: a read found no more data
     bool data_ended = false;  // the end was met: later reads find it at once
     bool failed = false;  // a read error, as distinct from the end
-    // A break came while a read waited: the data ends there, and the run
-    // takes the break at its next wait or edge of a frame.
-    bool interrupted = false;
     std::size_t position = 0;
     std::size_t length = 0;
     // The first CR at or after position and the first 0x1A in the buffered
