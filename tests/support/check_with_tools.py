@@ -48,8 +48,11 @@ def main():
                 f.write('#!/bin/sh\n')
             os.chmod(os.path.join(tools, name), 0o755)
         expect('ffmpeg and valgrind there', run(wrapper, needs, tools, 'true'), 3, ['ran'])
-        expect('a file that is not there', run(wrapper, [empty + '/none=locales', '--', 'true'], tools, None), skip,
+        expect('a file that is not there', run(wrapper, [empty + '/none=locales', '--', '/bin/true'], tools, None), skip,
                ['SKIPPED: %s/none not found (Debian package locales)' % empty])
+        expect('one of two there', run(wrapper, ['wine64|/bin/sh=wine64', '--', '/bin/true'], empty, 'true'), 0, [])
+        expect('neither of two there', run(wrapper, ['wine64|wine=wine64', '--', '/bin/true'], empty, None), skip,
+               ['SKIPPED: wine64 or wine not found (Debian package wine64)'])
         expect('what the build lacked', run(wrapper, ['--missing', 'GoogleTest', 'libgtest-dev'], tools, None), skip,
                ['SKIPPED: GoogleTest not found (Debian package libgtest-dev)'])
     for problem in problems:

@@ -4,8 +4,9 @@
 #   with_tools.sh SKIP_CODE TOOL=PACKAGE... -- COMMAND ARGUMENTS...
 #   with_tools.sh SKIP_CODE --missing WHAT PACKAGE
 #
-# A TOOL is a program looked for on PATH, or a path that must exist; PACKAGE
-# is the Debian package that brings it. The second form stands for a test
+# A TOOL is a program looked for on PATH, or a path that must exist, or
+# several of them, A|B, any one of which will do; PACKAGE is the Debian
+# package that brings it. The second form stands for a test
 # that the build could not make (WHAT was not found when it was configured).
 # Outside CI a test without its tools is skipped: it exits SKIP_CODE, which
 # ctest counts as not run. Under CI=true it fails, so that nothing stops
@@ -22,11 +23,21 @@ else
     tool=${1%%=*}
     package=${1#*=}
     shift
-    case $tool in
-      /*) [ -e "$tool" ] && continue ;;
-      *) command -v "$tool" >/dev/null 2>&1 && continue ;;
-    esac
-    missing="$missing${missing:+, }$tool"
+    found=
+    named=
+    # Only the shell's own words here: the PATH may lack every other tool.
+    old_ifs=$IFS
+    IFS='|'
+    for one in $tool; do
+      case $one in
+        /*) [ -e "$one" ] && found=$one ;;
+        *) command -v "$one" >/dev/null 2>&1 && found=$one ;;
+      esac
+      named="$named${named:+ or }$one"
+    done
+    IFS=$old_ifs
+    [ -n "$found" ] && continue
+    missing="$missing${missing:+, }$named"
     case " $packages " in
       *" $package "*) ;;
       *) packages="$packages${packages:+ }$package" ;;
