@@ -14,7 +14,7 @@
 
 namespace rds2cast {
 
-// Whether this rds2cast holds the player (its build had npm).
+// Whether this rds2cast holds the player (its build found it fetched).
 bool html_page_possible();
 // The least the page takes besides the cast.
 std::size_t html_page_size_at_least(const std::string &title);

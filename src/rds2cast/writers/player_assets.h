@@ -1,8 +1,9 @@
 // The web player a page of rds2cast --html plays a cast with, as the build
-// took it from its npm package (src/rds2cast/player, a pinned version with
-// its lock file): its script, its style and its licence, embedded, so that
-// the page holds all it needs and rds2cast.exe makes the same page. A build
-// without npm embeds nothing, and says so when a page is asked for.
+// found it fetched from its npm package (src/rds2cast/player, a pinned
+// version with its lock file, tools/fetch-player): its script, its style and
+// its licence, embedded, so that the page holds all it needs and rds2cast.exe
+// makes the same page. A build without it embeds nothing, and says so when a
+// page is asked for.
 #pragma once
 
 #include <cstddef>
