@@ -500,6 +500,7 @@ for what, content in [('a PNG cut short', DISC[:len(DISC) // 2]),
                       ('a PNG whose data is broken', DISC[:60] + b'\xff' * 40 + DISC[100:]),
                       ('a JPEG cut short', JPEG[:len(JPEG) * 2 // 3]),
                       ('a GIF cut short', GIF[:len(GIF) // 2]),
+                      ('a GIF whose codes go wrong in its middle', p.gif_with_a_code_past_its_table()),
 
                       ('a BMP cut short', p.encoded(p.disc(), 'BMP')[:3000]),
                       ('a PGM cut short', p.encoded(p.disc(), 'PPM')[:3000]),
