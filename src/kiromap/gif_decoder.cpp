@@ -7,6 +7,8 @@
 // most two bytes a pixel each, within the bounds' frame_pixels.
 #include "kiromap/picture_decoders.h"
 
+#include "kiromap/gif_codes.h"
+
 #include <gif_lib.h>
 
 #include <algorithm>
@@ -228,6 +230,13 @@ void decode_gif(const DecodeJob &job, PictureRead &read)
             return;
         }
         if (DGifGetImageDesc(gif.get()) != GIF_OK) {
+            read.fault = Fault::picture_corrupt;
+            return;
+        }
+        // The descriptor's last byte read is the frame's minimum code size.
+        const std::size_t codes_at = source.position - 1;
+        if (!gif_codes_hold(job.bytes.data() + codes_at, job.bytes.size() - codes_at,
+                            static_cast<long long>(gif->Image.Width) * gif->Image.Height)) {
             read.fault = Fault::picture_corrupt;
             return;
         }

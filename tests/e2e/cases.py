@@ -218,6 +218,15 @@ case('a shorter row that differs is rewritten', ['p.txt'],
 case('a longer row always differs at the old NUL', ['p.txt'],
      raw(BEGIN + whole([b'*        *', b'@ABCDEFGHI']) + MARKER + at(2, b'@ABCDEFGHI@') + b'\x1b[A'
          + SHOW_CURSOR), 0, files={'p.txt': b'0' * 10 + b'\n\n' + b'0' * 11 + b'\n'})
+# The guide row stands over the middle of each frame's first row: a wider
+# or a narrower frame rewrites it at line 1, where it always stands.
+WIDE_GUIDE = b' ' * 19 + b'*        *'
+case('a wider frame moves the guide row in its place', ['p.txt'],
+     raw(BEGIN + whole([b'*        *', b'@ABCDEFGHI']) + MARKER + at(1, WIDE_GUIDE) + at(2, b'@ABCDEFGHI' * 6)
+         + b'\x1b[A' + SHOW_CURSOR), 0, files={'p.txt': b'0' * 10 + b'\n\n' + b'0' * 60 + b'\n'})
+case('a narrower frame moves the guide row in its place', ['p.txt'],
+     raw(BEGIN + whole([WIDE_GUIDE, b'@ABCDEFGHI' * 6]) + MARKER + at(1, b'*        *') + SHOW_CURSOR), 0,
+     files={'p.txt': b'0' * 60 + b'\n\n' + b'0' * 10 + b'\n'})
 case('a 45-row block shows 39 rows and the next block follows', ['p.txt'],
      raw(BEGIN + whole([b'*        *'] + [zeros_row(r, 10) for r in range(1, 40)]) + MARKER
          + at(2, b'IIIIIIIIII') + b'\x1b[A' + SHOW_CURSOR), 0,

@@ -24,7 +24,7 @@ import re
 import struct
 
 import pictures as p
-from PIL import Image
+from PIL import Image, ImageDraw
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
@@ -220,6 +220,13 @@ for what, image, args, expected in [
 ]:
     case('brightness: %s' % what, args + ['pic.png'], 0, digits_are(expected), files={'pic.png': p.encoded(image, 'PNG')})
 
+# Two greys on transparency, inverted: the greys change places, the
+# transparency stays the far plane.
+TWO_GREYS_ON_CLEAR = p.transparent_square(200)
+ImageDraw.Draw(TWO_GREYS_ON_CLEAR).rectangle((15, 8, 24, 11), fill=(60, 60, 60, 255))
+case('brightness: --invert on transparency keeps the transparency far', ['--invert', 'pic.png'], 0,
+     digits_are(('0', '2', '012')), files={'pic.png': p.encoded(TWO_GREYS_ON_CLEAR, 'PNG')})
+
 
 def flat(name, digit, absolute=False):
     hint = ('--absolute を外すと，画像の使う明るさが\n深さ全体に広がります．\n' if absolute else
@@ -330,6 +337,14 @@ for what, picture, twin, exact in TWINS:
     case('%s gives its 8-bit PNG twin\'s map' % what, args + ['pic'], 0,
          ('same as', ['twin.png'], args) if exact else ('close to', ['twin.png'], args, 0.04),
          files={'pic': picture, 'twin.png': p.encoded(twin, 'PNG')}, windows=windows)
+
+# A WebP past 16 Mi pixels is brought down while it is decoded: both sides
+# by the same factor, so that the map keeps the picture's aspect.
+WIDE = Image.new('L', (8200, 2050))
+ImageDraw.Draw(WIDE).ellipse((3075, 0, 5125, 2050), fill=255)
+case('a wide WebP brought down while decoded keeps its aspect', ['--width', '40', 'wide.webp'], 0, size_is(40, 5),
+     files={'wide.webp': p.encoded(WIDE, 'WEBP', quality=50, method=0)},
+     windows=dict(status=1, stdout=b'', stderr=not_read('wide.webp', 'WebP', READ_ON_WINDOWS)))
 
 # Found by the fuzzer: Debian's decoder would copy the empty chunk to a null pointer.
 case('a PNG whose first data chunk is empty gives the PNG\'s map', ['empty-first.png'], 0, ('same as', ['disc.png']),
@@ -485,6 +500,7 @@ for what, content in [('a PNG cut short', DISC[:len(DISC) // 2]),
                       ('a PNG whose data is broken', DISC[:60] + b'\xff' * 40 + DISC[100:]),
                       ('a JPEG cut short', JPEG[:len(JPEG) * 2 // 3]),
                       ('a GIF cut short', GIF[:len(GIF) // 2]),
+                      ('a GIF whose codes go wrong in its middle', p.gif_with_a_code_past_its_table()),
 
                       ('a BMP cut short', p.encoded(p.disc(), 'BMP')[:3000]),
                       ('a PGM cut short', p.encoded(p.disc(), 'PPM')[:3000]),

@@ -447,3 +447,28 @@ def flat(width, height, index):
     image = Image.new('P', (width, height), index)
     image.putpalette(GREY_WHITE_BLACK)
     return image
+
+
+def gif_with_a_code_past_its_table(width=10, height=10):
+    """A GIF of white whose codes (3 bits, a clear before each two pixels)
+    hold, at the middle, a code that its table has no entry for: giflib
+    reads on over it as if it were one."""
+    codes = []
+    for n in range(width * height // 2):
+        codes += [4, 1, 7 if n == width * height // 4 else 1]
+    codes.append(5)
+    data, acc, bits = bytearray(), 0, 0
+    for code in codes:
+        acc |= code << bits
+        bits += 3
+        while bits >= 8:
+            data.append(acc & 255)
+            acc >>= 8
+            bits -= 8
+    if bits:
+        data.append(acc & 255)
+    blocks = bytearray([2])
+    for i in range(0, len(data), 255):
+        blocks += bytes([len(data[i:i + 255])]) + data[i:i + 255]
+    return (b'GIF89a' + struct.pack('<HHBBB', width, height, 0x81, 0, 0) + bytes(GREY_WHITE_BLACK)
+            + b'\x2c' + struct.pack('<HHHHB', 0, 0, width, height, 0) + bytes(blocks) + b'\0\x3b')
