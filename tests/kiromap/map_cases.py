@@ -16,6 +16,9 @@ Each case is a dict:
   group       the section it stands in, which ctest runs as one entry
   seconds     the run must end within this many seconds (a bound on its work)
   max_rss_mib the run's peak resident memory must stay within this (Linux)
+  cpu_seconds the run may use at most this much CPU time, user and system
+              (getrusage), Wine's own included: a bound on its work that a
+              loaded machine does not stretch
   windows     fields that stand in for the case's own under Wine, where the
               Windows build reads fewer formats
 """
@@ -518,6 +521,12 @@ for what, content in [('a JPEG whose Huffman table overruns, after fill bytes',
 case('hostile: a 1 MB PNG whose data inflates to 1 GiB is read as its rows', ['--width', '10', 'deep.png'], 0,
      b'0000000000\r\n' * 5, flat('deep.png', 0), files={'deep.png': p.png_inflating_to(1000, 1000, 1 << 30)},
      seconds=10, max_rss_mib=64)
+# Nothing past the rows is inflated: 4 GiB of zeros after them, in 4 MB,
+# took 8 s of CPU to inflate when the decoder looked for the data's end.
+for what, interlaced, width, height, rows in [('a 1 x 1', False, 1, 1, 2), ('an interlaced 5 x 3', True, 5, 3, 1)]:
+    case('hostile: %s PNG whose data goes on for 4 GiB past its rows is read as its rows' % what,
+         ['--width', '3', 'deep.png'], 0, b'000\r\n' * rows, flat('deep.png', 0),
+         files={'deep.png': p.png_inflating_to(width, height, 4 << 30, interlaced)}, cpu_seconds=2)
 case('hostile: a JPEG of 2,688 valid scans stops at the 1001st', ['many.jpg'], 1,
      stderr=text('\nmany.jpg の JPEG はスキャンが多すぎます（1000 回まで）．\n'),
      files={'many.jpg': p.jpeg_of_many_scans()}, seconds=10)

@@ -300,7 +300,7 @@ def arithmetic_jpeg(image):
 
 # --- hostile pictures ---------------------------------------------------------
 
-def png_inflating_to(width, height, inflated):
+def png_inflating_to(width, height, inflated, interlaced=False):
     """A grey PNG of the given size whose image data inflates to `inflated`
     bytes of zeros (a multiple of 16 MiB), far more than its rows: made of
     one compressed piece repeated, each piece ending in a full flush."""
@@ -312,7 +312,7 @@ def png_inflating_to(width, height, inflated):
     assert first[2:] == again
     # The last block, empty and final, and the checksum of all the zeros.
     data = first + again * (inflated // piece - 1) + b'\x03\x00' + struct.pack('>I', (inflated % 65521) << 16 | 1)
-    header = struct.pack('>IIBBBBB', width, height, 8, 0, 0, 0, 0)
+    header = struct.pack('>IIBBBBB', width, height, 8, 0, 0, 0, 1 if interlaced else 0)
     return b'\x89PNG\r\n\x1a\n' + png_chunk(b'IHDR', header) + png_chunk(b'IDAT', data) + png_chunk(b'IEND', b'')
 
 
