@@ -134,9 +134,61 @@ void decode_still(IWICBitmapDecoder *decoder, const DecodeJob &job, PictureRead 
     read.fault = give_frame(job, builder, read);
 }
 
+// A GIF of one picture, a still, held to the bound on a still picture: its
+// frame built a row at a time, transparent where it does not reach.
+void decode_still_gif(IWICBitmapDecoder *decoder, unsigned width, unsigned height, const DecodeJob &job,
+                      PictureRead &read)
+{
+    Com<IWICBitmapFrameDecode> frame;
+    Com<IWICMetadataQueryReader> meta;
+    UINT w = 0;
+    UINT h = 0;
+    if (FAILED(decoder->GetFrame(0, frame.put())) || FAILED(frame->GetSize(&w, &h))) {
+        read.fault = Fault::picture_corrupt;
+        return;
+    }
+    const long long cost = gif_frame_cost(static_cast<long long>(width) * height, w, h, true, job.budget.bounds);
+    if (cost < 0) {
+        read.fault = Fault::picture_corrupt;
+        return;
+    }
+    frame->GetMetadataQueryReader(meta.put());
+    const unsigned left = std::min(metadata_number(meta.p, L"/imgdesc/Left", 0), width);
+    const unsigned top = std::min(metadata_number(meta.p, L"/imgdesc/Top", 0), height);
+    const unsigned shown_w = std::min(w, width - left);
+    const unsigned shown_h = std::min(h, height - top);
+    FrameBuilder builder;
+    start_frame(builder, static_cast<int>(width), static_cast<int>(height));
+    std::vector<unsigned char> row_grey(width);
+    std::vector<unsigned char> row_alpha(width);
+    const auto add_row = [&](const unsigned char *grey, const unsigned char *alpha) {
+        std::fill(row_grey.begin(), row_grey.end(), static_cast<unsigned char>(0));
+        std::fill(row_alpha.begin(), row_alpha.end(), static_cast<unsigned char>(0));
+        for (unsigned x = 0; grey && x < shown_w; ++x)
+            if (alpha[x] != 0) {
+                row_grey[left + x] = grey[x];
+                row_alpha[left + x] = 255;
+            }
+        add_frame_row(builder, row_grey.data(), row_alpha.data());
+    };
+    for (unsigned y = 0; y < top; ++y)
+        add_row(nullptr, nullptr);
+    if (!read_rows(frame.p, w, h, [&](unsigned y, const unsigned char *grey, const unsigned char *alpha) {
+            if (y < shown_h)
+                add_row(grey, alpha);
+        })) {
+        read.fault = Fault::picture_corrupt;
+        return;
+    }
+    for (unsigned y = top + shown_h; y < height; ++y)
+        add_row(nullptr, nullptr);
+    read.fault = give_frame(job, built_frame(builder), cost);
+}
+
 // The frames of a GIF drawn onto its canvas: a frame's transparent pixels
 // leave what is there; its disposal clears its rectangle (2) or puts back
 // what lay under it (3) before the next. The canvas starts transparent.
+// A GIF of one picture is a still.
 void decode_gif_frames(IWICBitmapDecoder *decoder, const DecodeJob &job, PictureRead &read)
 {
     Com<IWICMetadataQueryReader> file;
@@ -144,13 +196,23 @@ void decode_gif_frames(IWICBitmapDecoder *decoder, const DecodeJob &job, Picture
     const unsigned width = metadata_number(file.p, L"/logscrdesc/Width", 0);
     const unsigned height = metadata_number(file.p, L"/logscrdesc/Height", 0);
     read.fault = take_picture_size(read, width, height, job.budget.bounds);
-    if (read.fault == Fault::none && static_cast<long long>(width) * height > job.budget.bounds.frame_pixels)
-        read.fault = Fault::animation_too_large;
     if (read.fault != Fault::none)
         return;
     UINT count = 0;
     if (FAILED(decoder->GetFrameCount(&count))) {
         read.fault = Fault::picture_corrupt;
+        return;
+    }
+    if (count == 0) {
+        read.fault = Fault::nothing_to_map;
+        return;
+    }
+    if (count == 1) {
+        decode_still_gif(decoder, width, height, job, read);
+        return;
+    }
+    if (static_cast<long long>(width) * height > job.budget.bounds.frame_pixels) {
+        read.fault = Fault::animation_too_large;
         return;
     }
     PictureFrame canvas;
@@ -170,7 +232,7 @@ void decode_gif_frames(IWICBitmapDecoder *decoder, const DecodeJob &job, Picture
             read.fault = Fault::picture_corrupt;
             return;
         }
-        const long long cost = animation_frame_cost(static_cast<long long>(pixels), w, h, job.budget.bounds);
+        const long long cost = gif_frame_cost(static_cast<long long>(pixels), w, h, false, job.budget.bounds);
         if (cost < 0) {
             read.fault = Fault::picture_corrupt;
             return;
@@ -216,8 +278,6 @@ void decode_gif_frames(IWICBitmapDecoder *decoder, const DecodeJob &job, Picture
             }
         }
     }
-    if (count == 0)
-        read.fault = Fault::nothing_to_map;
 }
 
 // The scans of a JPEG, counted by walking its segments from marker to
