@@ -164,7 +164,7 @@ void add_still_row(GifCanvas &c, const Rectangle &r, const GifPixelType *line, c
             continue;
         // An index past the colour table is black, as a viewer shows it.
         const GifColorType colour = index < map->ColorCount ? map->Colors[index] : GifColorType{0, 0, 0};
-        const std::size_t at = static_cast<std::size_t>(r.left + x);
+        const std::size_t at = static_cast<std::size_t>(r.left) + static_cast<std::size_t>(x);
         c.row_grey[at] = grey_of(colour.Red, colour.Green, colour.Blue);
         c.row_alpha[at] = 255;
     }

@@ -341,7 +341,7 @@ bool find_png_data(const Bytes &b, long long max_pixels, PngData &data)
     if (width == 0 || height == 0 || width > most || height > most || width * height > most || colour > 6 ||
         channels[colour] == 0 || depth == 0 || depth > 16 || interlace > 1)
         return false;
-    const unsigned long long bits = channels[colour] * depth;
+    const unsigned long long bits = static_cast<unsigned long long>(channels[colour]) * depth;
     // Adam7's passes: the first column and row of each, and its steps.
     static const unsigned left[7] = {0, 4, 0, 2, 0, 1, 0};
     static const unsigned top[7] = {0, 0, 4, 0, 2, 0, 1};

@@ -531,6 +531,11 @@ for what, interlaced, width, height, rows in [('a 1 x 1', False, 1, 1, 2), ('an 
     case('hostile: %s PNG whose data goes on for 4 GiB past its rows is read as its rows' % what,
          ['--width', '3', 'deep.png'], 0, b'000\r\n' * rows, flat('deep.png', 0),
          files={'deep.png': p.png_inflating_to(width, height, 4 << 30, interlaced)}, cpu_seconds=2)
+# The rows are read as they are, whatever follows them (on Windows, WIC
+# is given them deflated again, its data ended after them).
+for what, png in [('the disc', DISC), ('an interlaced RGBA PNG', p.png_of(TRANSLUCENT, interlaced=True))]:
+    case('%s with 64 KiB of data past its rows gives its own map' % what, ['past.png'], 0, ('same as', ['own.png']),
+         files={'past.png': p.with_data_past_rows(png, bytes(range(256)) * 256), 'own.png': png})
 case('hostile: a JPEG of 2,688 valid scans stops at the 1001st', ['many.jpg'], 1,
      stderr=text('\nmany.jpg の JPEG はスキャンが多すぎます（1000 回まで）．\n'),
      files={'many.jpg': p.jpeg_of_many_scans()}, seconds=10)
