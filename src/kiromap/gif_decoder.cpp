@@ -4,7 +4,9 @@
 // then its disposal clears the rectangle to transparency (2) or puts back
 // what lay under it (3) before the next. The canvas starts transparent.
 // The canvas and what lay under a frame are held as grey and opacity: at
-// most two bytes a pixel each, within the bounds' frame_pixels.
+// most two bytes a pixel each, within the bounds' frame_pixels. A GIF of
+// one picture is a still: held to the bound on a still picture, it is not
+// put on a canvas but built a row at a time, as the other formats' are.
 #include "kiromap/picture_decoders.h"
 
 #include "kiromap/gif_codes.h"
@@ -85,7 +87,11 @@ int row_of_line(int n, int height, bool interlaced)
 }
 
 struct GifCanvas {
-    PictureFrame canvas;
+    PictureFrame canvas;  // of a still, only its size
+    FrameBuilder still;
+    std::vector<unsigned char> row_grey;  // a row of a still
+    std::vector<unsigned char> row_alpha;
+    std::vector<GifPixelType> shown;  // an interlaced still's pixels on the canvas
     std::vector<unsigned char> under_grey;  // what lay under the frame
     std::vector<unsigned char> under_alpha;
     std::vector<GifPixelType> line;
@@ -147,6 +153,65 @@ bool draw_frame(GifFileType *gif, GifCanvas &c)
     return true;
 }
 
+// A row of a still into its builder: the frame's pixels of `line` (null:
+// none) where its rectangle lies, transparency elsewhere.
+void add_still_row(GifCanvas &c, const Rectangle &r, const GifPixelType *line, const ColorMapObject *map,
+                   int transparent)
+{
+    std::fill(c.row_grey.begin(), c.row_grey.end(), static_cast<unsigned char>(0));
+    std::fill(c.row_alpha.begin(), c.row_alpha.end(), static_cast<unsigned char>(0));
+    for (int x = 0; line && x < r.width; ++x) {
+        const int index = line[x];
+        if (index == transparent)
+            continue;
+        // An index past the colour table is black, as a viewer shows it.
+        const GifColorType colour = index < map->ColorCount ? map->Colors[index] : GifColorType{0, 0, 0};
+        const std::size_t at = static_cast<std::size_t>(r.left) + static_cast<std::size_t>(x);
+        c.row_grey[at] = grey_of(colour.Red, colour.Green, colour.Blue);
+        c.row_alpha[at] = 255;
+    }
+    add_frame_row(c.still, c.row_grey.data(), c.row_alpha.data());
+}
+
+// Draws a still's one frame, whose descriptor was just read, into the
+// builder row by row; false if its data is bad. An interlaced frame's rows
+// come out of order: its pixels on the canvas are held, an index each.
+bool draw_still(GifFileType *gif, GifCanvas &c)
+{
+    const GifImageDesc &d = gif->Image;
+    const ColorMapObject *map = d.ColorMap ? d.ColorMap : gif->SColorMap;
+    if (!map || d.Width < 0 || d.Height < 0)
+        return false;
+    const int transparent = c.have_control ? c.control.TransparentColor : NO_TRANSPARENT_COLOR;
+    const Rectangle r = on_canvas(d, c.canvas);
+    start_frame(c.still, c.canvas.width, c.canvas.height);
+    c.row_grey.resize(static_cast<std::size_t>(c.canvas.width));
+    c.row_alpha.resize(static_cast<std::size_t>(c.canvas.width));
+    for (int y = 0; y < r.top; ++y)
+        add_still_row(c, r, nullptr, map, transparent);
+    c.line.resize(static_cast<std::size_t>(d.Width) + 1);
+    if (d.Interlace)
+        c.shown.assign(static_cast<std::size_t>(r.width) * static_cast<std::size_t>(r.height), 0);
+    for (int n = 0; n < d.Height; ++n) {
+        if (DGifGetLine(gif, c.line.data(), d.Width) != GIF_OK)
+            return false;
+        const int y = row_of_line(n, d.Height, d.Interlace);
+        if (y >= r.height)
+            continue;
+        if (!d.Interlace)
+            add_still_row(c, r, c.line.data(), map, transparent);
+        else
+            std::copy_n(c.line.begin(), r.width,
+                        c.shown.begin() + static_cast<std::ptrdiff_t>(y) * static_cast<std::ptrdiff_t>(r.width));
+    }
+    for (int y = 0; d.Interlace && y < r.height; ++y)
+        add_still_row(c, r, c.shown.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(r.width), map,
+                      transparent);
+    for (int y = r.top + r.height; y < c.canvas.height; ++y)
+        add_still_row(c, r, nullptr, map, transparent);
+    return true;
+}
+
 void dispose_frame(GifFileType *gif, GifCanvas &c)
 {
     const int disposal = c.have_control ? c.control.DisposalMode : DISPOSAL_UNSPECIFIED;
@@ -185,6 +250,45 @@ bool read_extension(GifFileType *gif, GifCanvas &c)
     return true;
 }
 
+// The GIF's pictures, counted up to two by walking its records without
+// decoding their data; those before a fault in it.
+int pictures_in(const Bytes &bytes)
+{
+    GifSource source{&bytes, 0, false};
+    int error = 0;
+    std::unique_ptr<GifFileType, CloseGif> gif(DGifOpen(&source, read_gif_bytes, &error));
+    if (!gif) {
+        if (error == D_GIF_ERR_NOT_ENOUGH_MEM)
+            throw std::bad_alloc();
+        return 0;
+    }
+    int pictures = 0;
+    while (pictures < 2) {
+        GifRecordType record = UNDEFINED_RECORD_TYPE;
+        if (DGifGetRecordType(gif.get(), &record) != GIF_OK)
+            break;
+        int code = 0;
+        GifByteType *block = nullptr;
+        if (record == IMAGE_DESC_RECORD_TYPE) {
+            if (DGifGetImageDesc(gif.get()) != GIF_OK || DGifGetCode(gif.get(), &code, &block) != GIF_OK)
+                break;
+            ++pictures;
+            while (block)
+                if (DGifGetCodeNext(gif.get(), &block) != GIF_OK)
+                    return pictures;
+        } else if (record == EXTENSION_RECORD_TYPE) {
+            if (DGifGetExtension(gif.get(), &code, &block) != GIF_OK)
+                break;
+            while (block)
+                if (DGifGetExtensionNext(gif.get(), &block) != GIF_OK)
+                    return pictures;
+        } else {
+            break;
+        }
+    }
+    return pictures;
+}
+
 }  // namespace
 
 void decode_gif(const DecodeJob &job, PictureRead &read)
@@ -199,16 +303,21 @@ void decode_gif(const DecodeJob &job, PictureRead &read)
         return;
     }
     read.fault = take_picture_size(read, gif->SWidth, gif->SHeight, job.budget.bounds);
-    if (read.fault == Fault::none && static_cast<long long>(gif->SWidth) * gif->SHeight > job.budget.bounds.frame_pixels)
-        read.fault = Fault::animation_too_large;
     if (read.fault != Fault::none)
         return;
+    const bool still = pictures_in(job.bytes) < 2;
+    if (!still && static_cast<long long>(gif->SWidth) * gif->SHeight > job.budget.bounds.frame_pixels) {
+        read.fault = Fault::animation_too_large;
+        return;
+    }
     GifCanvas c;
     c.canvas.width = gif->SWidth;
     c.canvas.height = gif->SHeight;
     const std::size_t pixels = static_cast<std::size_t>(gif->SWidth) * static_cast<std::size_t>(gif->SHeight);
-    c.canvas.grey.assign(pixels, 0);
-    c.canvas.alpha.assign(pixels, 0);
+    if (!still) {
+        c.canvas.grey.assign(pixels, 0);
+        c.canvas.alpha.assign(pixels, 0);
+    }
     int frames = 0;
     for (;;) {
         GifRecordType record = UNDEFINED_RECORD_TYPE;
@@ -240,17 +349,21 @@ void decode_gif(const DecodeJob &job, PictureRead &read)
             read.fault = Fault::picture_corrupt;
             return;
         }
-        const long long cost = animation_frame_cost(static_cast<long long>(pixels), gif->Image.Width,
-                                                    gif->Image.Height, job.budget.bounds);
-        if (cost < 0 || !draw_frame(gif.get(), c) || source.cut_short) {
+        const long long cost = gif_frame_cost(static_cast<long long>(pixels), gif->Image.Width, gif->Image.Height,
+                                              still, job.budget.bounds);
+        // A still's second picture, past the fault that its count stopped
+        // at, is no picture: the fault is met first.
+        if (cost < 0 || (still && frames > 0) || !(still ? draw_still(gif.get(), c) : draw_frame(gif.get(), c)) ||
+            source.cut_short) {
             read.fault = Fault::picture_corrupt;
             return;
         }
         ++frames;
-        read.fault = give_frame(job, c.canvas, cost);
+        read.fault = give_frame(job, still ? built_frame(c.still) : c.canvas, cost);
         if (read.fault != Fault::none)
             return;
-        dispose_frame(gif.get(), c);
+        if (!still)
+            dispose_frame(gif.get(), c);
     }
     if (source.cut_short)
         read.fault = Fault::picture_corrupt;

@@ -29,10 +29,11 @@ Fault give_frame(const DecodeJob &job, FrameBuilder &builder, const PictureRead 
     return give_frame(job, built_frame(builder), static_cast<long long>(read.width) * read.height);
 }
 
-long long animation_frame_cost(long long canvas_pixels, long long width, long long height, const Bounds &bounds)
+long long gif_frame_cost(long long canvas_pixels, long long width, long long height, bool still,
+                         const Bounds &bounds)
 {
     const long long own = width * height;
-    if (own > bounds.frame_pixels)
+    if (own > (still ? bounds.picture_pixels : bounds.frame_pixels))
         return -1;
     return own > canvas_pixels ? own : canvas_pixels;
 }

@@ -35,11 +35,13 @@ Fault take_picture_size(PictureRead &read, long long width, long long height, co
 Fault give_frame(const DecodeJob &job, const PictureFrame &frame, long long source_pixels);
 Fault give_frame(const DecodeJob &job, FrameBuilder &builder, const PictureRead &read);
 
-// The pixels an animation's frame costs: its whole rectangle is decoded,
-// whatever part of it lies on the canvas, so a rectangle larger than the
-// canvas costs its own size. Negative when the rectangle alone passes the
-// bound on a frame: it is refused before its data is decoded.
-long long animation_frame_cost(long long canvas_pixels, long long width, long long height, const Bounds &bounds);
+// The pixels a GIF's frame costs: its whole rectangle is decoded, whatever
+// part of it lies on the canvas, so a rectangle larger than the canvas
+// costs its own size. Negative when the rectangle alone passes the bound
+// on a frame (an animation's, or a still's when it is the GIF's one frame):
+// it is refused before its data is decoded.
+long long gif_frame_cost(long long canvas_pixels, long long width, long long height, bool still,
+                         const Bounds &bounds);
 
 // The build's decoder of a format it reads.
 void decode_picture(PictureFormat format, const DecodeJob &job, PictureRead &read);

@@ -3,13 +3,19 @@
 // It reads PNG, JPEG, GIF, BMP and TIFF, each converted to 32-bit BGRA;
 // WebP and the netpbm formats it does not have everywhere (nor Wine), so
 // they are named as not read. A GIF's frames come from it as they are
-// stored: they are put together here, as the Linux build does.
+// stored: they are put together here, as the Linux build does. A PNG's
+// data is inflated here first, as far as its rows, with zlib (linked in),
+// since WIC's decoder inflates whatever follows them.
 #include "kiromap/picture_decoders.h"
 
 #include <windows.h>
 #include <wincodec.h>
+#include <zlib.h>
 
 #include <algorithm>
+#include <climits>
+#include <cstring>
+#include <memory>
 #include <vector>
 
 namespace kiromap {
@@ -128,9 +134,61 @@ void decode_still(IWICBitmapDecoder *decoder, const DecodeJob &job, PictureRead 
     read.fault = give_frame(job, builder, read);
 }
 
+// A GIF of one picture, a still, held to the bound on a still picture: its
+// frame built a row at a time, transparent where it does not reach.
+void decode_still_gif(IWICBitmapDecoder *decoder, unsigned width, unsigned height, const DecodeJob &job,
+                      PictureRead &read)
+{
+    Com<IWICBitmapFrameDecode> frame;
+    Com<IWICMetadataQueryReader> meta;
+    UINT w = 0;
+    UINT h = 0;
+    if (FAILED(decoder->GetFrame(0, frame.put())) || FAILED(frame->GetSize(&w, &h))) {
+        read.fault = Fault::picture_corrupt;
+        return;
+    }
+    const long long cost = gif_frame_cost(static_cast<long long>(width) * height, w, h, true, job.budget.bounds);
+    if (cost < 0) {
+        read.fault = Fault::picture_corrupt;
+        return;
+    }
+    frame->GetMetadataQueryReader(meta.put());
+    const unsigned left = std::min(metadata_number(meta.p, L"/imgdesc/Left", 0), width);
+    const unsigned top = std::min(metadata_number(meta.p, L"/imgdesc/Top", 0), height);
+    const unsigned shown_w = std::min(w, width - left);
+    const unsigned shown_h = std::min(h, height - top);
+    FrameBuilder builder;
+    start_frame(builder, static_cast<int>(width), static_cast<int>(height));
+    std::vector<unsigned char> row_grey(width);
+    std::vector<unsigned char> row_alpha(width);
+    const auto add_row = [&](const unsigned char *grey, const unsigned char *alpha) {
+        std::fill(row_grey.begin(), row_grey.end(), static_cast<unsigned char>(0));
+        std::fill(row_alpha.begin(), row_alpha.end(), static_cast<unsigned char>(0));
+        for (unsigned x = 0; grey && x < shown_w; ++x)
+            if (alpha[x] != 0) {
+                row_grey[left + x] = grey[x];
+                row_alpha[left + x] = 255;
+            }
+        add_frame_row(builder, row_grey.data(), row_alpha.data());
+    };
+    for (unsigned y = 0; y < top; ++y)
+        add_row(nullptr, nullptr);
+    if (!read_rows(frame.p, w, h, [&](unsigned y, const unsigned char *grey, const unsigned char *alpha) {
+            if (y < shown_h)
+                add_row(grey, alpha);
+        })) {
+        read.fault = Fault::picture_corrupt;
+        return;
+    }
+    for (unsigned y = top + shown_h; y < height; ++y)
+        add_row(nullptr, nullptr);
+    read.fault = give_frame(job, built_frame(builder), cost);
+}
+
 // The frames of a GIF drawn onto its canvas: a frame's transparent pixels
 // leave what is there; its disposal clears its rectangle (2) or puts back
 // what lay under it (3) before the next. The canvas starts transparent.
+// A GIF of one picture is a still.
 void decode_gif_frames(IWICBitmapDecoder *decoder, const DecodeJob &job, PictureRead &read)
 {
     Com<IWICMetadataQueryReader> file;
@@ -138,13 +196,23 @@ void decode_gif_frames(IWICBitmapDecoder *decoder, const DecodeJob &job, Picture
     const unsigned width = metadata_number(file.p, L"/logscrdesc/Width", 0);
     const unsigned height = metadata_number(file.p, L"/logscrdesc/Height", 0);
     read.fault = take_picture_size(read, width, height, job.budget.bounds);
-    if (read.fault == Fault::none && static_cast<long long>(width) * height > job.budget.bounds.frame_pixels)
-        read.fault = Fault::animation_too_large;
     if (read.fault != Fault::none)
         return;
     UINT count = 0;
     if (FAILED(decoder->GetFrameCount(&count))) {
         read.fault = Fault::picture_corrupt;
+        return;
+    }
+    if (count == 0) {
+        read.fault = Fault::nothing_to_map;
+        return;
+    }
+    if (count == 1) {
+        decode_still_gif(decoder, width, height, job, read);
+        return;
+    }
+    if (static_cast<long long>(width) * height > job.budget.bounds.frame_pixels) {
+        read.fault = Fault::animation_too_large;
         return;
     }
     PictureFrame canvas;
@@ -164,7 +232,7 @@ void decode_gif_frames(IWICBitmapDecoder *decoder, const DecodeJob &job, Picture
             read.fault = Fault::picture_corrupt;
             return;
         }
-        const long long cost = animation_frame_cost(static_cast<long long>(pixels), w, h, job.budget.bounds);
+        const long long cost = gif_frame_cost(static_cast<long long>(pixels), w, h, false, job.budget.bounds);
         if (cost < 0) {
             read.fault = Fault::picture_corrupt;
             return;
@@ -210,8 +278,6 @@ void decode_gif_frames(IWICBitmapDecoder *decoder, const DecodeJob &job, Picture
             }
         }
     }
-    if (count == 0)
-        read.fault = Fault::nothing_to_map;
 }
 
 // The scans of a JPEG, counted by walking its segments from marker to
@@ -240,6 +306,174 @@ bool jpeg_scans_within(const Bytes &b, int allowed)
     return true;
 }
 
+// --- a PNG's data, cut at its rows ---------------------------------------
+// WIC's PNG decoder (libpng under Wine) goes on inflating after the last row
+// until the data ends: gigabytes of zeros from a file of a few megabytes.
+// The data is inflated here first, as far as the rows and a kilobyte past
+// them; a PNG whose data goes on further is given to WIC remade, its rows
+// deflated again and the data ended after them.
+
+std::uint32_t word_at(const Bytes &b, std::size_t at)
+{
+    return static_cast<std::uint32_t>(b[at]) << 24 | static_cast<std::uint32_t>(b[at + 1]) << 16 |
+           static_cast<std::uint32_t>(b[at + 2]) << 8 | b[at + 3];
+}
+
+struct PngData {
+    std::size_t first_chunk = 0;  // where the first data chunk starts
+    std::vector<std::pair<std::size_t, std::size_t>> pieces;  // each data chunk's bytes: where, how many
+    unsigned long long row_bytes = 0;  // the rows inflated, with their filter bytes
+};
+
+// The PNG's rows and its data chunks; false for a PNG that WIC is left to
+// refuse (no header, a size past the bounds, no such depth, no data).
+bool find_png_data(const Bytes &b, long long max_pixels, PngData &data)
+{
+    if (b.size() < 33 || std::memcmp(b.data() + 12, "IHDR", 4) != 0)
+        return false;
+    const unsigned long long width = word_at(b, 16);
+    const unsigned long long height = word_at(b, 20);
+    const unsigned depth = b[24];
+    const unsigned colour = b[25];
+    const unsigned interlace = b[28];
+    static const unsigned channels[7] = {1, 0, 3, 1, 2, 0, 4};
+    const auto most = static_cast<unsigned long long>(max_pixels);
+    if (width == 0 || height == 0 || width > most || height > most || width * height > most || colour > 6 ||
+        channels[colour] == 0 || depth == 0 || depth > 16 || interlace > 1)
+        return false;
+    const unsigned long long bits = static_cast<unsigned long long>(channels[colour]) * depth;
+    // Adam7's passes: the first column and row of each, and its steps.
+    static const unsigned left[7] = {0, 4, 0, 2, 0, 1, 0};
+    static const unsigned top[7] = {0, 0, 4, 0, 2, 0, 1};
+    static const unsigned across[7] = {8, 8, 4, 4, 2, 2, 1};
+    static const unsigned down[7] = {8, 8, 8, 4, 4, 2, 2};
+    for (int pass = 0; pass < (interlace ? 7 : 1); ++pass) {
+        const unsigned long long columns =
+            !interlace ? width : width > left[pass] ? (width - left[pass] + across[pass] - 1) / across[pass] : 0;
+        const unsigned long long rows =
+            !interlace ? height : height > top[pass] ? (height - top[pass] + down[pass] - 1) / down[pass] : 0;
+        if (columns != 0 && rows != 0)
+            data.row_bytes += rows * (1 + (columns * bits + 7) / 8);
+    }
+    // The data chunks follow one another; one cut short counts what is there.
+    for (std::size_t at = 8; at + 8 <= b.size();) {
+        const std::size_t length = word_at(b, at);
+        const std::size_t start = at + 8;
+        if (std::memcmp(b.data() + at + 4, "IDAT", 4) == 0) {
+            if (data.pieces.empty())
+                data.first_chunk = at;
+            data.pieces.emplace_back(start, std::min(length, b.size() - start));
+        } else if (!data.pieces.empty()) {
+            break;
+        }
+        if (length > b.size() - start)
+            break;
+        at = start + length + 4;
+    }
+    return !data.pieces.empty();
+}
+
+struct EndInflate {
+    void operator()(z_stream *z) const { inflateEnd(z); }
+};
+
+struct EndDeflate {
+    void operator()(z_stream *z) const { deflateEnd(z); }
+};
+
+enum class DataEnd { within, past, broken };
+
+// Inflates the data, at most `wanted` bytes of it, giving each piece to
+// `take`: within if the data ended there, past if it goes on, broken if
+// it is not whole.
+template <class Take>
+DataEnd inflate_png_data(const Bytes &b, const PngData &data, unsigned long long wanted, Take take)
+{
+    z_stream z{};
+    if (inflateInit(&z) != Z_OK)
+        throw std::bad_alloc();
+    const std::unique_ptr<z_stream, EndInflate> ending(&z);
+    std::vector<unsigned char> out(1 << 16);
+    unsigned long long total = 0;
+    for (const auto &piece : data.pieces) {
+        for (std::size_t given = 0; given < piece.second;) {
+            const std::size_t part = std::min<std::size_t>(piece.second - given, UINT_MAX);
+            z.next_in = const_cast<Bytef *>(b.data() + piece.first + given);
+            z.avail_in = static_cast<uInt>(part);
+            while (z.avail_in > 0) {
+                const auto room = static_cast<uInt>(std::min<unsigned long long>(out.size(), wanted - total));
+                if (room == 0)
+                    return DataEnd::past;
+                z.next_out = out.data();
+                z.avail_out = room;
+                const int inflated = inflate(&z, Z_NO_FLUSH);
+                if (inflated == Z_MEM_ERROR)
+                    throw std::bad_alloc();
+                take(out.data(), room - z.avail_out);
+                total += room - z.avail_out;
+                if (inflated == Z_STREAM_END)
+                    return DataEnd::within;
+                if (inflated != Z_OK)
+                    return DataEnd::broken;
+            }
+            given += part;
+        }
+    }
+    return total == wanted ? DataEnd::past : DataEnd::broken;
+}
+
+void add_png_chunk(Bytes &png, const char *kind, const Bytes &content)
+{
+    const auto length = static_cast<std::uint32_t>(content.size());
+    for (int shift = 24; shift >= 0; shift -= 8)
+        png.push_back(static_cast<unsigned char>(length >> shift));
+    const std::size_t kind_at = png.size();
+    png.insert(png.end(), kind, kind + 4);
+    png.insert(png.end(), content.begin(), content.end());
+    uLong crc = crc32(0, png.data() + kind_at, 4);
+    for (std::size_t done = 0; done < content.size();) {
+        const std::size_t part = std::min<std::size_t>(content.size() - done, UINT_MAX);
+        crc = crc32(crc, content.data() + done, static_cast<uInt>(part));
+        done += part;
+    }
+    for (int shift = 24; shift >= 0; shift -= 8)
+        png.push_back(static_cast<unsigned char>(crc >> shift));
+}
+
+// The PNG as WIC may be given it: false if it may have it as it is, true
+// with `remade` a PNG of the same rows whose data ends after them.
+bool png_remade_at_rows(const Bytes &b, const Bounds &bounds, Bytes &remade)
+{
+    PngData data;
+    if (!find_png_data(b, bounds.picture_pixels, data) ||
+        inflate_png_data(b, data, data.row_bytes + 1024, [](const unsigned char *, std::size_t) {}) != DataEnd::past)
+        return false;
+    z_stream z{};
+    if (deflateInit(&z, 1) != Z_OK)
+        throw std::bad_alloc();
+    const std::unique_ptr<z_stream, EndDeflate> ending(&z);
+    Bytes deflated;
+    std::vector<unsigned char> out(1 << 16);
+    const auto deflate_piece = [&](const unsigned char *piece, std::size_t size, int flush) {
+        z.next_in = const_cast<Bytef *>(piece);
+        z.avail_in = static_cast<uInt>(size);  // at most the inflater's piece
+        int result = Z_OK;
+        do {
+            z.next_out = out.data();
+            z.avail_out = static_cast<uInt>(out.size());
+            result = deflate(&z, flush);
+            deflated.insert(deflated.end(), out.data(), out.data() + (out.size() - z.avail_out));
+        } while (z.avail_out == 0 || (flush == Z_FINISH && result != Z_STREAM_END));
+    };
+    inflate_png_data(b, data, data.row_bytes,
+                     [&](const unsigned char *piece, std::size_t size) { deflate_piece(piece, size, Z_NO_FLUSH); });
+    deflate_piece(nullptr, 0, Z_FINISH);
+    remade.assign(b.begin(), b.begin() + static_cast<std::ptrdiff_t>(data.first_chunk));
+    add_png_chunk(remade, "IDAT", deflated);
+    add_png_chunk(remade, "IEND", Bytes());
+    return true;
+}
+
 }  // namespace
 
 bool format_read_here(PictureFormat format)
@@ -264,14 +498,17 @@ const char *formats_read_here()
 void decode_picture(PictureFormat format, const DecodeJob &job, PictureRead &read)
 {
     IWICImagingFactory *factory = imaging_factory();
-    if (!factory || job.bytes.size() > 0xFFFFFFFFu) {
+    Bytes remade;
+    const Bytes &given =
+        format == PictureFormat::png && png_remade_at_rows(job.bytes, job.budget.bounds, remade) ? remade : job.bytes;
+    if (!factory || given.size() > 0xFFFFFFFFu) {
         read.fault = Fault::picture_corrupt;
         return;
     }
     Com<IWICStream> stream;
     Com<IWICBitmapDecoder> decoder;
     if (FAILED(factory->CreateStream(stream.put())) ||
-        FAILED(stream->InitializeFromMemory(const_cast<BYTE *>(job.bytes.data()), static_cast<DWORD>(job.bytes.size()))) ||
+        FAILED(stream->InitializeFromMemory(const_cast<BYTE *>(given.data()), static_cast<DWORD>(given.size()))) ||
         FAILED(factory->CreateDecoderFromStream(stream.p, nullptr, WICDecodeMetadataCacheOnDemand, decoder.put()))) {
         read.fault = Fault::picture_corrupt;
         return;

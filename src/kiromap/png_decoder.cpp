@@ -1,12 +1,14 @@
 // PNG through libpng: every depth, palettes, transparency and interlacing,
-// row by row. libpng inflates no more than the rows the header promises
-// (and a kilobyte to see the end), and the chunks kiromap has no use for
-// (text, colour profiles) are dropped unread, so that nothing is inflated
-// for them.
+// row by row. Nothing is inflated past the rows the header promises: once
+// the last row is whole, libpng is stopped before it looks for the end of
+// the data (it would inflate whatever follows the rows, gigabytes of it in
+// a file of a few megabytes). The chunks kiromap has no use for (text,
+// colour profiles) are dropped unread, so that nothing is inflated for them.
 #include "kiromap/picture_decoders.h"
 
 #include <png.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstring>
 #include <vector>
@@ -45,6 +47,8 @@ struct PngWork {
     std::vector<unsigned char> plane_grey;  // an interlaced picture whole
     std::vector<unsigned char> plane_alpha;
     FrameBuilder builder;
+    bool reading_last_row = false;
+    bool rows_complete = false;  // the last row is in `row`, libpng stopped
 };
 
 std::uint32_t word_at(const Bytes &b, std::size_t at)
@@ -53,16 +57,50 @@ std::uint32_t word_at(const Bytes &b, std::size_t at)
            static_cast<std::uint32_t>(b[at + 2]) << 8 | b[at + 3];
 }
 
-// The pass's rows into the planes, each pixel where Adam7 puts it.
-void read_pass(png_structp png, PngWork &w, int pass, int width, int height, int channels, unsigned char *grey,
-               unsigned char *alpha)
+// Each row as libpng has it whole, transformed, and before it goes on: the
+// last is kept in `row` and the reading stopped there. After its last row
+// libpng would inflate what remains of the data to see it end.
+void stop_after_last_row(png_structp png, png_row_infop info, png_bytep data)
 {
+    PngWork &w = *static_cast<PngWork *>(png_get_user_transform_ptr(png));
+    if (!w.reading_last_row)
+        return;
+    std::memcpy(w.row.data(), data, std::min(info->rowbytes, w.row.size()));
+    w.rows_complete = true;
+    png_longjmp(png, 1);
+}
+
+// One row into w.row; false on an error. Each row is read under a jump
+// buffer of its own, which the stop after the last row comes back to; no
+// object with a destructor lives in this frame.
+bool read_row(png_structp png, PngWork &w, bool last)
+{
+    w.reading_last_row = last;
+    if (setjmp(png_jmpbuf(png)))
+        return w.rows_complete;
+    png_read_row(png, w.row.data(), nullptr);
+    return true;
+}
+
+// A pass that holds no pixel of a picture this small: libpng skips it.
+bool pass_is_empty(int pass, int width, int height)
+{
+    return PNG_PASS_COLS(static_cast<png_uint_32>(width), pass) == 0 ||
+           PNG_PASS_ROWS(static_cast<png_uint_32>(height), pass) == 0;
+}
+
+// The pass's rows into the planes, each pixel where Adam7 puts it; false
+// on an error.
+bool read_pass(png_structp png, PngWork &w, int pass, bool last_pass, int width, int height, int channels,
+               unsigned char *grey, unsigned char *alpha)
+{
+    if (pass_is_empty(pass, width, height))
+        return true;
     const int columns = static_cast<int>(PNG_PASS_COLS(static_cast<png_uint_32>(width), pass));
     const int rows = static_cast<int>(PNG_PASS_ROWS(static_cast<png_uint_32>(height), pass));
-    if (columns == 0 || rows == 0)
-        return;
     for (int r = 0; r < rows; ++r) {
-        png_read_row(png, w.row.data(), nullptr);
+        if (!read_row(png, w, last_pass && r == rows - 1))
+            return false;
         split_grey_alpha(w.row.data(), channels, columns, w.grey.data(), w.alpha.data());
         const std::size_t y = (static_cast<std::size_t>(r) << PNG_PASS_ROW_SHIFT(pass)) + PNG_PASS_START_ROW(pass);
         for (int c = 0; c < columns; ++c) {
@@ -71,6 +109,7 @@ void read_pass(png_structp png, PngWork &w, int pass, int width, int height, int
             alpha[y * static_cast<std::size_t>(width) + x] = w.alpha[static_cast<std::size_t>(c)];
         }
     }
+    return true;
 }
 
 // Decodes into w.builder; false on any error libpng meets. No object with
@@ -96,6 +135,8 @@ bool decode_rows(png_structp png, png_infop info, PngWork &w, const Bounds &boun
     const int height = static_cast<int>(png_get_image_height(png, info));
     png_set_expand(png);
     png_set_scale_16(png);
+    png_set_read_user_transform_fn(png, stop_after_last_row);
+    png_set_user_transform_info(png, &w, 0, 0);
     png_read_update_info(png, info);
     const int channels = png_get_channels(png, info);
     if (png_get_bit_depth(png, info) != 8 || channels < 1 || channels > 4)
@@ -106,7 +147,8 @@ bool decode_rows(png_structp png, png_infop info, PngWork &w, const Bounds &boun
     start_frame(w.builder, width, height);
     if (png_get_interlace_type(png, info) == PNG_INTERLACE_NONE) {
         for (int y = 0; y < height; ++y) {
-            png_read_row(png, w.row.data(), nullptr);
+            if (!read_row(png, w, y == height - 1))
+                return false;
             split_grey_alpha(w.row.data(), channels, width, w.grey.data(), w.alpha.data());
             add_frame_row(w.builder, w.grey.data(), w.alpha.data());
         }
@@ -122,8 +164,12 @@ bool decode_rows(png_structp png, png_infop info, PngWork &w, const Bounds &boun
     }
     unsigned char *grey = whole ? w.builder.frame.grey.data() : w.plane_grey.data();
     unsigned char *alpha = whole ? w.builder.frame.alpha.data() : w.plane_alpha.data();
-    for (int pass = 0; pass < 7; ++pass)
-        read_pass(png, w, pass, width, height, channels, grey, alpha);
+    int last_pass = 6;
+    while (last_pass > 0 && pass_is_empty(last_pass, width, height))
+        --last_pass;
+    for (int pass = 0; pass <= last_pass; ++pass)
+        if (!read_pass(png, w, pass, pass == last_pass, width, height, channels, grey, alpha))
+            return false;
     if (whole) {
         w.builder.rows_taken = height;
         return true;

@@ -16,6 +16,9 @@ Each case is a dict:
   group       the section it stands in, which ctest runs as one entry
   seconds     the run must end within this many seconds (a bound on its work)
   max_rss_mib the run's peak resident memory must stay within this (Linux)
+  cpu_seconds the run may use at most this much CPU time, user and system
+              (getrusage), Wine's own included: a bound on its work that a
+              loaded machine does not stretch
   windows     fields that stand in for the case's own under Wine, where the
               Windows build reads fewer formats
 """
@@ -363,6 +366,10 @@ HALF = (p.flat(10, 10, WHITE), p.flat(20, 10, GREY))
 case('a GIF frame disposed to the background leaves transparency', ['--width', '4', 'd.gif'], 0,
      b'2200\r\n\r\n0022\r\n',
      files={'d.gif': p.gif_of_frames(20, 10, [(0, 0, HALF[0], 2), (10, 0, p.flat(10, 10, WHITE), 1)])})
+# A GIF of one picture is a still, built a row at a time: where its frame
+# does not reach, the canvas is transparent.
+case('a still GIF whose frame covers half its canvas', ['--width', '4', 'd.gif'], 0, b'0022\r\n',
+     files={'d.gif': p.gif_of_frames(20, 10, [(10, 0, p.flat(10, 10, WHITE), 1)])})
 # Brightness as it is: the grey put back must not pass for transparency.
 case('a GIF frame disposed to the previous puts back what lay under it', ['--absolute', '--width', '4', 'd.gif'], 0,
      b'1111\r\n\r\n2211\r\n\r\n1122\r\n',
@@ -534,14 +541,35 @@ for what, content in [('a JPEG whose Huffman table overruns, after fill bytes',
 case('hostile: a 1 MB PNG whose data inflates to 1 GiB is read as its rows', ['--width', '10', 'deep.png'], 0,
      b'0000000000\r\n' * 5, flat('deep.png', 0), files={'deep.png': p.png_inflating_to(1000, 1000, 1 << 30)},
      seconds=10, max_rss_mib=64)
+# Nothing past the rows is inflated: 4 GiB of zeros after them, in 4 MB,
+# took 8 s of CPU to inflate when the decoder looked for the data's end.
+for what, interlaced, width, height, rows in [('a 1 x 1', False, 1, 1, 2), ('an interlaced 5 x 3', True, 5, 3, 1)]:
+    case('hostile: %s PNG whose data goes on for 4 GiB past its rows is read as its rows' % what,
+         ['--width', '3', 'deep.png'], 0, b'000\r\n' * rows, flat('deep.png', 0),
+         files={'deep.png': p.png_inflating_to(width, height, 4 << 30, interlaced)}, cpu_seconds=2)
+# The rows are read as they are, whatever follows them (on Windows, WIC
+# is given them deflated again, its data ended after them).
+for what, png in [('the disc', DISC), ('an interlaced RGBA PNG', p.png_of(TRANSLUCENT, interlaced=True))]:
+    case('%s with 64 KiB of data past its rows gives its own map' % what, ['past.png'], 0, ('same as', ['own.png']),
+         files={'past.png': p.with_data_past_rows(png, bytes(range(256)) * 256), 'own.png': png})
 case('hostile: a JPEG of 2,688 valid scans stops at the 1001st', ['many.jpg'], 1,
      stderr=text('\nmany.jpg の JPEG はスキャンが多すぎます（1000 回まで）．\n'),
      files={'many.jpg': p.jpeg_of_many_scans()}, seconds=10)
 case('hostile: a PNM as large as its header says is refused before it is decoded', ['big.ppm'], 1,
      stderr=text('\nbig.ppm の画像が大きすぎます（65536×65536 画素，67108864 画素まで）．\n'),
      files={'big.ppm': b'P6\n65536 65536\n255\n' + b'\0' * 1000})
-case('hostile: a GIF canvas past the animations\' bound', ['big.gif'], 1,
+# A still GIF is held to the bound on a still picture, an animation to
+# the bound on its canvas, refused before its first frame is decoded.
+BIG_DISC = p.disc(size=(5000, 5000), box=(1000, 1000, 3999, 3999))
+for how, options in [('interlaced', {}), ('not interlaced', {'interlace': False})]:
+    case('a still GIF of 5000 x 5000, %s, gives its PNG twin\'s map' % how, ['--width', '20', 'big.gif'], 0,
+         ('same as', ['big.png'], ['--width', '20']),
+         files={'big.gif': p.encoded(BIG_DISC, 'GIF', **options), 'big.png': p.encoded(BIG_DISC, 'PNG')})
+case('hostile: a GIF animation past the animations\' bound', ['big.gif'], 1,
      stderr=text('\nbig.gif の動画が大きすぎます（5000×5000 画素，動画は 16777216 画素まで）．\n'),
+     files={'big.gif': p.gif_of_frames(5000, 5000, [(0, 0, p.flat(1, 1, 0), 1)] * 2)})
+case('nothing to map: a still GIF of 5000 x 5000 without its frame', ['big.gif'], 1,
+     stderr=text('\nbig.gif には原図にするものがありません．\n'),
      files={'big.gif': b'GIF89a' + struct.pack('<HHBBB', 5000, 5000, 0, 0, 0) + b'\x3b'})
 # Phone photos: 50 megapixels, read within the memory kiromap(1) states.
 case('a 50-megapixel PNG is read within 256 MiB', ['--width', '8', 'photo.png'], 0, b'00000000\r\n' * 3,

@@ -300,7 +300,22 @@ def arithmetic_jpeg(image):
 
 # --- hostile pictures ---------------------------------------------------------
 
-def png_inflating_to(width, height, inflated):
+def with_data_past_rows(png, extra):
+    """The PNG with `extra` bytes in its image data after its rows, which a
+    decoder may leave uninflated: the data inflated, lengthened and
+    deflated again into one chunk, the other chunks as they were."""
+    chunks, at = [], 8
+    while at < len(png):
+        length, = struct.unpack('>I', png[at:at + 4])
+        chunks.append((png[at + 4:at + 8], png[at + 8:at + 8 + length]))
+        at += 12 + length
+    data = zlib.compress(zlib.decompress(b''.join(c for k, c in chunks if k == b'IDAT')) + extra)
+    first = next(i for i, (k, _) in enumerate(chunks) if k == b'IDAT')
+    kept = chunks[:first] + [(b'IDAT', data)] + [(k, c) for k, c in chunks[first:] if k != b'IDAT']
+    return png[:8] + b''.join(png_chunk(k, c) for k, c in kept)
+
+
+def png_inflating_to(width, height, inflated, interlaced=False):
     """A grey PNG of the given size whose image data inflates to `inflated`
     bytes of zeros (a multiple of 16 MiB), far more than its rows: made of
     one compressed piece repeated, each piece ending in a full flush."""
@@ -312,7 +327,7 @@ def png_inflating_to(width, height, inflated):
     assert first[2:] == again
     # The last block, empty and final, and the checksum of all the zeros.
     data = first + again * (inflated // piece - 1) + b'\x03\x00' + struct.pack('>I', (inflated % 65521) << 16 | 1)
-    header = struct.pack('>IIBBBBB', width, height, 8, 0, 0, 0, 0)
+    header = struct.pack('>IIBBBBB', width, height, 8, 0, 0, 0, 1 if interlaced else 0)
     return b'\x89PNG\r\n\x1a\n' + png_chunk(b'IHDR', header) + png_chunk(b'IDAT', data) + png_chunk(b'IEND', b'')
 
 

@@ -29,21 +29,24 @@ kiroman_runner = types.SimpleNamespace(
     **runpy.run_path(os.path.join(HERE, '..', 'e2e', 'run_cases.py'), run_name='kiroman_e2e_runner'))
 
 
-# Runs a command and writes its peak resident memory (KiB) to a file: the
-# peak of this wrapper's one child, not of every child the table ran.
-PEAK_WRAPPER = ('import resource, subprocess, sys\n'
-                'status = subprocess.call(sys.argv[2:])\n'
-                'open(sys.argv[1], "w").write(str(resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss))\n'
-                'sys.exit(status)\n')
+# Runs a command and writes its peak resident memory (KiB) and the CPU
+# seconds it used to a file: those of this wrapper's one child (a Wine
+# process included), not of every child the table ran.
+MEASURE_WRAPPER = ('import resource, subprocess, sys\n'
+                   'status = subprocess.call(sys.argv[2:])\n'
+                   'used = resource.getrusage(resource.RUSAGE_CHILDREN)\n'
+                   'open(sys.argv[1], "w").write("%d %f" % (used.ru_maxrss, used.ru_utime + used.ru_stime))\n'
+                   'sys.exit(status)\n')
 
 
-def run(command, args, work, system, stdin=b'', stdout_to=None, stderr_to=None, measure=None):
+def run(command, args, work, system, stdin=b'', stdout_to=None, stderr_to=None, measure=None, cpu=False):
     """The run's status, stdout and stderr; with a dict for `measure`, its
-    seconds go into it, and on Linux its peak resident memory in MiB."""
+    seconds go into it, and on Linux its peak resident memory in MiB; with
+    `cpu`, the CPU seconds it used (under Wine too)."""
     peak_file = None
-    if measure is not None and isinstance(system, kiroman_runner.Posix):
+    if measure is not None and (cpu or isinstance(system, kiroman_runner.Posix)):
         peak_file = os.path.join(os.fsdecode(work), '.peak-memory')
-        command = [sys.executable, '-c', PEAK_WRAPPER, peak_file] + command
+        command = [sys.executable, '-c', MEASURE_WRAPPER, peak_file] + command
     with contextlib.ExitStack() as stack:
         out = stack.enter_context(open(stdout_to, 'wb')) if stdout_to else subprocess.PIPE
         err = stack.enter_context(open(stderr_to, 'wb')) if stderr_to else subprocess.PIPE
@@ -56,8 +59,11 @@ def run(command, args, work, system, stdin=b'', stdout_to=None, stderr_to=None, 
         measure['seconds'] = time.monotonic() - started
         if peak_file:
             with open(peak_file) as f:
-                measure['max_rss_mib'] = int(f.read()) / 1024
+                peak, cpu_seconds = f.read().split()
             os.remove(peak_file)
+            measure['cpu_seconds'] = float(cpu_seconds)
+            if isinstance(system, kiroman_runner.Posix):
+                measure['max_rss_mib'] = int(peak) / 1024
     return done.returncode, done.stdout or b'', done.stderr or b''
 
 
@@ -125,13 +131,16 @@ def run_case(kiromap, kiroman, case, system):
         measured = {}
         try:
             status, stdout, stderr = run(kiromap, case['args'], work, system, case.get('stdin', b''),
-                                         case.get('stdout_to'), case.get('stderr_to'), measured)
+                                         case.get('stdout_to'), case.get('stderr_to'), measured,
+                                         'cpu_seconds' in case)
         except subprocess.TimeoutExpired:
             return ['timed out (the run hung)'], None
         written = getattr(system, 'written', lambda expected: expected)
         problems = []
         if case.get('seconds') and measured['seconds'] > case['seconds']:
             problems.append('took %.1f s, more than %d' % (measured['seconds'], case['seconds']))
+        if 'cpu_seconds' in case and measured['cpu_seconds'] > case['cpu_seconds']:
+            problems.append('used %.1f s of CPU, more than %g' % (measured['cpu_seconds'], case['cpu_seconds']))
         if case.get('max_rss_mib') and 'max_rss_mib' in measured:
             if measured['max_rss_mib'] > case['max_rss_mib']:
                 problems.append('peak memory %d MiB, more than %d' % (measured['max_rss_mib'], case['max_rss_mib']))
