@@ -1,5 +1,5 @@
 // The decoders behind read_picture_frames, one a format, each the library
-// that the build has for it (the README says which serves which, and why).
+// that the build has for it (doc/kiromap.md says which serves which, and why).
 // Each reads the header first and answers picture_too_large, before
 // anything is decoded, for a picture past the bounds' picture_pixels.
 #pragma once
