@@ -54,21 +54,21 @@ void open_recording(Run &run)
     // A link to the source, or the source under another name: writing the
     // recording would destroy the depth map it is read from.
     refuse_the_source(run);
-    const bool exclusive = !name_exists(run.recording_name);
-    if (!exclusive)
+    const NameKind kind = look_at_recording_name(run.recording_name);
+    // A FIFO would swallow the recording or hold the run, a directory or a
+    // device could not take its place: only a file is a recording.
+    if (kind == NameKind::other) {
+        show_message(msg_recording_not_a_file, run.recording_name);
+        end_run(run, RunEnd::refused);
+    }
+    if (kind != NameKind::none)
         ask_before_overwriting(run);
-    RecordingCreation creation = create_recording(run.recording, run.recording_name, exclusive);
+    // A link is written through, into whatever the user made it point at
+    // (the null device, to throw the recording away); anything else is
+    // replaced only by a whole recording, another run's included.
+    RecordingCreation creation = create_recording(run.recording, run.recording_name, kind == NameKind::link);
     if (creation == RecordingCreation::interrupted)
         end_run_if_broken(run);
-    if (creation == RecordingCreation::taken) {
-        // Another run (or anyone) made the file between the look and the
-        // creation: it is asked about as any file that was there.
-        refuse_the_source(run);
-        ask_before_overwriting(run);
-        creation = create_recording(run.recording, run.recording_name, false);
-        if (creation == RecordingCreation::interrupted)
-            end_run_if_broken(run);
-    }
     if (creation != RecordingCreation::created) {
         show_message(msg_recording_uncreatable, run.recording_name);
         end_run(run, RunEnd::refused);

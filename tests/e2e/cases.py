@@ -299,7 +299,15 @@ case('an unreadable recording is still asked about', ['/S', 'p.txt'], prompt('p.
      files={'p.txt': EXAMPLE}, links={'p.rds': 'nowhere/at/all'}, keys=b'n')
 case('a recording that cannot be created', ['/S', 'p.txt'],
      prompt('p.rds') + text('\n%s が作成できません．\n' % 'p.rds'), 1,
+     files={'p.txt': EXAMPLE}, links={'p.rds': 'nowhere/at/all'}, keys=b'y')
+# Only a file is a recording: a directory is refused before anything is
+# asked (a FIFO and a socket: tests/process).
+case('a directory at the recording\'s name is refused', ['/S', 'p.txt'],
+     text('\n%s は普通のファイルではありません．\n' % 'p.rds'), 1,
      files={'p.txt': EXAMPLE}, dirs=['p.rds'], keys=b'y')
+case('a link at the recording\'s name is written through', ['/P', '/S', 'p.txt'],
+     prompt('p.rds') + lines(*EXAMPLE_FRAME), 0, files={'p.txt': EXAMPLE, 'kept.rds': OLD},
+     links={'p.rds': 'kept.rds'}, keys=b'y', expect_files={'kept.rds': lines(*EXAMPLE_FRAME) + b'\x1a'})
 case('a recording that cannot be written is reported', ['/P', '/S', 'p.txt'],
      prompt('p.rds') + lines(*EXAMPLE_FRAME) + text('\n%s への書き込みに失敗しました．\n' % 'p.rds'), 1,
      files={'p.txt': EXAMPLE}, links={'p.rds': '/dev/full'}, keys=b'y')

@@ -70,6 +70,7 @@ static void put_back_at_fault(int signal_number)
         (void)!write(STDOUT_FILENO, terminal_show_cursor, terminal_cursor_sequence_length);
     if (keyboard_mode_changed)
         tcsetattr(STDIN_FILENO, TCSANOW, &keyboard_mode_before);
+    remove_beside();
     signal(signal_number, SIG_DFL);
     raise(signal_number);
 }
