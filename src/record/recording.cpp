@@ -8,6 +8,7 @@
 #include "text/keys.h"
 #include "console/screen.h"
 #include "record/recording_name.h"
+#include "system/terminal.h"
 
 static bool overwrite_agreed(Run &run)
 {
@@ -40,7 +41,8 @@ static void ask_before_overwriting(Run &run)
 
 void open_recording(Run &run)
 {
-    switch (derive_recording_name(run.source_name, run.recording_name, sizeof run.recording_name)) {
+    switch (derive_recording_name(run.source_name, run.recording_name, sizeof run.recording_name,
+                                  names_in_shift_jis())) {
     case RecordingName::derived:
         break;
     case RecordingName::source_is_recording:

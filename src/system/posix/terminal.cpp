@@ -151,6 +151,15 @@ static TerminalEncoding locale_encoding()
     return TerminalEncoding::eight_bit;
 }
 
+bool names_in_shift_jis()
+{
+    // The locale is looked at once, and only for a run that names a file.
+    static int shift_jis = -1;
+    if (shift_jis < 0)
+        shift_jis = locale_encoding() == TerminalEncoding::shift_jis ? 1 : 0;
+    return shift_jis == 1;
+}
+
 // The catalog of translations, shared by the commands: found beside the
 // program, where the build puts it (<folder>/locale) or where it is
 // installed (<folder>/../share/locale), so that both run without a setting.
