@@ -12,6 +12,7 @@ Each case is a dict:
   stdout        the exact bytes expected on standard output
   status        the expected exit status
   expect_files  {name: bytes or None}; None: the file must not exist
+  posix_only    a reason the case cannot be held on Windows (under Wine)
   names         how the system reads names: 'cp932' (Windows always; on Linux
                 the run is under a Shift JIS locale) or 'bytes' (a locale of
                 another encoding, which Windows has not); any, without
@@ -319,12 +320,17 @@ case('a recording that cannot be created', ['/S', 'p.txt'],
 case('a directory at the recording\'s name is refused', ['/S', 'p.txt'],
      text('\n%s は普通のファイルではありません．\n' % 'p.rds'), 1,
      files={'p.txt': EXAMPLE}, dirs=['p.rds'], keys=b'y')
+# A link at the recording's name is written through, into whatever it
+# leads to (Wine shows Windows a Unix link as what it leads to: here a file
+# and a device, which a run puts its recording in place of, or refuses).
+WINE_SHOWS_NO_LINK = 'Wine shows a symbolic link as what it leads to'
 case('a link at the recording\'s name is written through', ['/P', '/S', 'p.txt'],
      prompt('p.rds') + lines(*EXAMPLE_FRAME), 0, files={'p.txt': EXAMPLE, 'kept.rds': OLD},
-     links={'p.rds': 'kept.rds'}, keys=b'y', expect_files={'kept.rds': lines(*EXAMPLE_FRAME) + b'\x1a'})
+     links={'p.rds': 'kept.rds'}, keys=b'y', expect_files={'kept.rds': lines(*EXAMPLE_FRAME) + b'\x1a'},
+     posix_only=WINE_SHOWS_NO_LINK)
 case('a recording that cannot be written is reported', ['/P', '/S', 'p.txt'],
      prompt('p.rds') + lines(*EXAMPLE_FRAME) + text('\n%s への書き込みに失敗しました．\n' % 'p.rds'), 1,
-     files={'p.txt': EXAMPLE}, links={'p.rds': '/dev/full'}, keys=b'y')
+     files={'p.txt': EXAMPLE}, links={'p.rds': '/dev/full'}, keys=b'y', posix_only=WINE_SHOWS_NO_LINK)
 
 # --- playback (/V) -------------------------------------------------------------
 group('playback')

@@ -136,6 +136,8 @@ class Wine:
         return os.fsdecode(work)
 
     def cannot_hold(self, case, work):
+        if case.get('posix_only'):
+            return case['posix_only']
         if case.get('names') == 'bytes':
             return WINDOWS_NAMES_ARE_CP932
         # Wine shows a Unix symbolic link as what it points to, and one that
