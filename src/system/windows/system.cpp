@@ -131,8 +131,10 @@ bool same_file(int fd, const char *name)
 NameKind look_at_name(const char *name)
 {
     const DWORD attributes = GetFileAttributesA(name);
+    // Something that stands there but will not tell is asked about as a
+    // file; the replacement tells its failure.
     if (attributes == INVALID_FILE_ATTRIBUTES)
-        return name_stands(name) ? NameKind::other : NameKind::none;
+        return name_stands(name) ? NameKind::file : NameKind::none;
     if (attributes & FILE_ATTRIBUTE_REPARSE_POINT)
         return NameKind::link;
     if (attributes & FILE_ATTRIBUTE_DIRECTORY)
