@@ -39,10 +39,21 @@ static void ask_before_overwriting(Run &run)
         end_run(run, RunEnd::declined);
 }
 
+// Only a name with a byte from 0x81 up can read otherwise in code page 932:
+// the locale is looked at for such a name alone.
+static bool names_read_in_shift_jis(const char *name)
+{
+    for (const char *c = name; *c != '\0'; ++c) {
+        if (static_cast<unsigned char>(*c) >= 0x81)
+            return names_in_shift_jis();
+    }
+    return false;
+}
+
 void open_recording(Run &run)
 {
     switch (derive_recording_name(run.source_name, run.recording_name, sizeof run.recording_name,
-                                  names_in_shift_jis())) {
+                                  names_read_in_shift_jis(run.source_name))) {
     case RecordingName::derived:
         break;
     case RecordingName::source_is_recording:
