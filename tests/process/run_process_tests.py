@@ -461,8 +461,8 @@ def test_a_full_disk_is_reported(binary, work):
 
 def test_every_signal_that_would_end_the_run_is_a_break(binary, work):
     write_file(work, 'map.txt', EXAMPLE + b'\n' + EXAMPLE)
-    for signal_number in (signal.SIGUSR1, signal.SIGUSR2, signal.SIGALRM, signal.SIGXCPU, signal.SIGVTALRM,
-                          signal.SIGRTMIN + 3):
+    for signal_number in (signal.SIGINT, signal.SIGTERM, signal.SIGUSR1, signal.SIGUSR2, signal.SIGALRM,
+                          signal.SIGXCPU, signal.SIGVTALRM, signal.SIGRTMIN + 3):
         screen = os.path.join(work, 'screen')
         with open(screen, 'wb') as out:
             run = start(binary, work, ['/S', 'map.txt'], stdin=subprocess.PIPE, stdout=out)
