@@ -204,6 +204,27 @@ def wine_session():
             subprocess.run([wineserver, '--wait'], env=env)
 
 
+def strays(case, work, system):
+    """Files the run left that the case neither made nor expects (such as a
+    file a recording was written into before it took its name)."""
+    known = set()
+    for group in ('files', 'expect_files', 'links', 'hardlinks'):
+        for name in case.get(group, {}):
+            # Each folder on the way, as made: "maps.d/../pic" made maps.d.
+            path = system.path(work, name)
+            while len(path) > len(work):
+                known.add(os.path.normpath(path))
+                path = os.path.dirname(path)
+    made_dirs = [os.path.normpath(system.path(work, name)) for name in case.get('dirs', [])]
+    left = []
+    for top, dirs, files in os.walk(work):
+        for name in dirs + files:
+            path = os.path.normpath(os.path.join(top, name))
+            if path not in known and path not in made_dirs:
+                left.append(os.path.relpath(path, work))
+    return ['left %r behind' % p for p in sorted(left)]
+
+
 def run_case(command, case, system):
     with tempfile.TemporaryDirectory(prefix='kiroman-e2e-') as work_dir:
         work = os.fsencode(work_dir)
@@ -241,6 +262,7 @@ def run_case(command, case, system):
                             % (show(done.stdout), show(expected_stdout)))
         if done.stderr:
             problems.append('wrote to the error stream: %s' % show(done.stderr))
+        problems += strays(case, work, system)
         for name, expected in case.get('expect_files', {}).items():
             path = system.path(work, name)
             if expected is None:
