@@ -246,8 +246,16 @@ def test_only_a_file_takes_a_recording(binary, work):
     listener = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
     listener.bind(socket_path)
     os.mkfifo(os.path.join(work, 'map.rds'))
+    kinds = [('map.txt', 'a FIFO', stat.S_ISFIFO), ('big.txt', 'a socket', stat.S_ISSOCK)]
+    # A device: the null device's own numbers, where a node may be made.
     try:
-        for source, kind, is_kind in (('map.txt', 'a FIFO', stat.S_ISFIFO), ('big.txt', 'a socket', stat.S_ISSOCK)):
+        os.mknod(os.path.join(work, 'null.rds'), stat.S_IFCHR | 0o666, os.makedev(1, 3))
+        write_file(work, 'null.txt', EXAMPLE)
+        kinds.append(('null.txt', 'a device', stat.S_ISCHR))
+    except OSError as problem:
+        print('NOT RUN a device at the recording\'s name: %s' % problem)
+    try:
+        for source, kind, is_kind in kinds:
             name = source[:-4] + '.rds'
             run = start(binary, work, ['/S', source], stdin=subprocess.PIPE, stdout=subprocess.PIPE)
             try:
@@ -262,8 +270,8 @@ def test_only_a_file_takes_a_recording(binary, work):
             check(is_kind(os.lstat(os.path.join(work, name)).st_mode), '%s: left as it was' % kind)
     finally:
         listener.close()
-    check(sorted(os.listdir(work)) == ['big.rds', 'big.txt', 'map.rds', 'map.txt'],
-          'nothing else is made: %s' % sorted(os.listdir(work)))
+    made = sorted(['big.rds', 'big.txt', 'map.rds', 'map.txt'] + (['null.rds', 'null.txt'] if len(kinds) > 2 else []))
+    check(sorted(os.listdir(work)) == made, 'nothing else is made: %s' % sorted(os.listdir(work)))
 
 
 def drain(reader, limit=LIMIT):
