@@ -77,8 +77,9 @@ void open_recording(Run &run)
     if (kind != NameKind::none)
         ask_before_overwriting(run);
     // A link is written through, into whatever the user made it point at
-    // (the null device, to throw the recording away); anything else is
-    // replaced only by a whole recording, another run's included.
+    // (the null device, to throw the recording away). Otherwise the file
+    // there gives way only to a whole recording: a full disk keeps it, and
+    // of two runs on the name the one that ends last leaves its own.
     RecordingCreation creation = create_recording(run.recording, run.recording_name, kind == NameKind::link);
     if (creation == RecordingCreation::interrupted)
         end_run_if_broken(run);
