@@ -9,12 +9,30 @@
 #include "harness.h"
 
 #include "record/recording_name.h"
+#include "text/terminal_encoding.h"
 
 #include <cstdint>
 #include <cstring>
 #include <memory>
 
-static void check_derivation(const std::string &arg, std::size_t size)
+// Whether a backslash stands in the name as a character of its own: in code
+// page 932 not the second byte of a double-byte one.
+static bool has_backslash(const char *name, std::size_t n, bool shift_jis)
+{
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto byte = static_cast<unsigned char>(name[i]);
+        if (shift_jis && is_shift_jis_lead(byte) && i + 1 < n &&
+            is_shift_jis_trail(static_cast<unsigned char>(name[i + 1]))) {
+            ++i;
+            continue;
+        }
+        if (byte == '\\')
+            return true;
+    }
+    return false;
+}
+
+static void check_derivation(const std::string &arg, std::size_t size, bool shift_jis)
 {
     // Both buffers are exactly as large as they must be, so a read past the
     // source's NUL or a write past size is caught.
@@ -22,12 +40,12 @@ static void check_derivation(const std::string &arg, std::size_t size)
     std::unique_ptr<char[]> source(new char[length + 1]);
     std::memcpy(source.get(), arg.c_str(), length + 1);
     std::unique_ptr<char[]> name(new char[size]);
-    if (derive_recording_name(source.get(), name.get(), size) != RecordingName::derived)
+    if (derive_recording_name(source.get(), name.get(), size, shift_jis) != RecordingName::derived)
         return;
     std::size_t n = strnlen(name.get(), size);
     require(n < size, "a derived name fits its buffer with its NUL");
     require(n >= 4 && std::memcmp(name.get() + n - 4, ".rds", 4) == 0, "a derived name ends in .rds");
-    require(std::memchr(name.get(), '\\', n) == nullptr, "a derived name has no directory part");
+    require(!has_backslash(name.get(), n, shift_jis), "a derived name has no directory part");
     require(n <= length + 4, "a derived name is no longer than the source name and .rds");
 }
 
@@ -48,8 +66,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
     args.push_back(rest.substr(start));
 
-    for (const std::string &arg : args)
-        check_derivation(arg, name_size);
+    for (const std::string &arg : args) {
+        check_derivation(arg, name_size, false);
+        check_derivation(arg, name_size, true);
+    }
 
     MemoryRun r;
     r.source = "0000000000\n0011221100\n\n0000000000\n0122332210\n";

@@ -34,9 +34,9 @@ int open_trap(const char *)
     return piecewise_file(current->source, current->pieces);
 }
 
-bool exists_trap(const char *)
+NameKind look_trap(const char *)
 {
-    return current->recording_exists;
+    return current->recording_exists ? NameKind::file : NameKind::none;
 }
 
 bool is_source_trap(const char *)
@@ -44,7 +44,7 @@ bool is_source_trap(const char *)
     return false;
 }
 
-int create_trap(const char *, bool)
+int create_trap(const char *)
 {
     require(recording_copy < 0, "a run creates one recording");
     int fd = memory_file("");
@@ -52,7 +52,7 @@ int create_trap(const char *, bool)
     return fd;
 }
 
-const FileTrap file_trap = {open_trap, exists_trap, is_source_trap, create_trap};
+const FileTrap file_trap = {open_trap, look_trap, is_source_trap, create_trap};
 
 TerminalEncoding encoding_of(MemoryRun::Screen kind)
 {

@@ -4,6 +4,7 @@
 #include "base/screen_setup.h"
 #include "messages/usage.h"
 #include "console/emit.h"
+#include "console/files.h"
 #include "console/process_end.h"
 #include "system/terminal.h"
 #include "console/screen.h"
@@ -44,7 +45,7 @@ const Ending endings[] = {
 };
 
 // The recording ends with the text-mode end of the data. True when every
-// byte of it reached the file (or there is none).
+// byte of it reached the file and the file its name (or there is none).
 bool close_recording()
 {
     TextOutput *recording = attached_recording();
@@ -52,7 +53,7 @@ bool close_recording()
         return true;
     record_into(nullptr);
     put_byte(*recording, end_of_text);
-    return close_output(*recording);
+    return finish_recording(*recording);
 }
 
 // A break keeps what was drawn so far, and the file ends with its mark; a

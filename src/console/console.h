@@ -41,6 +41,7 @@ struct Console {
     ErrorStream errors;
     KeyboardState keyboard;
     TextOutput *recording = nullptr;  // what is drawn goes there too (console/emit.h)
+    bool recording_beside = false;    // made beside its name, to take it once whole (console/files.h)
     void (*pause_trap)(long milliseconds) = nullptr;  // console/pause.h
     void (*exit_trap)(int status) = nullptr;          // console/process_end.h
     const FileTrap *file_trap = nullptr;              // console/files.h

@@ -31,9 +31,9 @@ SourceOpen open_source(TextInput &source, const char *name)
     return SourceOpen::opened;
 }
 
-bool name_exists(const char *name)
+NameKind look_at_recording_name(const char *name)
 {
-    return console.file_trap ? console.file_trap->exists(name) : name_stands(name);
+    return console.file_trap ? console.file_trap->look(name) : look_at_name(name);
 }
 
 bool names_source(const TextInput &source, const char *name)
@@ -41,18 +41,34 @@ bool names_source(const TextInput &source, const char *name)
     return console.file_trap ? console.file_trap->is_source(name) : same_file(source.fd, name);
 }
 
-RecordingCreation create_recording(TextOutput &recording, const char *name, bool exclusive)
+RecordingCreation create_recording(TextOutput &recording, const char *name, bool in_place)
 {
     const FileTrap *file_trap = console.file_trap;
+    const bool beside = !in_place && !file_trap;
     int fd;
-    while ((fd = file_trap ? file_trap->create(name, exclusive) : create_file(name, exclusive)) == open_interrupted) {
+    while ((fd = file_trap ? file_trap->create(name) : beside ? create_beside(name) : create_file(name)) ==
+           open_interrupted) {
         if (break_came())
             return RecordingCreation::interrupted;
     }
-    if (fd == name_taken)
-        return RecordingCreation::taken;
     if (fd < 0)
         return RecordingCreation::failed;
+    console.recording_beside = beside;
     attach_output(recording, fd);
     return RecordingCreation::created;
+}
+
+bool finish_recording(TextOutput &recording)
+{
+    flush_output(recording);
+    const bool kept = !recording.failed && keep_written(recording.fd);
+    const bool whole = close_output(recording) && kept;
+    if (!console.recording_beside)
+        return whole;
+    console.recording_beside = false;
+    if (!whole) {
+        remove_beside();
+        return false;
+    }
+    return put_beside_in_place();
 }

@@ -1,6 +1,7 @@
 // The files of a run: the source to read and the recording to create.
 #pragma once
 
+#include "system/system.h"
 #include "system/text_input.h"
 #include "system/text_output.h"
 
@@ -11,26 +12,31 @@ enum class SourceOpen { opened, missing, unreadable, interrupted };
 // some systems but cannot be read as data, and a file that may not be read
 // is there all the same: both are reported as unreadable.
 SourceOpen open_source(TextInput &source, const char *name);
-// Whether the name stands in its directory at all, readable or not, a
-// dangling link included.
-bool name_exists(const char *name);
+// What stands under the name, a link not followed (system/system.h).
+NameKind look_at_recording_name(const char *name);
 // Whether the name, its links followed, is the source itself.
 bool names_source(const TextInput &source, const char *name);
 
-enum class RecordingCreation { created, taken, failed, interrupted };
-// Creates the recording for reading and writing: as a new file when
-// exclusive (taken when a file appeared under the name meanwhile), or
-// truncating the file there.
-RecordingCreation create_recording(TextOutput &recording, const char *name, bool exclusive);
+enum class RecordingCreation { created, failed, interrupted };
+// Creates the recording for reading and writing. In place: through the link
+// that stands under the name, into what it leads to, truncated, as the user
+// made it point. Otherwise beside the name, to take its place once whole
+// (finish_recording); what stands there now stays until then.
+RecordingCreation create_recording(TextOutput &recording, const char *name, bool in_place);
+// Ends the recording's file: a recording made beside takes the name when
+// every byte of it was kept, and is removed otherwise. Whether the recording
+// is at its name whole.
+bool finish_recording(TextOutput &recording);
 
 // A harness (a fuzzer) may keep a run away from the file system: each call
 // of the trap stands in for the one system call that reaches a directory by
 // name, and everything after it (the directory check, the streams) runs as
-// usual on the descriptor given. The run owns and closes that descriptor.
+// usual on the descriptor given. The run owns and closes that descriptor. A
+// recording the trap creates is made in place.
 struct FileTrap {
     int (*open_for_reading)(const char *name);  // a descriptor, or name_missing, name_denied
-    bool (*exists)(const char *name);
+    NameKind (*look)(const char *name);
     bool (*is_source)(const char *name);
-    int (*create)(const char *name, bool exclusive);  // a descriptor, or name_missing, name_taken
+    int (*create)(const char *name);  // a descriptor, or name_missing
 };
 void set_file_trap(const FileTrap *trap);  // nullptr: the file system again

@@ -8,6 +8,7 @@
 #include "text/keys.h"
 #include "console/screen.h"
 #include "record/recording_name.h"
+#include "system/terminal.h"
 
 static bool overwrite_agreed(Run &run)
 {
@@ -38,9 +39,21 @@ static void ask_before_overwriting(Run &run)
         end_run(run, RunEnd::declined);
 }
 
+// Only a name with a byte from 0x81 up can read otherwise in code page 932:
+// the locale is looked at for such a name alone.
+static bool names_read_in_shift_jis(const char *name)
+{
+    for (const char *c = name; *c != '\0'; ++c) {
+        if (static_cast<unsigned char>(*c) >= 0x81)
+            return names_in_shift_jis();
+    }
+    return false;
+}
+
 void open_recording(Run &run)
 {
-    switch (derive_recording_name(run.source_name, run.recording_name, sizeof run.recording_name)) {
+    switch (derive_recording_name(run.source_name, run.recording_name, sizeof run.recording_name,
+                                  names_read_in_shift_jis(run.source_name))) {
     case RecordingName::derived:
         break;
     case RecordingName::source_is_recording:
@@ -54,21 +67,22 @@ void open_recording(Run &run)
     // A link to the source, or the source under another name: writing the
     // recording would destroy the depth map it is read from.
     refuse_the_source(run);
-    const bool exclusive = !name_exists(run.recording_name);
-    if (!exclusive)
+    const NameKind kind = look_at_recording_name(run.recording_name);
+    // A FIFO would swallow the recording or hold the run, a directory or a
+    // device could not take its place: only a file is a recording.
+    if (kind == NameKind::other) {
+        show_message(msg_recording_not_a_file, run.recording_name);
+        end_run(run, RunEnd::refused);
+    }
+    if (kind != NameKind::none)
         ask_before_overwriting(run);
-    RecordingCreation creation = create_recording(run.recording, run.recording_name, exclusive);
+    // A link is written through, into whatever the user made it point at
+    // (the null device, to throw the recording away). Otherwise the file
+    // there gives way only to a whole recording: a full disk keeps it, and
+    // of two runs on the name the one that ends last leaves its own.
+    RecordingCreation creation = create_recording(run.recording, run.recording_name, kind == NameKind::link);
     if (creation == RecordingCreation::interrupted)
         end_run_if_broken(run);
-    if (creation == RecordingCreation::taken) {
-        // Another run (or anyone) made the file between the look and the
-        // creation: it is asked about as any file that was there.
-        refuse_the_source(run);
-        ask_before_overwriting(run);
-        creation = create_recording(run.recording, run.recording_name, false);
-        if (creation == RecordingCreation::interrupted)
-            end_run_if_broken(run);
-    }
     if (creation != RecordingCreation::created) {
         show_message(msg_recording_uncreatable, run.recording_name);
         end_run(run, RunEnd::refused);

@@ -1,5 +1,7 @@
 #include "record/recording_name.h"
 
+#include "text/terminal_encoding.h"
+
 #include <cstring>
 
 static bool is_letter(char c, char lower)
@@ -7,13 +9,19 @@ static bool is_letter(char c, char lower)
     return c == lower || c == lower - 'a' + 'A';
 }
 
-RecordingName derive_recording_name(const char *source_name, char *name, std::size_t size)
+RecordingName derive_recording_name(const char *source_name, char *name, std::size_t size, bool shift_jis)
 {
     std::size_t base = 0;   // just after the last backslash
     const char *dot = nullptr;
     const char *slash = nullptr;
     std::size_t length = 0;
     for (; source_name[length] != '\0'; ++length) {
+        // No "." or "/" is a trail byte: only the backslash needs passing over.
+        if (shift_jis && is_shift_jis_lead(static_cast<unsigned char>(source_name[length])) &&
+            is_shift_jis_trail(static_cast<unsigned char>(source_name[length + 1]))) {
+            ++length;
+            continue;
+        }
         if (source_name[length] == '\\')
             base = length + 1;
         if (source_name[length] == '.')

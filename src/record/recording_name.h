@@ -10,7 +10,8 @@ enum class RecordingName {
     too_long,             // the name would not fit the buffer
 };
 
-// Scans byte by byte, so the second byte of a double-byte character that
-// equals 0x5C counts as a backslash. Writes into name (size bytes, NUL
-// included) only when it returns derived.
-RecordingName derive_recording_name(const char *source_name, char *name, std::size_t size);
+// Where names are code page 932 (shift_jis), a double-byte character is
+// passed over whole: its second byte is never a backslash, even where it is
+// 0x5C. Elsewhere the scan goes byte by byte, and such a byte counts as one.
+// Writes into name (size bytes, NUL included) only when it returns derived.
+RecordingName derive_recording_name(const char *source_name, char *name, std::size_t size, bool shift_jis);

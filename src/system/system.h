@@ -41,7 +41,6 @@ bool descriptor_may_wait(int fd);
 constexpr int name_missing = -1;      // nothing to open under the name
 constexpr int name_denied = -2;       // it is there, but may not be read
 constexpr int open_interrupted = -3;  // a signal came while the open waited
-constexpr int name_taken = -4;        // an exclusive creation found a file
 
 // Opens the named file for reading exactly as named, without waiting for a
 // FIFO's writer (its first read waits instead); a directory opens too, so
@@ -58,10 +57,28 @@ long long file_size(int fd);
 bool name_stands(const char *name);
 // Whether the name, its links followed, is the file open on the descriptor.
 bool same_file(int fd, const char *name);
-// Creates the file for reading and writing: exclusively (name_taken when
-// something stands there), or truncating what is there. name_missing when it
-// cannot be created.
-int create_file(const char *name, bool exclusive);
+// What stands under a name, a link not followed: nothing, a regular file, a
+// link (on Windows, any reparse point), or anything else (a directory, a
+// FIFO, a socket, a device).
+enum class NameKind { none, file, link, other };
+NameKind look_at_name(const char *name);
+// Opens the named file for reading and writing, a link followed, creating
+// it or truncating what is there. name_missing when it cannot be opened.
+int create_file(const char *name);
+// A file made beside the one named, to take its place once whole: a new
+// file in the same directory, under a name of its own, with the mode any new
+// file gets. One at a time; name_missing when it cannot be made.
+int create_beside(const char *name);
+// Puts the file made beside in place of the one named, whatever stood there,
+// in one step: a reader of the name finds the old file or the new, never
+// part of one. Whether it was put there; the file beside is gone either way.
+bool put_beside_in_place();
+// Removes the file made beside, if there is one; safe in a signal handler,
+// so that a fault leaves none behind either.
+void remove_beside();
+// Whether every byte written to the file on the descriptor is kept (the
+// disk has it, or tells of no failure).
+bool keep_written(int fd);
 
 // The size of the terminal on the descriptor, in columns and lines; false
 // when it is no terminal or does not tell.

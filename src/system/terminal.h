@@ -34,6 +34,10 @@ TerminalFound look_at_message_terminal(int fd);
 // for in_users_language (English where the encoding is neither). On Windows,
 // code page 932, the system's own.
 TerminalEncoding look_at_message_locale();
+// Whether the system's file names are code page 932 text, in which the
+// second byte of a character may be 0x5C, the backslash: on Windows always
+// (the names go to its ANSI functions), on POSIX under a Shift JIS locale.
+bool names_in_shift_jis();
 // A stop (Ctrl-Z) hands the terminal back: leave runs before the process
 // stops, come_back once it goes on, so that the screen is put right around
 // it. The steps only draw: they can end nothing.

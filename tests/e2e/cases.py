@@ -12,6 +12,10 @@ Each case is a dict:
   stdout        the exact bytes expected on standard output
   status        the expected exit status
   expect_files  {name: bytes or None}; None: the file must not exist
+  posix_only    a reason the case cannot be held on Windows (under Wine)
+  names         how the system reads names: 'cp932' (Windows always; on Linux
+                the run is under a Shift JIS locale) or 'bytes' (a locale of
+                another encoding, which Windows has not); any, without
   group         the section it stands in, which ctest runs as one entry
 """
 
@@ -267,11 +271,22 @@ case('a data error under /P /S keeps the rows listed before it', ['/P', '/S', 'p
 
 for source, recording in (('PIC.TXT', 'PIC.rds'), ('PIC', 'PIC.rds'), ('DATA\\PIC.DAT', 'PIC.rds'),
                           ('PIC.R', 'PIC.rds'), ('PIC.RDS.TXT', 'PIC.RDS.rds'), ('a.b\\PIC', 'PIC.rds'),
-                          ('pic.', 'pic.rds'), (b'\x95\x5c.TXT', '.rds'), ('./pic', './pic.rds'),
+                          ('pic.', 'pic.rds'), ('./pic', './pic.rds'),
                           ('maps.d/pic', 'maps.d/pic.rds'), ('maps.d/../pic', 'pic.rds'),
                           ('maps.d/pic.txt', 'maps.d/pic.rds')):
     case('recording name of %r is %s' % (source, recording), ['/P', '/S', source], lines(*EXAMPLE_FRAME), 0,
          files={source: EXAMPLE}, expect_files={recording: lines(*EXAMPLE_FRAME) + b'\x1a'})
+
+# The kanji ソ (0x83 0x5C) and 表 (0x95 0x5C) end in the byte of the
+# backslash: read byte by byte, the name is taken from behind it; in code
+# page 932 a kanji is one character, and only a backslash of its own counts.
+for names, source, recording in (('bytes', b'\x95\x5c.TXT', b'.rds'),
+                                 ('cp932', b'\x83\x5c.txt', b'\x83\x5c.rds'),
+                                 ('cp932', b'\x95\x5c.TXT', b'\x95\x5c.rds'),
+                                 ('cp932', b'\x95\x5c\\\x83\x5c.txt', b'\x83\x5c.rds')):
+    case('recording name of %r where names are %s is %r' % (source, names, recording), ['/P', '/S', source],
+         lines(*EXAMPLE_FRAME), 0, files={source: EXAMPLE}, names=names,
+         expect_files={recording: lines(*EXAMPLE_FRAME) + b'\x1a'})
 
 CLASH = text('\n出力ファイル名と原図ファイル名が重複してしまいます．(;_;)\n')
 for source in ('PIC.RDS', 'pic.rds', 'PIC.RDSX', 'DIR.RDS\\PIC', 'p.rDs', 'dir.rds/pic'):
@@ -308,10 +323,23 @@ case('an unreadable recording is still asked about', ['/S', 'p.txt'], prompt('p.
      files={'p.txt': EXAMPLE}, links={'p.rds': 'nowhere/at/all'}, keys=b'n')
 case('a recording that cannot be created', ['/S', 'p.txt'],
      prompt('p.rds') + text('\n%s が作成できません．\n' % 'p.rds'), 1,
+     files={'p.txt': EXAMPLE}, links={'p.rds': 'nowhere/at/all'}, keys=b'y')
+# Only a file is a recording: a directory is refused before anything is
+# asked (a FIFO and a socket: tests/process).
+case('a directory at the recording\'s name is refused', ['/S', 'p.txt'],
+     text('\n%s は普通のファイルではありません．\n' % 'p.rds'), 1,
      files={'p.txt': EXAMPLE}, dirs=['p.rds'], keys=b'y')
+# A link at the recording's name is written through, into whatever it
+# leads to (Wine shows Windows a Unix link as what it leads to: here a file
+# and a device, which a run puts its recording in place of, or refuses).
+WINE_SHOWS_NO_LINK = 'Wine shows a symbolic link as what it leads to'
+case('a link at the recording\'s name is written through', ['/P', '/S', 'p.txt'],
+     prompt('p.rds') + lines(*EXAMPLE_FRAME), 0, files={'p.txt': EXAMPLE, 'kept.rds': OLD},
+     links={'p.rds': 'kept.rds'}, keys=b'y', expect_files={'kept.rds': lines(*EXAMPLE_FRAME) + b'\x1a'},
+     posix_only=WINE_SHOWS_NO_LINK)
 case('a recording that cannot be written is reported', ['/P', '/S', 'p.txt'],
      prompt('p.rds') + lines(*EXAMPLE_FRAME) + text('\n%s への書き込みに失敗しました．\n' % 'p.rds'), 1,
-     files={'p.txt': EXAMPLE}, links={'p.rds': '/dev/full'}, keys=b'y')
+     files={'p.txt': EXAMPLE}, links={'p.rds': '/dev/full'}, keys=b'y', posix_only=WINE_SHOWS_NO_LINK)
 
 # --- playback (/V) -------------------------------------------------------------
 group('playback')

@@ -32,9 +32,43 @@ def show(data, limit=2000):
     return text if len(text) <= limit else text[:limit] + '...'
 
 
+SHIFT_JIS_LOCALE = 'ja_JP.SJIS'
+
+
+def make_shift_jis_locale(folder):
+    """A Shift JIS locale made for the run (localedef, Debian package
+    locales), where a case's names are code page 932."""
+    # Shift JIS is not ASCII compatible, localedef says, and exits 1 having
+    # made the locale.
+    subprocess.run(['localedef', '-i', 'ja_JP', '-f', 'SHIFT_JIS', os.path.join(folder, SHIFT_JIS_LOCALE)],
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    if not os.path.isdir(os.path.join(folder, SHIFT_JIS_LOCALE)):
+        sys.exit('the locale %s cannot be made (localedef, Debian package locales)' % SHIFT_JIS_LOCALE)
+
+
 class Posix:
-    """Names are bytes to the file system, taken as they are."""
+    """Names are bytes to the file system, taken as they are; the system
+    reads them as code page 932 text where a case says so (under a Shift JIS
+    locale made in locales), and byte by byte where it says 'bytes' (under
+    C.UTF-8, whatever the caller's locale)."""
     env = None
+
+    def __init__(self, locales=None):
+        self.locales = locales
+        self.shift_jis_made = False
+
+    def env_for(self, case):
+        names = case.get('names')
+        if names is None:
+            return self.env
+        env = {k: v for k, v in (self.env or os.environ).items()
+               if k not in ('LANG', 'LANGUAGE') and not k.startswith('LC_')}
+        if names == 'bytes':
+            return dict(env, LC_ALL='C.UTF-8')
+        if not self.shift_jis_made:
+            make_shift_jis_locale(self.locales)
+            self.shift_jis_made = True
+        return dict(env, LC_ALL=SHIFT_JIS_LOCALE, LOCPATH=self.locales)
 
     @staticmethod
     def path(work, name):
@@ -69,6 +103,7 @@ def as_companion_writes(expected):
 
 
 WINE_HIDES_DANGLING_LINKS = 'Wine hides a dangling symbolic link'
+WINDOWS_NAMES_ARE_CP932 = 'Windows reads every name in code page 932'
 
 
 class Wine:
@@ -78,6 +113,9 @@ class Wine:
 
     def __init__(self, env):
         self.env = env
+
+    def env_for(self, case):
+        return self.env
 
     @staticmethod
     def windows_name(name):
@@ -98,6 +136,10 @@ class Wine:
         return os.fsdecode(work)
 
     def cannot_hold(self, case, work):
+        if case.get('posix_only'):
+            return case['posix_only']
+        if case.get('names') == 'bytes':
+            return WINDOWS_NAMES_ARE_CP932
         # Wine shows a Unix symbolic link as what it points to, and one that
         # points nowhere as no file at all; Windows lists the link itself.
         for name in case.get('links', {}):
@@ -162,6 +204,27 @@ def wine_session():
             subprocess.run([wineserver, '--wait'], env=env)
 
 
+def strays(case, work, system):
+    """Files the run left that the case neither made nor expects (such as a
+    file a recording was written into before it took its name)."""
+    known = set()
+    for group in ('files', 'expect_files', 'links', 'hardlinks'):
+        for name in case.get(group, {}):
+            # Each folder on the way, as made: "maps.d/../pic" made maps.d.
+            path = system.path(work, name)
+            while len(path) > len(work):
+                known.add(os.path.normpath(path))
+                path = os.path.dirname(path)
+    made_dirs = [os.path.normpath(system.path(work, name)) for name in case.get('dirs', [])]
+    left = []
+    for top, dirs, files in os.walk(work):
+        for name in dirs + files:
+            path = os.path.normpath(os.path.join(top, name))
+            if path not in known and path not in made_dirs:
+                left.append(os.path.relpath(path, work))
+    return ['left %r behind' % p for p in sorted(left)]
+
+
 def run_case(command, case, system):
     with tempfile.TemporaryDirectory(prefix='kiroman-e2e-') as work_dir:
         work = os.fsencode(work_dir)
@@ -188,7 +251,7 @@ def run_case(command, case, system):
         try:
             done = subprocess.run(command + [system.arg(placed(a)) for a in case['args']], cwd=work, input=keys,
                                   stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                                  timeout=case.get('timeout', 20), env=system.env)
+                                  timeout=case.get('timeout', 20), env=system.env_for(case))
         except subprocess.TimeoutExpired:
             return ['timed out (the run hung)'], None
         problems = []
@@ -199,6 +262,7 @@ def run_case(command, case, system):
                             % (show(done.stdout), show(expected_stdout)))
         if done.stderr:
             problems.append('wrote to the error stream: %s' % show(done.stderr))
+        problems += strays(case, work, system)
         for name, expected in case.get('expect_files', {}).items():
             path = system.path(work, name)
             if expected is None:
@@ -285,7 +349,8 @@ def main():
         with wine_session() as (loader, system):
             status = run_cases(loader + [binary], system, wanted)
     else:
-        status = run_cases(shlex.split(os.environ.get('KIROMAN_RUNNER', '')) + [binary], Posix(), wanted)
+        with tempfile.TemporaryDirectory(prefix='kiroman-locales-') as locales:
+            status = run_cases(shlex.split(os.environ.get('KIROMAN_RUNNER', '')) + [binary], Posix(locales), wanted)
     sys.exit(status)
 
 

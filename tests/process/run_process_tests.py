@@ -7,8 +7,11 @@ time limit, so that a run that hangs fails instead of holding CI.
 """
 import fcntl
 import os
+import resource
 import select
 import signal
+import socket
+import stat
 import subprocess
 import sys
 import tempfile
@@ -20,6 +23,7 @@ import nobody  # noqa: E402
 
 EXAMPLE = (b'000000000000000000000000\n000000001111111100000000\n'
            b'000000001122221100000000\n000000000000000000000000\n')
+OLD = b'old recording\r\n\x1a'
 LIMIT = 10
 
 
@@ -217,16 +221,146 @@ def test_a_break_in_a_waiting_write_leaves_the_screen_whole_so_far(binary, work)
 
 
 def test_a_break_ends_a_recording_that_waits_for_a_reader(binary, work):
+    # A FIFO is refused at the recording's name, but a link there is written
+    # through, into whatever it leads to.
     write_file(work, 'map.txt', big_map(40))
-    os.mkfifo(os.path.join(work, 'map.rds'))
+    os.mkfifo(os.path.join(work, 'fifo'))
+    os.symlink('fifo', os.path.join(work, 'map.rds'))
     for signal_number in (signal.SIGTERM, signal.SIGINT):
         run = start(binary, work, ['/S', 'map.txt'], stdin=subprocess.PIPE, stdout=subprocess.DEVNULL)
-        run.stdin.write(b'yk')  # the FIFO is there: overwrite it; then the first pause
+        run.stdin.write(b'yk')  # the link is there: overwrite it; then the first pause
         run.stdin.close()
         time.sleep(0.5)
         check(run.poll() is None, 'the run waits for the recording\'s reader')
         run.send_signal(signal_number)
         ended_by(run, signal_number, 'a FIFO as the recording')
+
+
+def test_only_a_file_takes_a_recording(binary, work):
+    # A FIFO would swallow a small recording and hold a large one for ever;
+    # a socket cannot be opened at all. Both are refused before anything is
+    # drawn, and stay as they were.
+    write_file(work, 'map.txt', EXAMPLE)
+    write_file(work, 'big.txt', big_map(40))
+    socket_path = os.path.join(work, 'big.rds')
+    listener = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+    listener.bind(socket_path)
+    os.mkfifo(os.path.join(work, 'map.rds'))
+    kinds = [('map.txt', 'a FIFO', stat.S_ISFIFO), ('big.txt', 'a socket', stat.S_ISSOCK)]
+    # A device: the null device's own numbers, where a node may be made.
+    try:
+        os.mknod(os.path.join(work, 'null.rds'), stat.S_IFCHR | 0o666, os.makedev(1, 3))
+        write_file(work, 'null.txt', EXAMPLE)
+        kinds.append(('null.txt', 'a device', stat.S_ISCHR))
+    except OSError as problem:
+        print('NOT RUN a device at the recording\'s name: %s' % problem)
+    try:
+        for source, kind, is_kind in kinds:
+            name = source[:-4] + '.rds'
+            run = start(binary, work, ['/S', source], stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+            try:
+                out, _ = run.communicate(b'y', timeout=LIMIT)
+            except subprocess.TimeoutExpired:
+                run.kill()
+                run.wait()
+                raise AssertionError('%s at the recording\'s name: the run hung' % kind)
+            check(run.returncode == 1, '%s: status 1 (%s)' % (kind, run.returncode))
+            check(out == text('\n%s は普通のファイルではありません．\n' % name),
+                  '%s: refused with its message, nothing drawn or asked: %r' % (kind, out))
+            check(is_kind(os.lstat(os.path.join(work, name)).st_mode), '%s: left as it was' % kind)
+    finally:
+        listener.close()
+    made = sorted(['big.rds', 'big.txt', 'map.rds', 'map.txt'] + (['null.rds', 'null.txt'] if len(kinds) > 2 else []))
+    check(sorted(os.listdir(work)) == made, 'nothing else is made: %s' % sorted(os.listdir(work)))
+
+
+def drain(reader, limit=LIMIT):
+    """Reads the pipe to its end."""
+    got = bytearray()
+    deadline = time.monotonic() + limit
+    while True:
+        left = deadline - time.monotonic()
+        check(left > 0 and select.select([reader], [], [], left)[0], 'the run writes its screen to the end')
+        chunk = os.read(reader, 65536)
+        if not chunk:
+            return bytes(got)
+        got += chunk
+
+
+def wait_blocked_on(reader, run, what):
+    """Until the run, having filled the pipe by half or more, waits to write
+    more to it: nothing else puts it to sleep. (How full the pipe can get
+    depends on how its pages were taken by the writes before.)"""
+    queued = bytearray(4)
+    wait_until(lambda: fcntl.ioctl(reader, termios.FIONREAD, queued) == 0 and
+               int.from_bytes(queued, sys.byteorder) >= 32768 and process_state(run.pid) == 'S', what)
+
+
+def test_two_runs_on_one_name_leave_one_recording_whole(binary, work):
+    # Two maps whose recordings both go to big.rds: "other\big.txt" is a
+    # name with a backslash, behind which the recording's name is taken.
+    write_file(work, 'big.txt', big_map(40))
+    write_file(work, 'other\\big.txt', big_map(41))
+    alone = {}
+    for source in ('big.txt', 'other\\big.txt'):
+        run = start(binary, work, ['/S', source], stdin=subprocess.PIPE, stdout=subprocess.DEVNULL)
+        run.communicate(b'y', timeout=LIMIT)
+        check(run.returncode == 0, '%s is recorded alone' % source)
+        alone[source] = contents(os.path.join(work, 'big.rds'))
+    check(alone['big.txt'] != alone['other\\big.txt'], 'the two recordings differ')
+    # Both runs are let go only once each is in the middle of its drawing
+    # (and of its recording), held by a screen that is not read.
+    runs = []
+    try:
+        for source in ('big.txt', 'other\\big.txt'):
+            reader, writer = os.pipe()
+            run = start(binary, work, ['/S', source], stdin=subprocess.PIPE, stdout=writer)
+            os.close(writer)
+            run.stdin.write(b'y')  # big.rds is there: overwrite it
+            run.stdin.close()
+            runs.append((run, reader))
+            wait_blocked_on(reader, run, 'the run on %s in the middle of its drawing' % source)
+        # The second ends first; the first, ending last, puts its recording
+        # in place last.
+        for run, reader in reversed(runs):
+            drain(reader)
+            check(run.wait(LIMIT) == 0, 'each run ends with status 0 (%s)' % run.returncode)
+    finally:
+        for run, reader in runs:
+            os.close(reader)
+            if run.poll() is None:
+                run.kill()
+                run.wait()
+    got = contents(os.path.join(work, 'big.rds'))
+    check(got == alone['big.txt'],
+          'big.rds is the last run\'s recording, whole: %d bytes, %s' %
+          (len(got), 'the other run\'s' if got == alone['other\\big.txt'] else 'a mix'))
+    check(sorted(os.listdir(work)) == ['big.rds', 'big.txt', 'other\\big.txt'],
+          'no file is left beside: %s' % sorted(os.listdir(work)))
+
+
+def test_a_fault_keeps_the_old_recording(binary, work):
+    # A run that crashes never ends its recording: the old one stays, and
+    # the file it was writing is removed.
+    write_file(work, 'map.txt', EXAMPLE + b'\n' + EXAMPLE)
+    write_file(work, 'map.rds', OLD)
+    screen = os.path.join(work, 'screen')
+    with open(screen, 'wb') as out:
+        run = start(binary, work, ['/S', '/K', 'map.txt'], stdin=subprocess.PIPE, stdout=out,
+                    preexec_fn=lambda: (default_breaks(), resource.setrlimit(resource.RLIMIT_CORE, (0, 0))))
+    try:
+        run.stdin.write(b'y')
+        run.stdin.flush()
+        wait_until(lambda: b'@ABCDEFGHI' in contents(screen), 'the first frame')
+        run.send_signal(signal.SIGSEGV)
+        ended_by(run, signal.SIGSEGV, 'a fault')
+    finally:
+        run.stdin.close()
+        if run.poll() is None:
+            run.kill()
+    check(contents(os.path.join(work, 'map.rds')) == OLD, 'the old recording is kept')
+    check(sorted(os.listdir(work)) == ['map.rds', 'map.txt', 'screen'],
+          'no file is left beside: %s' % sorted(os.listdir(work)))
 
 
 def test_closed_standard_streams_are_taken_by_neither_file(binary, work):
@@ -280,33 +414,63 @@ def test_a_screen_that_cannot_be_written_ends_with_status_1(binary, work):
             check(run.returncode == -signal.SIGPIPE, 'a closed pipe ends by SIGPIPE (%s)' % run.returncode)
 
 
+def mount_small_disk(disk, size):
+    """A tmpfs of the size, or why there is none (then the test is not run,
+    except under CI, where it must be)."""
+    why = None
+    if os.geteuid() != 0:
+        why = 'mounting a tmpfs needs root'
+    else:
+        done = subprocess.run(['mount', '-t', 'tmpfs', '-o', 'size=%s' % size, 'tmpfs', disk],
+                              stderr=subprocess.PIPE)
+        if done.returncode != 0:
+            why = 'mount failed: %s' % done.stderr.decode(errors='replace').strip()
+    if why and os.environ.get('CI') == 'true':
+        raise AssertionError('a small tmpfs is needed under CI: %s' % why)
+    return why
+
+
 def test_a_full_disk_is_reported(binary, work):
     disk = os.path.join(work, 'disk')
     os.mkdir(disk)
-    if os.geteuid() != 0 or subprocess.run(['mount', '-t', 'tmpfs', '-o', 'size=16k', 'tmpfs', disk],
-                                           stderr=subprocess.DEVNULL).returncode != 0:
-        print('NOT RUN test_a_full_disk_is_reported: a small tmpfs cannot be mounted here')
+    why = mount_small_disk(disk, '48k')
+    if why:
+        print('NOT RUN test_a_full_disk_is_reported: %s' % why)
         return
     try:
-        write_file(disk, 'map.txt', big_map(3))
-        run = start(binary, disk, ['/S', 'map.txt'], stdin=subprocess.DEVNULL, stdout=subprocess.PIPE)
-        out, _ = run.communicate(timeout=LIMIT)
-        check(run.returncode == 1, 'a recording on a full disk ends with status 1 (%s)' % run.returncode)
-        check(out.endswith(text('\nmap.rds への書き込みに失敗しました．\n')), 'the recording\'s failure is said')
+        # A map of 30 KB leaves 12 KiB of the 48: too few for its recording.
+        write_file(disk, 'map.txt', big_map(6))
+        failed = text('\nmap.rds への書き込みに失敗しました．\n')
+        for old, keys in ((None, b''), (OLD + b'x' * (92 - len(OLD)), b'y')):
+            what = 'a new recording' if old is None else 'an overwrite'
+            if old is not None:
+                write_file(disk, 'map.rds', old)
+            run = start(binary, disk, ['/S', 'map.txt'], stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+            out, _ = run.communicate(keys, timeout=LIMIT)
+            check(run.returncode == 1, '%s on a full disk ends with status 1 (%s)' % (what, run.returncode))
+            check(out.endswith(failed), '%s: the recording\'s failure is said' % what)
+            if old is None:
+                check(not os.path.lexists(os.path.join(disk, 'map.rds')), 'a recording cut short is not left')
+            else:
+                check(contents(os.path.join(disk, 'map.rds')) == old, 'the old recording is kept, whole')
+            left = sorted(os.listdir(disk))
+            check(left == sorted(['map.txt'] + ([] if old is None else ['map.rds'])),
+                  '%s: no file is left beside: %s' % (what, left))
+        write_file(work, 'map.txt', big_map(12))
         with open(os.path.join(disk, 'screen'), 'wb') as screen:
             run = subprocess.Popen([binary, os.path.join('..', 'map.txt')], cwd=disk, stdin=subprocess.DEVNULL,
                                    stdout=screen, stderr=subprocess.PIPE)
-        write_file(work, 'map.txt', big_map(3))
         _, err = run.communicate(timeout=LIMIT)
         check(run.returncode == 1 and err == SCREEN_FAILED, 'a screen on a full disk: status 1, said (%s)' % run.returncode)
     finally:
-        subprocess.run(['umount', disk])
+        if subprocess.run(['umount', disk]).returncode != 0:
+            subprocess.run(['umount', '-l', disk])
 
 
 def test_every_signal_that_would_end_the_run_is_a_break(binary, work):
     write_file(work, 'map.txt', EXAMPLE + b'\n' + EXAMPLE)
-    for signal_number in (signal.SIGUSR1, signal.SIGUSR2, signal.SIGALRM, signal.SIGXCPU, signal.SIGVTALRM,
-                          signal.SIGRTMIN + 3):
+    for signal_number in (signal.SIGINT, signal.SIGTERM, signal.SIGUSR1, signal.SIGUSR2, signal.SIGALRM,
+                          signal.SIGXCPU, signal.SIGVTALRM, signal.SIGRTMIN + 3):
         screen = os.path.join(work, 'screen')
         with open(screen, 'wb') as out:
             run = start(binary, work, ['/S', 'map.txt'], stdin=subprocess.PIPE, stdout=out)
@@ -315,6 +479,8 @@ def test_every_signal_that_would_end_the_run_is_a_break(binary, work):
         ended_by(run, signal_number, 'signal %d' % signal_number)
         check(contents(os.path.join(work, 'map.rds')).endswith(b'@ABCDEFGHI@ABCDEFGHI@ABC\r\n\x1a'),
               'signal %d: the recording holds the frame and its end' % signal_number)
+        check(sorted(os.listdir(work)) == ['map.rds', 'map.txt', 'screen'],
+              'signal %d: no file is left beside the recording: %s' % (signal_number, sorted(os.listdir(work))))
         os.remove(os.path.join(work, 'map.rds'))
 
 
@@ -339,6 +505,9 @@ TESTS = [test_a_signal_ignored_by_the_parent_stays_ignored,
          test_a_break_ends_a_write_that_waits_for_a_reader,
          test_a_break_in_a_waiting_write_leaves_the_screen_whole_so_far,
          test_a_break_ends_a_recording_that_waits_for_a_reader,
+         test_only_a_file_takes_a_recording,
+         test_two_runs_on_one_name_leave_one_recording_whole,
+         test_a_fault_keeps_the_old_recording,
          test_closed_standard_streams_are_taken_by_neither_file,
          test_a_screen_that_cannot_be_written_ends_with_status_1,
          test_a_full_disk_is_reported,

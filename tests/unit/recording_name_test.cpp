@@ -46,7 +46,35 @@ TEST(RecordingName, IsDerivedFromTheLastPartOfTheSourceName)
     for (const NameCase &c : cases) {
         char name[128];
         std::memset(name, '#', sizeof name);
-        EXPECT_EQ(derive_recording_name(c.source.c_str(), name, sizeof name), c.result) << c.source;
+        EXPECT_EQ(derive_recording_name(c.source.c_str(), name, sizeof name, false), c.result) << c.source;
+        if (c.result == RecordingName::derived)
+            EXPECT_EQ(std::string(name), c.recording) << c.source;
+        else
+            EXPECT_EQ(name[0], '#') << "nothing written for " << c.source;
+    }
+}
+
+// In code page 932 a double-byte character is one: its second byte, even
+// where it is 0x5C, separates nothing.
+TEST(RecordingName, PassesOverDoubleByteCharactersWhereNamesAreShiftJis)
+{
+    const NameCase cases[] = {
+        {"\x83\x5c.txt", RecordingName::derived, "\x83\x5c.rds"},          // ソ
+        {"\x95\x5c.TXT", RecordingName::derived, "\x95\x5c.rds"},          // 表
+        {"DATA\\\x95\x5c.TXT", RecordingName::derived, "\x95\x5c.rds"},  // a backslash of its own
+        {"\x95\x5c\\PIC.TXT", RecordingName::derived, "PIC.rds"},        // after a kanji
+        {"\x95\x5c\x95\x5c", RecordingName::derived, "\x95\x5c\x95\x5c.rds"},
+        {"\x83\x5c.rds", RecordingName::source_is_recording, ""},
+        {"\x83\x5c.\x83\x5c", RecordingName::derived, "\x83\x5c.rds"},
+        {"a\xe0\\b", RecordingName::derived, "a\xe0\\b.rds"},            // a lead byte 0xE0, and 0x5C
+        {"a\x80\\b", RecordingName::derived, "b.rds"},                    // 0x80 leads nothing
+        {"PIC\x83", RecordingName::derived, "PIC\x83.rds"},                // a lead byte at the end
+        {"\x83\\" + std::string(123, 'n'), RecordingName::too_long, ""},
+    };
+    for (const NameCase &c : cases) {
+        char name[128];
+        std::memset(name, '#', sizeof name);
+        EXPECT_EQ(derive_recording_name(c.source.c_str(), name, sizeof name, true), c.result) << c.source;
         if (c.result == RecordingName::derived)
             EXPECT_EQ(std::string(name), c.recording) << c.source;
         else

@@ -1,6 +1,10 @@
 #include "system/system.h"
 
 #include <cerrno>
+#include <climits>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <fcntl.h>
 #include <sys/ioctl.h>
@@ -103,16 +107,83 @@ bool same_file(int fd, const char *name)
            open_file.st_ino == named.st_ino;
 }
 
-int create_file(const char *name, bool exclusive)
+NameKind look_at_name(const char *name)
+{
+    struct stat info;
+    if (lstat(name, &info) != 0)
+        return NameKind::none;
+    if (S_ISLNK(info.st_mode))
+        return NameKind::link;
+    return S_ISREG(info.st_mode) ? NameKind::file : NameKind::other;
+}
+
+int create_file(const char *name)
 {
     // Read and write: a FIFO then opens at once, whether a reader is there
     // or not, and its writes wait where a break can end them.
-    int fd = open(name, O_RDWR | O_CREAT | O_CLOEXEC | (exclusive ? O_EXCL : O_TRUNC), 0666);
+    int fd = open(name, O_RDWR | O_CREAT | O_CLOEXEC | O_TRUNC, 0666);
     if (fd >= 0)
         return fd;
-    if (errno == EINTR)
-        return open_interrupted;
-    return exclusive && errno == EEXIST ? name_taken : name_missing;
+    return errno == EINTR ? open_interrupted : name_missing;
+}
+
+// The file made beside and the one it is to replace. The names stay put
+// while beside_made is set, so that a fault's handler can remove the file.
+static char beside_name[PATH_MAX];
+static char replaced_name[PATH_MAX];
+static volatile std::sig_atomic_t beside_made = 0;
+
+int create_beside(const char *name)
+{
+    if (beside_made || std::strlen(name) >= sizeof replaced_name)
+        return name_missing;
+    std::strcpy(replaced_name, name);
+    // The process's number sets the name apart from another run's; a file
+    // left by a run killed before it could remove it is stepped over.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const int length = std::snprintf(beside_name, sizeof beside_name, "%s.%ld.%d.tmp", name,
+                                         static_cast<long>(getpid()), attempt);
+        if (length < 0 || static_cast<std::size_t>(length) >= sizeof beside_name)
+            return name_missing;
+        const int fd = open(beside_name, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            beside_made = 1;
+            return fd;
+        }
+        if (errno == EINTR)
+            return open_interrupted;
+        if (errno != EEXIST)
+            return name_missing;
+    }
+    return name_missing;
+}
+
+bool put_beside_in_place()
+{
+    if (!beside_made)
+        return false;
+    const bool put = rename(beside_name, replaced_name) == 0;
+    if (put)
+        beside_made = 0;
+    else
+        remove_beside();
+    return put;
+}
+
+void remove_beside()
+{
+    // Called from a fault's handler too: unlink only.
+    if (!beside_made)
+        return;
+    beside_made = 0;
+    unlink(beside_name);
+}
+
+bool keep_written(int fd)
+{
+    // A file system that cannot sync (a device, some network ones) says so
+    // with EINVAL: what it was given is all it keeps.
+    return fsync(fd) == 0 || errno == EINVAL;
 }
 
 bool terminal_size(int fd, int &columns, int &lines)

@@ -70,6 +70,7 @@ static void put_back_at_fault(int signal_number)
         (void)!write(STDOUT_FILENO, terminal_show_cursor, terminal_cursor_sequence_length);
     if (keyboard_mode_changed)
         tcsetattr(STDIN_FILENO, TCSANOW, &keyboard_mode_before);
+    remove_beside();
     signal(signal_number, SIG_DFL);
     raise(signal_number);
 }
@@ -148,6 +149,15 @@ static TerminalEncoding locale_encoding()
     if (codeset_is_one_of(codeset, shift_jis_names, sizeof shift_jis_names / sizeof shift_jis_names[0]))
         return TerminalEncoding::shift_jis;
     return TerminalEncoding::eight_bit;
+}
+
+bool names_in_shift_jis()
+{
+    // The locale is looked at once, and only for a run that names a file.
+    static int shift_jis = -1;
+    if (shift_jis < 0)
+        shift_jis = locale_encoding() == TerminalEncoding::shift_jis ? 1 : 0;
+    return shift_jis == 1;
 }
 
 // The catalog of translations, shared by the commands: found beside the

@@ -1,6 +1,7 @@
 #include "system/system.h"
 
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
@@ -127,13 +128,98 @@ bool same_file(int fd, const char *name)
     return same;
 }
 
-int create_file(const char *name, bool exclusive)
+NameKind look_at_name(const char *name)
 {
-    HANDLE handle = CreateFileA(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                                exclusive ? CREATE_NEW : CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const DWORD attributes = GetFileAttributesA(name);
+    // Something that stands there but will not tell is asked about as a
+    // file; the replacement tells its failure.
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return name_stands(name) ? NameKind::file : NameKind::none;
+    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT)
+        return NameKind::link;
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY)
+        return NameKind::other;
+    // A device answers to a name with any extension ("NUL.rds"): only what
+    // opens as a disk file is one.
+    HANDLE handle = CreateFileA(name, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, 0, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
-        return exclusive && GetLastError() == ERROR_FILE_EXISTS ? name_taken : name_missing;
+        return NameKind::file;  // held by another process: replaced, or its failure told, at the end
+    const DWORD type = GetFileType(handle);
+    CloseHandle(handle);
+    return type == FILE_TYPE_DISK ? NameKind::file : NameKind::other;
+}
+
+int create_file(const char *name)
+{
+    HANDLE handle = CreateFileA(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return name_missing;
     return descriptor_of(handle, 0);
+}
+
+// The file made beside and the one it is to replace.
+static char beside_name[MAX_PATH + 32];
+static char replaced_name[MAX_PATH + 32];
+static bool beside_made = false;
+
+int create_beside(const char *name)
+{
+    if (beside_made || std::strlen(name) >= sizeof replaced_name)
+        return name_missing;
+    std::strcpy(replaced_name, name);
+    // The process's number sets the name apart from another run's; a file
+    // left by a run killed before it could remove it is stepped over.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const int length = std::snprintf(beside_name, sizeof beside_name, "%s.%lu.%d.tmp", name,
+                                         static_cast<unsigned long>(GetCurrentProcessId()), attempt);
+        if (length < 0 || static_cast<std::size_t>(length) >= sizeof beside_name)
+            return name_missing;
+        // Shared for deleting, so that nothing keeps it from being moved.
+        HANDLE handle = CreateFileA(beside_name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                                    nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (handle != INVALID_HANDLE_VALUE) {
+            const int fd = descriptor_of(handle, 0);
+            if (fd < 0) {
+                DeleteFileA(beside_name);
+                return name_missing;
+            }
+            beside_made = true;
+            return fd;
+        }
+        const DWORD error = GetLastError();
+        if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS)
+            return name_missing;
+    }
+    return name_missing;
+}
+
+bool put_beside_in_place()
+{
+    if (!beside_made)
+        return false;
+    const bool put = MoveFileExA(beside_name, replaced_name, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+    if (put)
+        beside_made = false;
+    else
+        remove_beside();
+    return put;
+}
+
+void remove_beside()
+{
+    if (!beside_made)
+        return;
+    beside_made = false;
+    DeleteFileA(beside_name);
+}
+
+bool keep_written(int fd)
+{
+    HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+    // A device (NUL) keeps nothing to flush.
+    return GetFileType(handle) != FILE_TYPE_DISK || FlushFileBuffers(handle) != 0;
 }
 
 bool terminal_size(int fd, int &columns, int &lines)

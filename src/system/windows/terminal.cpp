@@ -152,6 +152,11 @@ void on_stop(void (*)(), void (*)())
 {
 }
 
+bool names_in_shift_jis()
+{
+    return true;
+}
+
 // Code page 932 is the system's own encoding: a file or a pipe is given it
 // as the console is.
 TerminalEncoding look_at_message_locale()
