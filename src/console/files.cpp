@@ -41,7 +41,7 @@ bool names_source(const TextInput &source, const char *name)
     return console.file_trap ? console.file_trap->is_source(name) : same_file(source.fd, name);
 }
 
-RecordingCreation create_recording(TextOutput &recording, const char *name, bool in_place)
+RecordingCreation create_recording(TextOutput &recording, const char *name, bool in_place, const TextInput &source)
 {
     const FileTrap *file_trap = console.file_trap;
     const bool beside = !in_place && !file_trap;
@@ -53,6 +53,16 @@ RecordingCreation create_recording(TextOutput &recording, const char *name, bool
     }
     if (fd < 0)
         return RecordingCreation::failed;
+    // What a link leads to is opened without emptying it, and emptied only
+    // once it is known not to be the source: the link may have been turned
+    // to the source since the name was looked at.
+    if (!beside) {
+        if (file_trap ? file_trap->is_source(name) : same_open_file(source.fd, fd)) {
+            close_descriptor(fd);
+            return RecordingCreation::is_source;
+        }
+        truncate_file(fd);
+    }
     console.recording_beside = beside;
     attach_output(recording, fd);
     return RecordingCreation::created;

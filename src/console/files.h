@@ -17,12 +17,14 @@ NameKind look_at_recording_name(const char *name);
 // Whether the name, its links followed, is the source itself.
 bool names_source(const TextInput &source, const char *name);
 
-enum class RecordingCreation { created, failed, interrupted };
+// is_source: what the name led to when it was opened is the source after
+// all (the name was changed since it was looked at); it is left as it was.
+enum class RecordingCreation { created, failed, interrupted, is_source };
 // Creates the recording for reading and writing. In place: through the link
 // that stands under the name, into what it leads to, truncated, as the user
 // made it point. Otherwise beside the name, to take its place once whole
 // (finish_recording); what stands there now stays until then.
-RecordingCreation create_recording(TextOutput &recording, const char *name, bool in_place);
+RecordingCreation create_recording(TextOutput &recording, const char *name, bool in_place, const TextInput &source);
 // Ends the recording's file: a recording made beside takes the name when
 // every byte of it was kept, and is removed otherwise. Whether the recording
 // is at its name whole.

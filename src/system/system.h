@@ -63,8 +63,14 @@ bool same_file(int fd, const char *name);
 enum class NameKind { none, file, link, other };
 NameKind look_at_name(const char *name);
 // Opens the named file for reading and writing, a link followed, creating
-// it or truncating what is there. name_missing when it cannot be opened.
+// it; what is there is kept until truncate_file. name_missing when it cannot
+// be opened.
 int create_file(const char *name);
+// Whether two descriptors are open on one file.
+bool same_open_file(int a, int b);
+// Empties the file open on the descriptor (nothing, for what cannot be
+// emptied: a device).
+void truncate_file(int fd);
 // A file made beside the one named, to take its place once whole: a new
 // file in the same directory, under a name of its own, with the mode any new
 // file gets. One at a time; name_missing when it cannot be made.

@@ -274,6 +274,64 @@ def test_only_a_file_takes_a_recording(binary, work):
     check(sorted(os.listdir(work)) == made, 'nothing else is made: %s' % sorted(os.listdir(work)))
 
 
+def read_until(reader, wanted, limit=LIMIT):
+    """What the pipe gives until it holds wanted."""
+    got = bytearray()
+    deadline = time.monotonic() + limit
+    while wanted not in got:
+        left = deadline - time.monotonic()
+        check(left > 0 and select.select([reader], [], [], left)[0], 'the run writes %r' % wanted)
+        chunk = os.read(reader, 65536)
+        check(chunk, 'the run writes %r before its end' % wanted)
+        got += chunk
+    return bytes(got)
+
+
+def test_a_name_turned_to_the_source_while_asked_about_is_refused(binary, work):
+    # While the run asks whether to overwrite p.rds, someone turns the name
+    # to the source: a link retargeted at it, or a second name of it. The
+    # recording must not take the map's place. A link is written through,
+    # so what it leads to is looked at again once opened; a file is
+    # replaced by a whole recording, which leaves the map its own name.
+    prompt = text('\np.rds が存在します．上書きしてよろしいですか？(y/[n])\n')
+    clash = text('\n出力ファイル名と原図ファイル名が重複してしまいます．(;_;)\n')
+    link_to = lambda target: lambda rds: os.symlink(target, rds)
+    second_name = lambda rds: os.link(os.path.join(work, 'p.txt'), rds)
+    plain = lambda rds: write_file(work, 'p.rds', OLD)
+    for what, before, turn, refused in (
+            ('a link retargeted to the source', link_to('other.txt'), link_to('p.txt'), True),
+            ('a link turned into a second name of the source', link_to('other.txt'), second_name, True),
+            ('a file turned into a second name of the source', plain, second_name, False)):
+        write_file(work, 'p.txt', EXAMPLE)
+        write_file(work, 'other.txt', b'other\n')
+        rds = os.path.join(work, 'p.rds')
+        if os.path.lexists(rds):
+            os.unlink(rds)
+        before(rds)
+        run = start(binary, work, ['/S', '/P', 'p.txt'], stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+        try:
+            said = read_until(run.stdout.fileno(), prompt)
+            os.unlink(rds)
+            turn(rds)
+            run.stdin.write(b'y')
+            run.stdin.close()
+            said += run.stdout.read()
+            run.wait(LIMIT)
+        finally:
+            if run.poll() is None:
+                run.kill()
+                run.wait()
+            run.stdout.close()
+        check(contents(os.path.join(work, 'p.txt')) == EXAMPLE, '%s: the map is left as it was' % what)
+        check(contents(os.path.join(work, 'other.txt')) == b'other\n', '%s: the old target is left' % what)
+        if refused:
+            check(run.returncode == 1 and said.endswith(clash), '%s: refused (%s): %r' % (what, run.returncode, said[-80:]))
+        else:
+            check(run.returncode == 0 and contents(rds).endswith(b'\x1a') and os.stat(rds).st_nlink == 1,
+                  '%s: the recording takes the name alone (%s)' % (what, run.returncode))
+        check(sorted(os.listdir(work)) == ['other.txt', 'p.rds', 'p.txt'], 'nothing else is made: %s' % os.listdir(work))
+
+
 def drain(reader, limit=LIMIT):
     """Reads the pipe to its end."""
     got = bytearray()
@@ -506,6 +564,7 @@ TESTS = [test_a_signal_ignored_by_the_parent_stays_ignored,
          test_a_break_in_a_waiting_write_leaves_the_screen_whole_so_far,
          test_a_break_ends_a_recording_that_waits_for_a_reader,
          test_only_a_file_takes_a_recording,
+         test_a_name_turned_to_the_source_while_asked_about_is_refused,
          test_two_runs_on_one_name_leave_one_recording_whole,
          test_a_fault_keeps_the_old_recording,
          test_closed_standard_streams_are_taken_by_neither_file,

@@ -121,10 +121,25 @@ int create_file(const char *name)
 {
     // Read and write: a FIFO then opens at once, whether a reader is there
     // or not, and its writes wait where a break can end them.
-    int fd = open(name, O_RDWR | O_CREAT | O_CLOEXEC | O_TRUNC, 0666);
+    int fd = open(name, O_RDWR | O_CREAT | O_CLOEXEC, 0666);
     if (fd >= 0)
         return fd;
     return errno == EINTR ? open_interrupted : name_missing;
+}
+
+bool same_open_file(int a, int b)
+{
+    struct stat first;
+    struct stat second;
+    return fstat(a, &first) == 0 && fstat(b, &second) == 0 && first.st_dev == second.st_dev &&
+           first.st_ino == second.st_ino;
+}
+
+void truncate_file(int fd)
+{
+    struct stat info;
+    if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode))
+        (void)ftruncate(fd, 0);
 }
 
 // The file made beside and the one it is to replace. The names stay put

@@ -152,11 +152,28 @@ NameKind look_at_name(const char *name)
 
 int create_file(const char *name)
 {
-    HANDLE handle = CreateFileA(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+    HANDLE handle = CreateFileA(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
                                 FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
         return name_missing;
     return descriptor_of(handle, 0);
+}
+
+bool same_open_file(int a, int b)
+{
+    BY_HANDLE_FILE_INFORMATION first;
+    BY_HANDLE_FILE_INFORMATION second;
+    return GetFileInformationByHandle(reinterpret_cast<HANDLE>(_get_osfhandle(a)), &first) &&
+           GetFileInformationByHandle(reinterpret_cast<HANDLE>(_get_osfhandle(b)), &second) &&
+           first.dwVolumeSerialNumber == second.dwVolumeSerialNumber && first.nFileIndexHigh == second.nFileIndexHigh &&
+           first.nFileIndexLow == second.nFileIndexLow;
+}
+
+void truncate_file(int fd)
+{
+    HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+    if (GetFileType(handle) == FILE_TYPE_DISK && SetFilePointer(handle, 0, nullptr, FILE_BEGIN) != INVALID_SET_FILE_POINTER)
+        SetEndOfFile(handle);
 }
 
 // The file made beside and the one it is to replace.
