@@ -10,6 +10,7 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/avstring.h>
 #include <libavutil/avutil.h>
 #include <libavutil/cpu.h>
 #include <libavutil/dict.h>
@@ -139,6 +140,26 @@ std::int64_t seek_packet(void *opaque, std::int64_t offset, int whence)
         return -1;
     f.at = static_cast<std::size_t>(place);
     return place;
+}
+
+// The containers taken for a clip, by libavformat's names: those that hold
+// their pictures themselves. A manifest or a playlist (DASH, HLS, SDP,
+// ffconcat) names other files and addresses, which a clip never reaches;
+// a raw stream is no container. kiromap(1) lists the same.
+constexpr const char *clip_formats = "mov,matroska,avi,mpegts,mpeg,ivf,flv,ogg,asf,apng";
+
+bool is_clip_format(const AVInputFormat *format)
+{
+    return format && av_match_list(format->name, clip_formats, ',') > 0;
+}
+
+// Whatever a demuxer asks to open beyond the clip's own bytes (a segment,
+// a file named inside, itself again) is refused, and counted for the
+// harness that checks that none is asked for.
+int refuse_open(AVFormatContext *format, AVIOContext **, const char *, int, AVDictionary **)
+{
+    ++*static_cast<int *>(format->opaque);
+    return AVERROR(EPERM);
 }
 
 // Everything the reading holds of the libraries, let go in one place.
@@ -332,6 +353,55 @@ std::vector<PictureSize> find_stream_info(AVFormatContext *format)
     return told;
 }
 
+// The video stream to read, where the container tells it before its
+// streams are looked into: one that the libraries decode, not a cover's
+// still picture, the one marked to be shown first. -1 when none is told.
+int stream_told(const AVFormatContext *format)
+{
+    int chosen = -1;
+    for (unsigned i = 0; i < format->nb_streams; ++i) {
+        const AVStream *st = format->streams[i];
+        if (st->codecpar->codec_type != AVMEDIA_TYPE_VIDEO || (st->disposition & AV_DISPOSITION_ATTACHED_PIC) != 0 ||
+            !avcodec_find_decoder(st->codecpar->codec_id))
+            continue;
+        if (chosen < 0 || ((st->disposition & AV_DISPOSITION_DEFAULT) != 0 &&
+                           (format->streams[chosen]->disposition & AV_DISPOSITION_DEFAULT) == 0))
+            chosen = static_cast<int>(i);
+    }
+    return chosen;
+}
+
+// The clip's stream is chosen before libavformat looks into the streams,
+// which decodes a few pictures of each with a decoder of its own: the
+// others are discarded first, so that a clip of many streams costs what
+// one does, and none is added after.
+void keep_only(AVFormatContext *format, int stream)
+{
+    for (unsigned i = 0; i < format->nb_streams; ++i)
+        if (static_cast<int>(i) != stream)
+            format->streams[i]->discard = AVDISCARD_ALL;
+    format->max_streams = static_cast<int>(format->nb_streams);
+}
+
+// Whether the stream's first picture lies before where the header left the
+// input, out of reach on a pipe: an MP4 whose index is at its end has been
+// read past its pictures to find it.
+bool pictures_passed(AVFormatContext *format, int stream)
+{
+    AVStream *st = format->streams[stream];
+    if (avformat_index_get_entries_count(st) == 0)
+        return false;
+    const std::int64_t first = avformat_index_get_entry(st, 0)->pos;
+    const std::int64_t here = avio_tell(format->pb);
+    if (first < 0 || first >= here)
+        return false;
+    // Still in the buffer, it is read all the same.
+    if (avio_seek(format->pb, first, SEEK_SET) < 0)
+        return true;
+    avio_seek(format->pb, here, SEEK_SET);
+    return false;
+}
+
 Fault open_clip(Reading &r, const VideoSource &source)
 {
     Clip &c = r.clip;
@@ -353,13 +423,28 @@ Fault open_clip(Reading &r, const VideoSource &source)
         throw std::bad_alloc();
     c.format->pb = c.io;
     c.format->flags |= AVFMT_FLAG_CUSTOM_IO;
-    if (avformat_open_input(&c.format, nullptr, nullptr, nullptr) < 0)
+    // The clip is the bytes above and nothing else: no demuxer but those
+    // of the list, no nested open, and no protocol (an empty list allows
+    // none) for what would open one without asking.
+    c.format->opaque = &r.read.opens_refused;
+    c.format->io_open = refuse_open;
+    AVDictionary *options = nullptr;
+    av_dict_set(&options, "format_whitelist", clip_formats, 0);
+    av_dict_set(&options, "protocol_whitelist", "", 0);
+    const int opened = avformat_open_input(&c.format, nullptr, nullptr, &options);
+    av_dict_free(&options);
+    if (opened < 0)
         return Fault::video_corrupt;  // the failed open let the context go
+    const int told_stream = stream_told(c.format);
+    if (told_stream >= 0 && source.fd >= 0 && !r.feed.seekable && pictures_passed(c.format, told_stream))
+        return Fault::video_needs_file;
+    if (told_stream >= 0)
+        keep_only(c.format, told_stream);
     // As players do, a clip whose streams could not all be looked into is
     // read all the same: what its video stream lacks shows below.
     const std::vector<PictureSize> told = find_stream_info(c.format);
     const AVCodec *codec = nullptr;
-    r.stream = av_find_best_stream(c.format, AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
+    r.stream = av_find_best_stream(c.format, AVMEDIA_TYPE_VIDEO, told_stream, -1, &codec, 0);
     if (r.stream == AVERROR_STREAM_NOT_FOUND)
         return Fault::video_no_stream;
     if (r.stream < 0 || !codec)
@@ -536,14 +621,8 @@ bool looks_like_video(const Bytes &head)
     int score = 0;
     const AVInputFormat *format = av_probe_input_format3(&probe, 1, &score);
     // A guess (the bytes of a text, a raw stream) is not taken: only a
-    // container that knows itself.
-    if (!format || score <= AVPROBE_SCORE_RETRY)
-        return false;
-    const char *name = format->name;
-    const std::size_t n = std::strlen(name);
-    const bool picture_demuxer = std::strcmp(name, "image2") == 0 || std::strcmp(name, "gif") == 0 ||
-                                 (n > 5 && std::strcmp(name + n - 5, "_pipe") == 0);
-    return !picture_demuxer;
+    // container of the list that knows itself. The reading takes the same.
+    return format && score > AVPROBE_SCORE_RETRY && is_clip_format(format);
 }
 
 VideoRead read_video(const VideoSource &source, const VideoCut &cut, int max_frames, const VideoCalls &calls)
