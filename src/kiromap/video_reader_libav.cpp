@@ -81,28 +81,59 @@ std::int64_t ticks_between(std::int64_t a, std::int64_t b)
     return d;
 }
 
+// What a pipe's bytes are kept of, at most, while its streams are first
+// looked into, to be read again: more than libavformat reads then of an
+// ordinary clip (some 5 MB of its packets); a clip whose first look reads
+// further ends there for that look.
+constexpr std::size_t most_kept = std::size_t{16} << 20;
+
 // The bytes as libavformat reads them.
 struct Feed {
     const VideoSource *source;
-    std::size_t at = 0;        // in memory, or in the head not yet served
+    std::size_t at = 0;        // in memory, or in the head and what was kept, not yet served
     bool seekable = false;     // a file, which is read from its start again
+    bool keeping = false;      // a pipe's bytes read are kept, to be read again
+    Bytes kept;
 };
+
+std::size_t copy_out(const unsigned char *bytes, std::size_t left, std::uint8_t *buffer, std::size_t wanted)
+{
+    const std::size_t n = left < wanted ? left : wanted;
+    if (n > 0)
+        std::memcpy(buffer, bytes, n);
+    return n;
+}
 
 int read_packet(void *opaque, std::uint8_t *buffer, int size)
 {
     Feed &f = *static_cast<Feed *>(opaque);
     const VideoSource &s = *f.source;
-    const std::size_t wanted = size > 0 ? static_cast<std::size_t>(size) : 0;
-    if (s.fd < 0 || (!f.seekable && s.head && f.at < s.head->size())) {
-        const unsigned char *bytes = s.fd < 0 ? s.memory : s.head->data();
-        const std::size_t total = s.fd < 0 ? s.memory_size : s.head->size();
-        const std::size_t left = total - f.at;
-        const std::size_t n = left < wanted ? left : wanted;
-        if (n == 0)
-            return AVERROR_EOF;
-        std::memcpy(buffer, bytes + f.at, n);
+    std::size_t wanted = size > 0 ? static_cast<std::size_t>(size) : 0;
+    if (s.fd < 0) {
+        const std::size_t n = copy_out(s.memory + f.at, s.memory_size - f.at, buffer, wanted);
         f.at += n;
-        return static_cast<int>(n);
+        return n == 0 ? AVERROR_EOF : static_cast<int>(n);
+    }
+    const bool pipe = !f.seekable;
+    if (pipe) {
+        const std::size_t head = s.head ? s.head->size() : 0;
+        std::size_t n = 0;
+        if (f.at < head)
+            n = copy_out(s.head->data() + f.at, head - f.at, buffer, wanted);
+        else if (f.at - head < f.kept.size())
+            n = copy_out(f.kept.data() + (f.at - head), f.kept.size() - (f.at - head), buffer, wanted);
+        if (n > 0) {
+            f.at += n;
+            return static_cast<int>(n);
+        }
+        // A pipe is never read back: what was kept, once read again, goes.
+        if (!f.keeping && !f.kept.empty())
+            Bytes().swap(f.kept);
+        if (f.keeping) {
+            if (f.kept.size() >= most_kept)
+                return AVERROR_EOF;
+            wanted = std::min(wanted, most_kept - f.kept.size());
+        }
     }
     for (;;) {
         const long n = read_descriptor(s.fd, buffer, wanted);
@@ -110,7 +141,13 @@ int read_packet(void *opaque, std::uint8_t *buffer, int size)
             continue;
         if (n < 0)
             return AVERROR(EIO);
-        return n == 0 ? AVERROR_EOF : static_cast<int>(n);
+        if (n == 0)
+            return AVERROR_EOF;
+        if (pipe && f.keeping) {
+            f.kept.insert(f.kept.end(), buffer, buffer + n);
+            f.at += static_cast<std::size_t>(n);
+        }
+        return static_cast<int>(n);
     }
 }
 
@@ -353,34 +390,30 @@ std::vector<PictureSize> find_stream_info(AVFormatContext *format)
     return told;
 }
 
-// The video stream to read, where the container tells it before its
-// streams are looked into: one that the libraries decode, not a cover's
-// still picture, the one marked to be shown first. -1 when none is told.
-int stream_told(const AVFormatContext *format)
+// The video stream to read: the first that the libraries decode, not a
+// cover's still picture. -1 when there is none (yet).
+int stream_to_read(const AVFormatContext *format)
 {
-    int chosen = -1;
     for (unsigned i = 0; i < format->nb_streams; ++i) {
         const AVStream *st = format->streams[i];
-        if (st->codecpar->codec_type != AVMEDIA_TYPE_VIDEO || (st->disposition & AV_DISPOSITION_ATTACHED_PIC) != 0 ||
-            !avcodec_find_decoder(st->codecpar->codec_id))
-            continue;
-        if (chosen < 0 || ((st->disposition & AV_DISPOSITION_DEFAULT) != 0 &&
-                           (format->streams[chosen]->disposition & AV_DISPOSITION_DEFAULT) == 0))
-            chosen = static_cast<int>(i);
+        if (st->codecpar->codec_type == AVMEDIA_TYPE_VIDEO && (st->disposition & AV_DISPOSITION_ATTACHED_PIC) == 0 &&
+            avcodec_find_decoder(st->codecpar->codec_id))
+            return static_cast<int>(i);
     }
-    return chosen;
+    return -1;
 }
 
-// The clip's stream is chosen before libavformat looks into the streams,
-// which decodes a few pictures of each with a decoder of its own: the
-// others are discarded first, so that a clip of many streams costs what
-// one does, and none is added after.
+// libavformat looks into the streams by decoding a few pictures of each
+// with a decoder of its own: the stream read is chosen before, and the
+// others discarded, so that a clip of many streams costs what one does.
+// No stream is added past it (the streams before it, which a container may
+// add as it goes, are of no picture).
 void keep_only(AVFormatContext *format, int stream)
 {
     for (unsigned i = 0; i < format->nb_streams; ++i)
         if (static_cast<int>(i) != stream)
             format->streams[i]->discard = AVDISCARD_ALL;
-    format->max_streams = static_cast<int>(format->nb_streams);
+    format->max_streams = std::max(static_cast<int>(format->nb_streams), stream + 1);
 }
 
 // Whether the stream's first picture lies before where the header left the
@@ -402,12 +435,11 @@ bool pictures_passed(AVFormatContext *format, int stream)
     return false;
 }
 
-Fault open_clip(Reading &r, const VideoSource &source)
+// The container opened on the clip's bytes, from their start.
+Fault open_container(Reading &r)
 {
     Clip &c = r.clip;
-    r.feed.source = &source;
-    if (source.fd >= 0)
-        r.feed.seekable = seek_descriptor(source.fd, 0, 0) == 0;
+    const VideoSource &source = *r.feed.source;
     const int buffer_size = 1 << 16;
     auto *buffer = static_cast<unsigned char *>(av_malloc(buffer_size));
     if (!buffer)
@@ -433,18 +465,75 @@ Fault open_clip(Reading &r, const VideoSource &source)
     av_dict_set(&options, "protocol_whitelist", "", 0);
     const int opened = avformat_open_input(&c.format, nullptr, nullptr, &options);
     av_dict_free(&options);
-    if (opened < 0)
-        return Fault::video_corrupt;  // the failed open let the context go
-    const int told_stream = stream_told(c.format);
-    if (told_stream >= 0 && source.fd >= 0 && !r.feed.seekable && pictures_passed(c.format, told_stream))
-        return Fault::video_needs_file;
-    if (told_stream >= 0)
-        keep_only(c.format, told_stream);
+    return opened < 0 ? Fault::video_corrupt : Fault::none;  // a failed open let the context go
+}
+
+void close_container(Reading &r)
+{
+    Clip &c = r.clip;
+    avformat_close_input(&c.format);
+    if (c.io)
+        av_freep(&c.io->buffer);
+    avio_context_free(&c.io);
+}
+
+// Where the header tells no stream to read (a TS whose streams' kinds only
+// their packets tell, a container that adds its streams as it goes), the
+// streams are looked into once with no decoder at all (none is on the
+// list) to choose it, and the clip opened again from its start: a pipe's
+// bytes read meanwhile were kept for that.
+Fault choose_by_looking(Reading &r, int &chosen)
+{
+    Clip &c = r.clip;
+    const VideoSource &source = *r.feed.source;
+    c.format->codec_whitelist = av_strdup("");
+    if (!c.format->codec_whitelist)
+        throw std::bad_alloc();
+    avformat_find_stream_info(c.format, nullptr);
+    chosen = stream_to_read(c.format);
+    if (chosen < 0) {
+        for (unsigned i = 0; i < c.format->nb_streams; ++i) {
+            const AVStream *st = c.format->streams[i];
+            if (st->codecpar->codec_type == AVMEDIA_TYPE_VIDEO && (st->disposition & AV_DISPOSITION_ATTACHED_PIC) == 0)
+                return Fault::video_codec_unknown;
+        }
+        return Fault::video_no_stream;
+    }
+    close_container(r);
+    r.feed.at = 0;
+    r.feed.keeping = false;
+    if (source.fd >= 0 && r.feed.seekable && seek_descriptor(source.fd, 0, 0) != 0)
+        return Fault::video_corrupt;
+    return open_container(r);
+}
+
+Fault open_clip(Reading &r, const VideoSource &source)
+{
+    Clip &c = r.clip;
+    r.feed.source = &source;
+    if (source.fd >= 0)
+        r.feed.seekable = seek_descriptor(source.fd, 0, 0) == 0;
+    r.feed.keeping = source.fd >= 0 && !r.feed.seekable;
+    Fault fault = open_container(r);
+    if (fault != Fault::none)
+        return fault;
+    int chosen = stream_to_read(c.format);
+    if (chosen >= 0) {
+        r.feed.keeping = false;
+        r.feed.kept = Bytes();
+        if (source.fd >= 0 && !r.feed.seekable && pictures_passed(c.format, chosen))
+            return Fault::video_needs_file;
+    } else {
+        fault = choose_by_looking(r, chosen);
+        if (fault != Fault::none)
+            return fault;
+    }
+    keep_only(c.format, chosen);
     // As players do, a clip whose streams could not all be looked into is
     // read all the same: what its video stream lacks shows below.
     const std::vector<PictureSize> told = find_stream_info(c.format);
     const AVCodec *codec = nullptr;
-    r.stream = av_find_best_stream(c.format, AVMEDIA_TYPE_VIDEO, told_stream, -1, &codec, 0);
+    r.stream = av_find_best_stream(c.format, AVMEDIA_TYPE_VIDEO, chosen, -1, &codec, 0);
     if (r.stream == AVERROR_STREAM_NOT_FOUND)
         return Fault::video_no_stream;
     if (r.stream < 0 || !codec)

@@ -10,7 +10,8 @@ container that kiromap(1) names is still read.
 
 A TS of 16 video streams (4K, sixteen references) is read within a bound
 on the peak memory that one stream's decoders keep far below and sixteen
-exceed. An MP4 whose index is at its end, on a pipe, is refused with a
+exceed, and so is the same TS whose streams' kinds only their packets
+tell, from its file and from a pipe. An MP4 whose index is at its end, on a pipe, is refused with a
 message that says so and that its file can be read; the same file by its
 name, or with its index first on a pipe, is read.
 
@@ -161,9 +162,15 @@ def check_containers_read(folder):
         path = os.path.join(folder, f'grey.{extension}')
         ffmpeg('-f', 'lavfi', '-i', "color=black:s=64x36:r=10:d=1,format=gray,geq=lum='N*20'", *codec, '-f', muxer,
                path)
-        run = kiromap('--width', '8', path)
-        if run is None or run.returncode != 0 or len(blocks_of(run.stdout)) != 10:
-            fail(f'a clip in {muxer} is read', run and f'{run.returncode} {run.stderr.decode("utf-8", "replace")}')
+        with open(path, 'rb') as f:
+            clip = f.read()
+        # From a pipe too: FLV and MPEG-PS add their streams as they go, and
+        # are opened twice, the pipe's first bytes kept.
+        for what, args, stdin in (('its file', [path], None), ('a pipe', ['-'], clip)):
+            run = kiromap('--width', '8', *args, stdin=stdin)
+            if run is None or run.returncode != 0 or len(blocks_of(run.stdout)) != 10:
+                fail(f'a clip in {muxer} is read from {what}',
+                     run and f'{run.returncode} {run.stderr.decode("utf-8", "replace")}')
     # A raw stream is no container: it is in no format read.
     raw = os.path.join(folder, 'grey.h264')
     ffmpeg('-f', 'lavfi', '-i', 'color=gray:s=64x36:r=10:d=1', '-c:v', 'libx264', '-f', 'h264', raw)
@@ -172,29 +179,70 @@ def check_containers_read(folder):
         fail('a raw H.264 stream is no clip', run and run.stderr.decode('utf-8', 'replace'))
 
 
-def peak_memory_of(args):
+def peak_memory_of(args, stdin=None):
     """The run's status, standard output and its peak resident memory in KiB."""
-    with tempfile.TemporaryFile() as out:
-        proc = subprocess.Popen([KIROMAP, *args], stdout=out, stderr=subprocess.DEVNULL, env=ENV)
+    with tempfile.TemporaryFile() as out, open(stdin or os.devnull, 'rb') as source:
+        proc = subprocess.Popen([KIROMAP, *args], stdin=source, stdout=out, stderr=subprocess.DEVNULL, env=ENV)
         _, status, usage = os.wait4(proc.pid, 0)
         out.seek(0)
         return os.waitstatus_to_exitcode(status), out.read(), usage.ru_maxrss
 
 
+def crc_mpeg(data):
+    crc = 0xFFFFFFFF
+    for byte in data:
+        crc ^= byte << 24
+        for _ in range(8):
+            crc = ((crc << 1) ^ 0x04C11DB7) & 0xFFFFFFFF if crc & 0x80000000 else (crc << 1) & 0xFFFFFFFF
+    return crc
+
+
+def streams_made_private(ts):
+    """The TS with each H.264 stream's type in its program map (0x1b) made
+    private data (0x06): what the streams are, only their packets tell."""
+    ts = bytearray(ts)
+    for at in range(0, len(ts) - 187, 188):
+        packet = ts[at:at + 188]
+        if ((packet[1] & 0x1f) << 8 | packet[2]) != 0x1000 or not packet[1] & 0x40:
+            continue
+        section = 5 + packet[4]
+        end = section + 3 + ((packet[section + 1] & 0x0f) << 8 | packet[section + 2])
+        entry = section + 12 + ((packet[section + 10] & 0x0f) << 8 | packet[section + 11])
+        while entry < end - 4:
+            if packet[entry] == 0x1b:
+                packet[entry] = 0x06
+            entry += 5 + ((packet[entry + 3] & 0x0f) << 8 | packet[entry + 4])
+        packet[end - 4:end] = crc_mpeg(packet[section:end - 4]).to_bytes(4, 'big')
+        ts[at:at + 188] = packet
+    return bytes(ts)
+
+
 def check_many_streams(folder):
     """16 streams of one 4K H.264 clip with sixteen references: each
     stream's decoder holds its reference pictures (some 120 MiB), and
-    sixteen took 2 GB."""
+    sixteen took 2 GB. The same with the streams' kinds told by their
+    packets alone, from its file and from a pipe."""
     one = os.path.join(folder, 'one.mp4')
     ffmpeg('-f', 'lavfi', '-i', 'testsrc=s=3840x2160:r=10:d=1', '-c:v', 'libx264', '-preset', 'ultrafast',
            '-refs', '16', '-pix_fmt', 'yuv420p', one)
     many = os.path.join(folder, 'many.ts')
     ffmpeg('-i', one, *['-map', '0:v'] * 16, '-c', 'copy', many)
-    status, out, peak = peak_memory_of(['--width', '20', many])
-    if status != 0 or len(blocks_of(out)) != 10:
-        fail('a TS of 16 video streams is read', f'{status} {len(blocks_of(out))} blocks')
-    if peak > 640 * 1024:
-        fail('a TS of 16 video streams is read within 640 MiB', f'{peak} KiB')
+    with open(many, 'rb') as f:
+        told = f.read()
+    made = streams_made_private(told)
+    if made == told:
+        return fail('the TS has its program map where ffmpeg puts it')
+    private = os.path.join(folder, 'private.ts')
+    with open(private, 'wb') as f:
+        f.write(made)
+    expected = None
+    for what, path in (('told', many), ('told by their packets', private), ('told by their packets, on a pipe', '-')):
+        status, out, peak = peak_memory_of(['--width', '20', path], stdin=private if path == '-' else None)
+        expected = expected or out
+        if status != 0 or len(blocks_of(out)) != 10 or out != expected:
+            fail(f'a TS of 16 video streams, {what}, is read', f'{status} {len(blocks_of(out))} blocks')
+        if peak > 640 * 1024:
+            fail(f'a TS of 16 video streams, {what}, is read within 640 MiB', f'{peak} KiB')
 
 
 def check_index_at_end(folder):
