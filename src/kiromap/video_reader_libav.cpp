@@ -81,10 +81,11 @@ std::int64_t ticks_between(std::int64_t a, std::int64_t b)
     return d;
 }
 
-// What a pipe's bytes are kept of, at most, while its streams are first
-// looked into, to be read again: more than libavformat reads then of an
-// ordinary clip (some 5 MB of its packets); a clip whose first look reads
-// further ends there for that look.
+// What a pipe's bytes are kept of, at most, while its header is read and
+// its streams are first looked into, to be read again: more than
+// libavformat reads then of an ordinary clip (some 5 MB of its packets).
+// A first look that reads further sees the clip end there; a header that
+// does (an MP4 whose index is at its end) is read on, nothing kept.
 constexpr std::size_t most_kept = std::size_t{16} << 20;
 
 // The bytes as libavformat reads them.
@@ -93,6 +94,8 @@ struct Feed {
     std::size_t at = 0;        // in memory, or in the head and what was kept, not yet served
     bool seekable = false;     // a file, which is read from its start again
     bool keeping = false;      // a pipe's bytes read are kept, to be read again
+    bool looking = false;      // the first look into the streams
+    bool kept_whole = true;    // all of the pipe read so far is kept
     Bytes kept;
 };
 
@@ -129,11 +132,15 @@ int read_packet(void *opaque, std::uint8_t *buffer, int size)
         // A pipe is never read back: what was kept, once read again, goes.
         if (!f.keeping && !f.kept.empty())
             Bytes().swap(f.kept);
-        if (f.keeping) {
-            if (f.kept.size() >= most_kept)
+        if (f.keeping && f.kept.size() >= most_kept) {
+            if (f.looking)
                 return AVERROR_EOF;
-            wanted = std::min(wanted, most_kept - f.kept.size());
+            f.keeping = false;
+            f.kept_whole = false;
+            Bytes().swap(f.kept);
         }
+        if (f.keeping)
+            wanted = std::min(wanted, most_kept - f.kept.size());
     }
     for (;;) {
         const long n = read_descriptor(s.fd, buffer, wanted);
@@ -486,10 +493,14 @@ Fault choose_by_looking(Reading &r, int &chosen)
 {
     Clip &c = r.clip;
     const VideoSource &source = *r.feed.source;
+    if (!r.feed.kept_whole)
+        return Fault::video_corrupt;  // a header past what a pipe keeps, which tells no stream
     c.format->codec_whitelist = av_strdup("");
     if (!c.format->codec_whitelist)
         throw std::bad_alloc();
+    r.feed.looking = true;
     avformat_find_stream_info(c.format, nullptr);
+    r.feed.looking = false;
     chosen = stream_to_read(c.format);
     if (chosen < 0) {
         for (unsigned i = 0; i < c.format->nb_streams; ++i) {

@@ -246,26 +246,32 @@ def check_many_streams(folder):
 
 
 def check_index_at_end(folder):
-    """An MP4 whose index (moov) follows its pictures, larger than what
-    the reading keeps of a pipe, against the same one with its index first."""
-    end = os.path.join(folder, 'index_at_end.mp4')
-    ffmpeg('-f', 'lavfi', '-i', 'testsrc=s=320x180:r=10:d=1,noise=alls=60:allf=t', '-c:v', 'libx264', end)
-    start = os.path.join(folder, 'index_first.mp4')
-    ffmpeg('-i', end, '-c', 'copy', '-movflags', '+faststart', start)
-    with open(end, 'rb') as f:
-        clip = f.read()
-    if clip.find(b'moov') < clip.find(b'mdat') or len(clip) < 4 << 16:
-        return fail('the MP4 has its index after 256 KiB of pictures', len(clip))
-    with open(start, 'rb') as f:
-        first = f.read()
-    run = kiromap('--width', '10', '-', stdin=clip)
-    expected = message('\n- のビデオは索引が終わりにあり，パイプからは読めません．ファイルからなら読めます．\n')
-    if run is None or run.returncode != 1 or run.stdout or run.stderr != expected:
-        fail('an MP4 with its index at the end, on a pipe', run and run.stderr.decode('utf-8', 'replace'))
-    for what, args, stdin in (('by its name', [end], None), ('with its index first, on a pipe', ['-'], first)):
-        run = kiromap('--width', '10', *args, stdin=stdin)
-        if run is None or run.returncode != 0 or len(blocks_of(run.stdout)) != 10:
-            fail(f'the MP4 {what} is read', run and f'{run.returncode} {run.stderr.decode("utf-8", "replace")}')
+    """MP4s whose index (moov) follows their pictures, past what the
+    reading keeps of a pipe's buffer and past the 16 MiB it keeps of a
+    pipe at most, against the same with the index first."""
+    for name, size, options in (('small', '320x180', ['-crf', '23']), ('large', '1280x720', ['-qp', '0'])):
+        end = os.path.join(folder, f'{name}_index_at_end.mp4')
+        ffmpeg('-f', 'lavfi', '-i', f'testsrc=s={size}:r=10:d=1,noise=alls=60:allf=t', '-c:v', 'libx264',
+               '-preset', 'ultrafast', *options, end)
+        start = os.path.join(folder, f'{name}_index_first.mp4')
+        ffmpeg('-i', end, '-c', 'copy', '-movflags', '+faststart', start)
+        with open(end, 'rb') as f:
+            clip = f.read()
+        least = (4 << 16) if name == 'small' else (17 << 20)
+        if clip.find(b'moov') < clip.find(b'mdat') or len(clip) < least:
+            fail(f'the {name} MP4 has its index after {least} bytes of pictures', len(clip))
+            continue
+        with open(start, 'rb') as f:
+            first = f.read()
+        run = kiromap('--width', '10', '-', stdin=clip)
+        expected = message('\n- のビデオは索引が終わりにあり，パイプからは読めません．ファイルからなら読めます．\n')
+        if run is None or run.returncode != 1 or run.stdout or run.stderr != expected:
+            fail(f'the {name} MP4 with its index at the end, on a pipe', run and run.stderr.decode('utf-8', 'replace'))
+        for what, args, stdin in (('by its name', [end], None), ('with its index first, on a pipe', ['-'], first)):
+            run = kiromap('--width', '10', *args, stdin=stdin)
+            if run is None or run.returncode != 0 or len(blocks_of(run.stdout)) != 10:
+                fail(f'the {name} MP4 {what} is read',
+                     run and f'{run.returncode} {run.stderr.decode("utf-8", "replace")}')
 
 
 def main():
