@@ -264,7 +264,7 @@ def check_index_at_end(folder):
         with open(start, 'rb') as f:
             first = f.read()
         run = kiromap('--width', '10', '-', stdin=clip)
-        expected = message('\n- のビデオは索引が終わりにあり，パイプからは読めません．ファイルからなら読めます．\n')
+        expected = message('\n- のビデオは索引が終わりにあり，パイプからは読めません．\nファイルからなら読めます．\n')
         if run is None or run.returncode != 1 or run.stdout or run.stderr != expected:
             fail(f'the {name} MP4 with its index at the end, on a pipe', run and run.stderr.decode('utf-8', 'replace'))
         for what, args, stdin in (('by its name', [end], None), ('with its index first, on a pipe', ['-'], first)):
