@@ -30,6 +30,7 @@ enum class Fault {
     video_no_stream,
     video_codec_unknown,
     video_corrupt,
+    video_needs_file,     // its pictures lie before its index, past on a pipe
     video_too_large,      // width and height in the failure's numbers
     video_too_long,       // the frames the cut would give in the first number (0: more than the bound)
     video_cut_past_end,

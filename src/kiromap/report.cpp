@@ -110,6 +110,9 @@ void show_failure(const Failure &failure, const Bounds &bounds)
     case Fault::video_corrupt:
         show_message(msg_map_video_corrupt, name);
         break;
+    case Fault::video_needs_file:
+        show_message(msg_map_video_needs_file, name);
+        break;
     case Fault::video_too_large:
         show_message(msg_map_video_too_large, name, n[0], n[1], largest_video_side);
         break;

@@ -49,6 +49,7 @@ struct VideoRead {
     int height = 0;
     long long frames_wanted = 0;  // for video_too_long: the frames the cut would give
     int frames_skipped = 0;       // corrupt pictures skipped on the way
+    int opens_refused = 0;        // other files or addresses the clip asked to open, each refused
 };
 
 // What the reading asks of its caller: the map's size for the clip's picture
@@ -70,7 +71,8 @@ bool looks_like_video(const Bytes &head);
 // its length, otherwise once the bound is passed. No video stream is
 // video_no_stream, a codec that the libraries do not decode
 // video_codec_unknown, a clip that cannot be read or ends before its length
-// video_corrupt, a start at or past its end video_cut_past_end, and a
+// video_corrupt, one from a pipe whose pictures come before its index (an
+// MP4 whose index is at its end) video_needs_file, a start at or past its end video_cut_past_end, and a
 // stream with no picture at all video_empty.
 VideoRead read_video(const VideoSource &source, const VideoCut &cut, int max_frames, const VideoCalls &calls);
 

@@ -10,6 +10,7 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/avstring.h>
 #include <libavutil/avutil.h>
 #include <libavutil/cpu.h>
 #include <libavutil/dict.h>
@@ -80,28 +81,66 @@ std::int64_t ticks_between(std::int64_t a, std::int64_t b)
     return d;
 }
 
+// What a pipe's bytes are kept of, at most, while its header is read and
+// its streams are first looked into, to be read again: more than
+// libavformat reads then of an ordinary clip (some 5 MB of its packets).
+// A first look that reads further sees the clip end there; a header that
+// does (an MP4 whose index is at its end) is read on, nothing kept.
+constexpr std::size_t most_kept = std::size_t{16} << 20;
+
 // The bytes as libavformat reads them.
 struct Feed {
     const VideoSource *source;
-    std::size_t at = 0;        // in memory, or in the head not yet served
+    std::size_t at = 0;        // in memory, or in the head and what was kept, not yet served
     bool seekable = false;     // a file, which is read from its start again
+    bool keeping = false;      // a pipe's bytes read are kept, to be read again
+    bool looking = false;      // the first look into the streams
+    bool kept_whole = true;    // all of the pipe read so far is kept
+    Bytes kept;
 };
+
+std::size_t copy_out(const unsigned char *bytes, std::size_t left, std::uint8_t *buffer, std::size_t wanted)
+{
+    const std::size_t n = left < wanted ? left : wanted;
+    if (n > 0)
+        std::memcpy(buffer, bytes, n);
+    return n;
+}
 
 int read_packet(void *opaque, std::uint8_t *buffer, int size)
 {
     Feed &f = *static_cast<Feed *>(opaque);
     const VideoSource &s = *f.source;
-    const std::size_t wanted = size > 0 ? static_cast<std::size_t>(size) : 0;
-    if (s.fd < 0 || (!f.seekable && s.head && f.at < s.head->size())) {
-        const unsigned char *bytes = s.fd < 0 ? s.memory : s.head->data();
-        const std::size_t total = s.fd < 0 ? s.memory_size : s.head->size();
-        const std::size_t left = total - f.at;
-        const std::size_t n = left < wanted ? left : wanted;
-        if (n == 0)
-            return AVERROR_EOF;
-        std::memcpy(buffer, bytes + f.at, n);
+    std::size_t wanted = size > 0 ? static_cast<std::size_t>(size) : 0;
+    if (s.fd < 0) {
+        const std::size_t n = copy_out(s.memory + f.at, s.memory_size - f.at, buffer, wanted);
         f.at += n;
-        return static_cast<int>(n);
+        return n == 0 ? AVERROR_EOF : static_cast<int>(n);
+    }
+    const bool pipe = !f.seekable;
+    if (pipe) {
+        const std::size_t head = s.head ? s.head->size() : 0;
+        std::size_t n = 0;
+        if (f.at < head)
+            n = copy_out(s.head->data() + f.at, head - f.at, buffer, wanted);
+        else if (f.at - head < f.kept.size())
+            n = copy_out(f.kept.data() + (f.at - head), f.kept.size() - (f.at - head), buffer, wanted);
+        if (n > 0) {
+            f.at += n;
+            return static_cast<int>(n);
+        }
+        // A pipe is never read back: what was kept, once read again, goes.
+        if (!f.keeping && !f.kept.empty())
+            Bytes().swap(f.kept);
+        if (f.keeping && f.kept.size() >= most_kept) {
+            if (f.looking)
+                return AVERROR_EOF;
+            f.keeping = false;
+            f.kept_whole = false;
+            Bytes().swap(f.kept);
+        }
+        if (f.keeping)
+            wanted = std::min(wanted, most_kept - f.kept.size());
     }
     for (;;) {
         const long n = read_descriptor(s.fd, buffer, wanted);
@@ -109,7 +148,13 @@ int read_packet(void *opaque, std::uint8_t *buffer, int size)
             continue;
         if (n < 0)
             return AVERROR(EIO);
-        return n == 0 ? AVERROR_EOF : static_cast<int>(n);
+        if (n == 0)
+            return AVERROR_EOF;
+        if (pipe && f.keeping) {
+            f.kept.insert(f.kept.end(), buffer, buffer + n);
+            f.at += static_cast<std::size_t>(n);
+        }
+        return static_cast<int>(n);
     }
 }
 
@@ -139,6 +184,26 @@ std::int64_t seek_packet(void *opaque, std::int64_t offset, int whence)
         return -1;
     f.at = static_cast<std::size_t>(place);
     return place;
+}
+
+// The containers taken for a clip, by libavformat's names: those that hold
+// their pictures themselves. A manifest or a playlist (DASH, HLS, SDP,
+// ffconcat) names other files and addresses, which a clip never reaches;
+// a raw stream is no container. kiromap(1) lists the same.
+constexpr const char *clip_formats = "mov,matroska,avi,mpegts,mpeg,ivf,flv,ogg,asf,apng";
+
+bool is_clip_format(const AVInputFormat *format)
+{
+    return format && av_match_list(format->name, clip_formats, ',') > 0;
+}
+
+// Whatever a demuxer asks to open beyond the clip's own bytes (a segment,
+// a file named inside, itself again) is refused, and counted for the
+// harness that checks that none is asked for.
+int refuse_open(AVFormatContext *format, AVIOContext **, const char *, int, AVDictionary **)
+{
+    ++*static_cast<int *>(format->opaque);
+    return AVERROR(EPERM);
 }
 
 // Everything the reading holds of the libraries, let go in one place.
@@ -332,12 +397,56 @@ std::vector<PictureSize> find_stream_info(AVFormatContext *format)
     return told;
 }
 
-Fault open_clip(Reading &r, const VideoSource &source)
+// The video stream to read: the first that the libraries decode, not a
+// cover's still picture. -1 when there is none (yet).
+int stream_to_read(const AVFormatContext *format)
+{
+    for (unsigned i = 0; i < format->nb_streams; ++i) {
+        const AVStream *st = format->streams[i];
+        if (st->codecpar->codec_type == AVMEDIA_TYPE_VIDEO && (st->disposition & AV_DISPOSITION_ATTACHED_PIC) == 0 &&
+            avcodec_find_decoder(st->codecpar->codec_id))
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+// libavformat looks into the streams by decoding a few pictures of each
+// with a decoder of its own: the stream read is chosen before, and the
+// others discarded, so that a clip of many streams costs what one does.
+// No stream is added past it (the streams before it, which a container may
+// add as it goes, are of no picture).
+void keep_only(AVFormatContext *format, int stream)
+{
+    for (unsigned i = 0; i < format->nb_streams; ++i)
+        if (static_cast<int>(i) != stream)
+            format->streams[i]->discard = AVDISCARD_ALL;
+    format->max_streams = std::max(static_cast<int>(format->nb_streams), stream + 1);
+}
+
+// Whether the stream's first picture lies before where the header left the
+// input, out of reach on a pipe: an MP4 whose index is at its end has been
+// read past its pictures to find it.
+bool pictures_passed(AVFormatContext *format, int stream)
+{
+    AVStream *st = format->streams[stream];
+    if (avformat_index_get_entries_count(st) == 0)
+        return false;
+    const std::int64_t first = avformat_index_get_entry(st, 0)->pos;
+    const std::int64_t here = avio_tell(format->pb);
+    if (first < 0 || first >= here)
+        return false;
+    // Still in the buffer, it is read all the same.
+    if (avio_seek(format->pb, first, SEEK_SET) < 0)
+        return true;
+    avio_seek(format->pb, here, SEEK_SET);
+    return false;
+}
+
+// The container opened on the clip's bytes, from their start.
+Fault open_container(Reading &r)
 {
     Clip &c = r.clip;
-    r.feed.source = &source;
-    if (source.fd >= 0)
-        r.feed.seekable = seek_descriptor(source.fd, 0, 0) == 0;
+    const VideoSource &source = *r.feed.source;
     const int buffer_size = 1 << 16;
     auto *buffer = static_cast<unsigned char *>(av_malloc(buffer_size));
     if (!buffer)
@@ -353,13 +462,89 @@ Fault open_clip(Reading &r, const VideoSource &source)
         throw std::bad_alloc();
     c.format->pb = c.io;
     c.format->flags |= AVFMT_FLAG_CUSTOM_IO;
-    if (avformat_open_input(&c.format, nullptr, nullptr, nullptr) < 0)
-        return Fault::video_corrupt;  // the failed open let the context go
+    // The clip is the bytes above and nothing else: no demuxer but those
+    // of the list, no nested open, and no protocol (an empty list allows
+    // none) for what would open one without asking.
+    c.format->opaque = &r.read.opens_refused;
+    c.format->io_open = refuse_open;
+    AVDictionary *options = nullptr;
+    av_dict_set(&options, "format_whitelist", clip_formats, 0);
+    av_dict_set(&options, "protocol_whitelist", "", 0);
+    const int opened = avformat_open_input(&c.format, nullptr, nullptr, &options);
+    av_dict_free(&options);
+    return opened < 0 ? Fault::video_corrupt : Fault::none;  // a failed open let the context go
+}
+
+void close_container(Reading &r)
+{
+    Clip &c = r.clip;
+    avformat_close_input(&c.format);
+    if (c.io)
+        av_freep(&c.io->buffer);
+    avio_context_free(&c.io);
+}
+
+// Where the header tells no stream to read (a TS whose streams' kinds only
+// their packets tell, a container that adds its streams as it goes), the
+// streams are looked into once with no decoder at all (none is on the
+// list) to choose it, and the clip opened again from its start: a pipe's
+// bytes read meanwhile were kept for that.
+Fault choose_by_looking(Reading &r, int &chosen)
+{
+    Clip &c = r.clip;
+    const VideoSource &source = *r.feed.source;
+    if (!r.feed.kept_whole)
+        return Fault::video_corrupt;  // a header past what a pipe keeps, which tells no stream
+    c.format->codec_whitelist = av_strdup("");
+    if (!c.format->codec_whitelist)
+        throw std::bad_alloc();
+    r.feed.looking = true;
+    avformat_find_stream_info(c.format, nullptr);
+    r.feed.looking = false;
+    chosen = stream_to_read(c.format);
+    if (chosen < 0) {
+        for (unsigned i = 0; i < c.format->nb_streams; ++i) {
+            const AVStream *st = c.format->streams[i];
+            if (st->codecpar->codec_type == AVMEDIA_TYPE_VIDEO && (st->disposition & AV_DISPOSITION_ATTACHED_PIC) == 0)
+                return Fault::video_codec_unknown;
+        }
+        return Fault::video_no_stream;
+    }
+    close_container(r);
+    r.feed.at = 0;
+    r.feed.keeping = false;
+    if (source.fd >= 0 && r.feed.seekable && seek_descriptor(source.fd, 0, 0) != 0)
+        return Fault::video_corrupt;
+    return open_container(r);
+}
+
+Fault open_clip(Reading &r, const VideoSource &source)
+{
+    Clip &c = r.clip;
+    r.feed.source = &source;
+    if (source.fd >= 0)
+        r.feed.seekable = seek_descriptor(source.fd, 0, 0) == 0;
+    r.feed.keeping = source.fd >= 0 && !r.feed.seekable;
+    Fault fault = open_container(r);
+    if (fault != Fault::none)
+        return fault;
+    int chosen = stream_to_read(c.format);
+    if (chosen >= 0) {
+        r.feed.keeping = false;
+        r.feed.kept = Bytes();
+        if (source.fd >= 0 && !r.feed.seekable && pictures_passed(c.format, chosen))
+            return Fault::video_needs_file;
+    } else {
+        fault = choose_by_looking(r, chosen);
+        if (fault != Fault::none)
+            return fault;
+    }
+    keep_only(c.format, chosen);
     // As players do, a clip whose streams could not all be looked into is
     // read all the same: what its video stream lacks shows below.
     const std::vector<PictureSize> told = find_stream_info(c.format);
     const AVCodec *codec = nullptr;
-    r.stream = av_find_best_stream(c.format, AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
+    r.stream = av_find_best_stream(c.format, AVMEDIA_TYPE_VIDEO, chosen, -1, &codec, 0);
     if (r.stream == AVERROR_STREAM_NOT_FOUND)
         return Fault::video_no_stream;
     if (r.stream < 0 || !codec)
@@ -536,14 +721,8 @@ bool looks_like_video(const Bytes &head)
     int score = 0;
     const AVInputFormat *format = av_probe_input_format3(&probe, 1, &score);
     // A guess (the bytes of a text, a raw stream) is not taken: only a
-    // container that knows itself.
-    if (!format || score <= AVPROBE_SCORE_RETRY)
-        return false;
-    const char *name = format->name;
-    const std::size_t n = std::strlen(name);
-    const bool picture_demuxer = std::strcmp(name, "image2") == 0 || std::strcmp(name, "gif") == 0 ||
-                                 (n > 5 && std::strcmp(name + n - 5, "_pipe") == 0);
-    return !picture_demuxer;
+    // container of the list that knows itself. The reading takes the same.
+    return format && score > AVPROBE_SCORE_RETRY && is_clip_format(format);
 }
 
 VideoRead read_video(const VideoSource &source, const VideoCut &cut, int max_frames, const VideoCalls &calls)
