@@ -42,6 +42,13 @@ A bad input is a dict:
   usage       the usage text follows the message
   stdout      what standard output gets (b'' unless said)
   posix_only  a reason it cannot be held on Windows
+  made_gif    (width, height): standard output gets a GIF of this size in
+              pixels, in place of stdout; under a configuration of its own,
+              the GIF that the system's configuration gives
+  fonts, font_rules
+              run under a configuration of fontconfig of its own
+              (FONTCONFIG_FILE): a folder of the system's faces of these
+              families, and these rules
 
 Each case has a group, which ctest runs as one entry: the recordings kiroman
 makes (recorded), those written here (written), the heavy ones (heavy) and
@@ -235,6 +242,31 @@ for cell in ('3x18', '33x18', '9x7', '9x65', '9', 'x18', '9x', '9x18x', '9X18', 
 bad('a GIF of more pixels than its bound', ['--gif', '--cell=32x64', 'wide.rds'],
     text('\nwide.rds の変換結果が 32 MiB を超えます．\n'),
     files={'wide.rds': BEGIN + b'\x1b[60;1H' + b'x' * 200 + b'\r\n\x1b[>5l\r\n\x1a'}, posix_only='no GIF on Windows')
+# A configuration of fontconfig (FONTCONFIG_FILE) that puts another font in
+# the place of the GIF's: a proportional family for its name, another
+# monospaced one where it is missing, or that one renamed, which only its
+# file tells; each refused, nothing written. The font alone in the folder of
+# a configuration draws the GIF that the system's draws. The faces are the
+# system's, found when the test runs (fonts-dejavu-core, fonts-liberation).
+NO_FONT = text('\nGIF の文字の書体（DejaVu Sans Mono）が見つかりません．\n')
+
+
+def family_rule(target, family, test=''):
+    return ('<match target="%s">%s<edit name="family" mode="assign" binding="strong"><string>%s</string></edit>'
+            '</match>' % (target, test, family))
+
+
+for _name, _fonts, _rules in (
+        ('its name made a proportional family', ['DejaVu Sans Mono', 'DejaVu Serif'],
+         family_rule('pattern', 'DejaVu Serif', '<test name="family"><string>DejaVu Sans Mono</string></test>')),
+        ('missing, another monospaced family found', ['Liberation Mono'], ''),
+        ('missing, another monospaced family renamed as it', ['Liberation Mono'],
+         family_rule('font', 'DejaVu Sans Mono')),
+        ('no font at all', [], '')):
+    bad('the GIF\'s font: %s' % _name, ['--gif', 'p.rds'], NO_FONT, files={'p.rds': RECORDING}, fonts=_fonts,
+        font_rules=_rules, posix_only='no GIF on Windows')
+bad('the GIF\'s font alone in a configuration\'s folder', ['--gif', 'p.rds'], b'', status=0, made_gif=(90, 54),
+    files={'p.rds': RECORDING}, fonts=['DejaVu Sans Mono'], font_rules='', posix_only='no GIF on Windows')
 bad('two names', ['p.rds', 'q.rds'], text('\nファイル名は１つだけ入れて下さい．\n'), usage=True,
     files={'p.rds': RECORDING, 'q.rds': RECORDING})
 bad('a missing file', ['missing.rds'], text('\nmissing.rds が見つかりません．\n'))

@@ -484,10 +484,54 @@ def run_heavy_case(case, side, bounds_of):
     return None
 
 
+FONTCONFIG = '''<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
+<fontconfig><dir>%s</dir><cachedir>%s</cachedir>%s</fontconfig>
+'''
+
+
+def system_face(family):
+    """The file of the family's regular face under the system's fontconfig."""
+    found = subprocess.run(['fc-match', '-f', '%{family[0]}\\n%{file}', family + ':style=Book,Regular'],
+                           stdout=subprocess.PIPE, check=True).stdout.decode().split('\n')
+    check(found[0] == family, 'the font %s is needed (Debian packages fonts-dejavu-core, fonts-liberation); '
+          'fontconfig gives %s' % (family, found[0]))
+    return found[1]
+
+
+def own_fontconfig(case, work, env):
+    """The environment under the case's configuration of fontconfig: a
+    folder of the system's faces of its families, and its rules."""
+    fonts = os.path.join(work, 'fonts')
+    os.mkdir(fonts)
+    for family in case['fonts']:
+        face = system_face(family)
+        os.symlink(face, os.path.join(fonts, os.path.basename(face)))
+    path = os.path.join(work, 'fonts.conf')
+    with open(path, 'w') as f:
+        f.write(FONTCONFIG % (fonts, os.path.join(work, 'font-cache'), case['font_rules']))
+    env = dict(env)
+    env['FONTCONFIG_FILE'] = path
+    return env
+
+
+def check_made_gif(case, side, work, made):
+    """A whole GIF of the case's size; under a configuration of its own, the
+    one the system's gives."""
+    width, height = case['made_gif']
+    check(made[:6] == b'GIF89a' and made[-1:] == b';', 'not a whole GIF: %s...%s' % (show(made[:6]), show(made[-1:])))
+    check(made[6:10] == bytes([width & 255, width >> 8, height & 255, height >> 8]),
+          'a GIF of %dx%d, not %dx%d' % (made[6] | made[7] << 8, made[8] | made[9] << 8, width, height))
+    if 'fonts' in case:
+        check(made == run(side.rds2cast, case['args'], work, side.env).stdout,
+              'otherwise than the system\'s fontconfig draws it')
+
+
 def run_bad_input(case, side):
     if side.windows and case.get('posix_only'):
         return 'not on Windows: ' + case['posix_only']
     with tempfile.TemporaryDirectory(prefix='rds2cast-bad-') as work:
+        env = own_fontconfig(case, work, side.env) if 'fonts' in case else side.env
         for name, content in case.get('files', {}).items():
             with open(os.path.join(work, name), 'wb') as f:
                 f.write(content)
@@ -508,14 +552,16 @@ def run_bad_input(case, side):
         with contextlib.ExitStack() as stack:
             out = stack.enter_context(open(case['stdout_to'], 'wb')) if 'stdout_to' in case else subprocess.PIPE
             err = stack.enter_context(open(case['stderr_to'], 'wb')) if 'stderr_to' in case else subprocess.PIPE
-            done = run(rds2cast, case['args'], work, side.env, stdout=out, preexec=preexec, stderr=err)
+            done = run(rds2cast, case['args'], work, env, stdout=out, preexec=preexec, stderr=err)
         expected = case['message'] + (USAGE if case.get('usage') else b'')
         expected_stdout = case.get('stdout', b'')
         if not side.windows:
             expected, expected_stdout = as_companion_writes(expected), as_companion_writes(expected_stdout)
         check(done.returncode == case['status'], 'status %d, expected %d' % (done.returncode, case['status']))
         check('stderr_to' in case or done.stderr == expected, 'said\n    %s\n    expected\n    %s' % (show(done.stderr), show(expected)))
-        if 'stdout_to' not in case:
+        if 'made_gif' in case:
+            check_made_gif(case, side, work, done.stdout)
+        elif 'stdout_to' not in case:
             check(done.stdout == expected_stdout, 'wrote %s' % show(done.stdout))
     return None
 

@@ -11,7 +11,7 @@ namespace rds2cast {
 
 namespace {
 
-constexpr char font_pattern[] = "DejaVu Sans Mono";
+constexpr char font_family[] = "DejaVu Sans Mono";
 inline constexpr int foreground_grey = 0xe0;  // the SVG's #e0e0e0
 // Greys 0 (black) .. 14 (the foreground), and one index for what does not
 // change: 16 colours, 4 bits a pixel.
@@ -57,15 +57,65 @@ using Glyph = std::vector<unsigned char>;
 struct Drawing {
     const GifLook &look;
     int columns, lines;
+    std::string font;             // the font's file
     std::vector<char32_t> shown;  // the cells the GIF shows so far
     std::unordered_map<char32_t, Glyph> glyphs;
-    bool font_missing = false;
+    bool font_failed = false;
     BoundedOutput output;
     // The frame written last, held until it is known how long it stands.
     gdImagePtr pending = nullptr;
     int pending_left = 0, pending_top = 0;
     long long pending_hold = 0;
 };
+
+// The font's face, and only if it is the font's: a configuration may put
+// another family in its place (an alias of the name, or a font renamed),
+// so the face is read from the file itself. It is monospaced, though each
+// glyph is drawn at the origin of its own cell all the same.
+bool is_the_font(FcPattern *face)
+{
+    int spacing = 0;
+    if (FcPatternGetInteger(face, FC_SPACING, 0, &spacing) != FcResultMatch || spacing != FC_MONO)
+        return false;
+    FcChar8 *family = nullptr;
+    for (int i = 0; FcPatternGetString(face, FC_FAMILY, i, &family) == FcResultMatch; ++i) {
+        if (FcStrCmpIgnoreCase(family, reinterpret_cast<const FcChar8 *>(font_family)) == 0)
+            return true;
+    }
+    return false;
+}
+
+// The font's file as fontconfig finds it; empty where what it finds is
+// not the font. libgd is given that file, the face checked.
+std::string font_file()
+{
+    std::string path;
+    FcPattern *asked = FcNameParse(reinterpret_cast<const FcChar8 *>(font_family));
+    if (!asked)
+        return path;
+    FcConfigSubstitute(nullptr, asked, FcMatchPattern);
+    FcDefaultSubstitute(asked);
+    FcResult result = FcResultNoMatch;
+    FcPattern *found = FcFontMatch(nullptr, asked, &result);
+    FcPatternDestroy(asked);
+    if (!found)
+        return path;
+    FcChar8 *file = nullptr;
+    int index = 0;
+    // libgd opens the first face of a file.
+    if (FcPatternGetString(found, FC_FILE, 0, &file) == FcResultMatch &&
+        FcPatternGetInteger(found, FC_INDEX, 0, &index) == FcResultMatch && index == 0) {
+        int faces = 0;
+        FcPattern *face = FcFreeTypeQuery(file, 0, nullptr, &faces);
+        if (face) {
+            if (is_the_font(face))
+                path = reinterpret_cast<const char *>(file);
+            FcPatternDestroy(face);
+        }
+    }
+    FcPatternDestroy(found);
+    return path;
+}
 
 // A cache of at most this many characters: a recording may hold any number.
 constexpr std::size_t most_glyphs_kept = 1024;
@@ -78,7 +128,7 @@ void draw_glyph(Drawing &d, char32_t c, Glyph &glyph)
         return;
     gdImagePtr cell = gdImageCreateTrueColor(w, h);
     if (!cell) {
-        d.font_missing = true;
+        d.font_failed = true;
         return;
     }
     // The SVG's proportions: a font of 15/18 of the cell's height, its
@@ -88,13 +138,14 @@ void draw_glyph(Drawing &d, char32_t c, Glyph &glyph)
     std::string text;
     append_utf8(text, c);
     gdFTStringExtra extra{};
-    extra.flags = gdFTEX_RESOLUTION | gdFTEX_DISABLE_KERNING;
+    extra.flags = gdFTEX_RESOLUTION | gdFTEX_DISABLE_KERNING | gdFTEX_FONTPATHNAME;
     extra.hdpi = 72;  // points are then pixels
     extra.vdpi = 72;
     int box[8];
     const int grey = gdTrueColor(foreground_grey, foreground_grey, foreground_grey);
-    if (gdImageStringFTEx(cell, box, grey, font_pattern, static_cast<double>(pixels), 0.0, 0, baseline, text.c_str(), &extra)) {
-        d.font_missing = true;
+    if (gdImageStringFTEx(cell, box, grey, d.font.c_str(), static_cast<double>(pixels), 0.0, 0, baseline, text.c_str(),
+                          &extra)) {
+        d.font_failed = true;
     } else {
         for (int y = 0; y < h; ++y) {
             for (int x = 0; x < w; ++x) {
@@ -280,10 +331,15 @@ Written make_gif(const GifFrames &gif, const Picture &picture, const GifLook &lo
                 std::string &out)
 {
     out.clear();
-    Drawing d{look, picture_width(picture), picture_height(picture), {}, {}, false, {}, nullptr, 0, 0, 0};
+    Drawing d{look, picture_width(picture), picture_height(picture), {}, {}, {}, false, {}, nullptr, 0, 0, 0};
     const long long pixels = static_cast<long long>(d.columns) * look.cell_width * d.lines * look.cell_height;
     if (pixels > max_gif_pixels || gif.frame_count == 0)
         return Written::too_large;
+    d.font = font_file();
+    if (d.font.empty()) {
+        FcFini();
+        return Written::no_font;
+    }
     d.shown.assign(static_cast<std::size_t>(d.columns) * d.lines, U' ');
     // Room for all it may take at the start: it is never moved as it grows.
     out.reserve(limit);
@@ -292,7 +348,6 @@ Written make_gif(const GifFrames &gif, const Picture &picture, const GifLook &lo
     d.output.out = &out;
     d.output.limit = limit;
     d.output.over = false;
-    gdFTUseFontConfig(1);
 
     // The screen's size and the palette, for every frame.
     gdImagePtr screen = frame_image(d.columns * look.cell_width, d.lines * look.cell_height);
@@ -303,7 +358,7 @@ Written make_gif(const GifFrames &gif, const Picture &picture, const GifLook &lo
 
     bool drawn = true;
     std::size_t at = 0;
-    for (std::size_t k = 0; k < gif.frame_count && drawn && !d.output.over && !d.font_missing; ++k) {
+    for (std::size_t k = 0; k < gif.frame_count && drawn && !d.output.over && !d.font_failed; ++k) {
         const KeptFrame frame = read_gif_frame(gif, at);
         drawn = k == 0 ? draw_first_frame(d, gif, frame, at) : draw_later_frame(d, gif, frame, at);
     }
@@ -313,9 +368,9 @@ Written make_gif(const GifFrames &gif, const Picture &picture, const GifLook &lo
     // loads for the first lookup and keeps for the process, go back.
     gdFontCacheShutdown();
     FcFini();
-    if (d.font_missing || !drawn || d.output.over) {
+    if (d.font_failed || !drawn || d.output.over) {
         out.clear();
-        return d.font_missing ? Written::no_font : Written::too_large;
+        return d.font_failed ? Written::no_font : Written::too_large;
     }
     return Written::whole;
 }

@@ -1,12 +1,13 @@
 // An animated GIF of a recording as a terminal shows it: each cell of the
 // picture a character of a monospaced font (DejaVu Sans Mono, found through
-// fontconfig), drawn by FreeType, light grey on black as in the SVG, in a
-// palette of 15 greys. The first frame is the whole picture; each later one
-// holds only the rectangle of pixels that changed against the one before,
-// its unchanged pixels transparent, and is laid over it. Each frame carries
-// how long it stands, in hundredths of a second (GIF's unit) rounded to the
-// nearest; one that would stand longer than GIF can say (655.35 s) goes on
-// in empty frames. The encoding is libgd's.
+// fontconfig, and that face alone), drawn by FreeType at its cell's origin,
+// light grey on black as in the SVG, in a palette of 15 greys. The first
+// frame is the whole picture; each later one holds only the rectangle of
+// pixels that changed against the one before, its unchanged pixels
+// transparent, and is laid over it. Each frame carries how long it stands,
+// in hundredths of a second (GIF's unit) rounded to the nearest; one that
+// would stand longer than GIF can say (655.35 s) goes on in empty frames.
+// The encoding is libgd's.
 #pragma once
 
 #include "rds2cast/picture.h"
