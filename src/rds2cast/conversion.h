@@ -41,6 +41,7 @@ enum class ConversionEnd {
     read_failed,
     too_large,        // what it would give is over the limit
     no_font,          // a GIF's font is not found
+    too_many_pixels,  // a GIF's picture is over its bound in pixels (max_gif_pixels)
 };
 
 // What is made is held in memory until it is written whole, so it is

@@ -238,10 +238,24 @@ bad('the option at fault named among good ones', ['/V5', '--svg', 'p.rds', '/Vx'
 for cell in ('3x18', '33x18', '9x7', '9x65', '9', 'x18', '9x', '9x18x', '9X18', '-9x18', '99999999999x18', ''):
     bad('a cell out of bounds or misspelt: --cell=%s' % cell, ['--gif', '--cell=' + cell, 'p.rds'],
         text('\nオプション --cell=%s が間違っています．\n' % cell), usage=True, files={'p.rds': RECORDING})
-# 200 x 60 cells of 32 x 64 pixels: 24,576,000 pixels, over the GIF's bound.
-bad('a GIF of more pixels than its bound', ['--gif', '--cell=32x64', 'wide.rds'],
-    text('\nwide.rds の変換結果が 32 MiB を超えます．\n'),
-    files={'wide.rds': BEGIN + b'\x1b[60;1H' + b'x' * 200 + b'\r\n\x1b[>5l\r\n\x1a'}, posix_only='no GIF on Windows')
+# The GIF's bound in pixels, which names the option that makes the cells:
+# 72 x 36 cells of 32 x 64 pixels fill it (2304 x 2304), a line more is over
+# it, and so is the widest picture (160 x 48 cells: 24,576,000 pixels).
+TOO_MANY_PIXELS = '\n%s の GIF が大きすぎます（2304×2304 画素分まで）．--cell=WxH で升目を小さくして下さい．\n'
+
+
+def picture_of(lines, columns):
+    """A recording whose picture is columns x lines: a row of x on the line
+    above the cursor's last."""
+    return BEGIN + b'\x1b[%d;1H' % (lines - 2) + b'x' * columns + b'\r\n\x1b[>5l\r\n\x1a'
+
+
+bad('a GIF that fills its bound in pixels', ['--gif', '--cell=32x64', 'full.rds'], b'', status=0, made_gif=(2304, 2304),
+    files={'full.rds': picture_of(36, 72)}, posix_only='no GIF on Windows')
+for _name, _lines, _columns in (('a line over', 37, 72), ('the widest picture', 60, 200)):
+    bad('a GIF over its bound in pixels: %s' % _name, ['--gif', '--cell=32x64', 'over.rds'],
+        text(TOO_MANY_PIXELS % 'over.rds'), files={'over.rds': picture_of(_lines, _columns)},
+        posix_only='no GIF on Windows')
 # A configuration of fontconfig (FONTCONFIG_FILE) that puts another font in
 # the place of the GIF's: a proportional family for its name, another
 # monospaced one where it is missing, or that one renamed, which only its

@@ -333,7 +333,9 @@ Written make_gif(const GifFrames &gif, const Picture &picture, const GifLook &lo
     out.clear();
     Drawing d{look, picture_width(picture), picture_height(picture), {}, {}, {}, false, {}, nullptr, 0, 0, 0};
     const long long pixels = static_cast<long long>(d.columns) * look.cell_width * d.lines * look.cell_height;
-    if (pixels > max_gif_pixels || gif.frame_count == 0)
+    if (pixels > max_gif_pixels)
+        return Written::too_many_pixels;
+    if (gif.frame_count == 0)
         return Written::too_large;
     d.font = font_file();
     if (d.font.empty()) {

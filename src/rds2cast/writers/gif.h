@@ -31,7 +31,8 @@ constexpr int min_gif_cell_width = 4;
 constexpr int max_gif_cell_width = 32;
 constexpr int min_gif_cell_height = 8;
 constexpr int max_gif_cell_height = 64;
-constexpr long long max_gif_pixels = 2304LL * 2304;
+constexpr int max_gif_side = 2304;
+constexpr long long max_gif_pixels = static_cast<long long>(max_gif_side) * max_gif_side;
 
 // Whether this rds2cast can make a GIF (its build had libgd).
 bool gif_possible();
