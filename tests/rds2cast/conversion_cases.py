@@ -35,6 +35,9 @@ frames() gives put in place of the frame marker:
   unchanged   the frames add nothing to the SVG: the picture's lines stand
               as long as the frames last
 
+A GIF of noise is a dict:
+  name, blocks (how many), cell (--cell), made ('converted' or 'too large')
+
 A bad input is a dict:
   name, args, files, dirs, links ({name: target})
   status      the exit status
@@ -52,7 +55,7 @@ A bad input is a dict:
 
 Each case has a group, which ctest runs as one entry: the recordings kiroman
 makes (recorded), those written here (written), the heavy ones (heavy) and
-the bad inputs (refused).
+the bad inputs (refused); the GIFs of noise are heavy too.
 """
 import os
 
@@ -200,6 +203,18 @@ HEAVY = [
          cast='converted', pauses=0, svg='converted', gif='converted', html='converted'),
 ]
 
+# Noise in a GIF: kiroman's recording of blocks of random digits, its
+# picture 125 by 41 cells, each frame new in every cell. In cells of 18 x 56
+# pixels, the largest its picture takes within the GIF's bound in pixels,
+# the GIF reaches the limit within the frames and is refused; in the usual
+# cells it is made (some 18 MB). Its memory is held to the same bound as a
+# heavy recording's.
+GIF_NOISE = [
+    dict(name='110 frames of noise in a GIF of the largest cells: refused at the limit', blocks=110,
+         cell='18x56', made='too large'),
+    dict(name='110 frames of noise in a GIF', blocks=110, cell='9x18', made='converted'),
+]
+
 
 def text(s):
     """The system's text as it reaches a file or a pipe: CP932, CR LF."""
@@ -327,7 +342,7 @@ bad('a standard output that cannot be written', ['p.rds'], text('\n標準出力�
 
 for _case in RECORDINGS:
     _case['group'] = 'written' if 'bytes' in _case else 'recorded'
-for _case in HEAVY:
+for _case in HEAVY + GIF_NOISE:
     _case['group'] = 'heavy'
 for _case in BAD_INPUTS:
     _case['group'] = 'refused'

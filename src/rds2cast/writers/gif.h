@@ -7,7 +7,7 @@
 // transparent, and is laid over it. Each frame carries how long it stands,
 // in hundredths of a second (GIF's unit) rounded to the nearest; one that
 // would stand longer than GIF can say (655.35 s) goes on in empty frames.
-// The encoding is libgd's.
+// The encoding is libgd's, each frame written as soon as it is drawn.
 #pragma once
 
 #include "rds2cast/picture.h"
@@ -36,8 +36,9 @@ constexpr long long max_gif_pixels = static_cast<long long>(max_gif_side) * max_
 
 // Whether this rds2cast can make a GIF (its build had libgd).
 bool gif_possible();
-// The GIF of the frames, the picture's size, at most limit bytes: it is
-// found to be larger as it grows.
+// The GIF of the frames, the picture's size, at most limit bytes with room
+// for the image of a frame, the whole picture: it is found to be larger as
+// it grows.
 Written make_gif(const GifFrames &frames, const Picture &picture, const GifLook &look, std::size_t limit,
                 std::string &out);
 
