@@ -198,9 +198,9 @@ gdImagePtr frame_image(Drawing &d, int width, int height)
 }
 
 // The delay of the frame written last, now that it is known, in its Graphic
-// Control Extension, which libgd writes first (a delay that is not 0 needs
-// it): its bytes 4 and 5, low byte first. The rest of a long stand
-// follows it in frames of a pixel that changes nothing.
+// Control Extension, which libgd writes first for a frame whose delay is not
+// 0: its bytes 4 and 5, low byte first. The rest of a long stand follows it
+// in frames of a pixel that changes nothing.
 void finish_frame(Drawing &d)
 {
     if (!d.written || d.output.over)
@@ -229,6 +229,7 @@ void write_frame(Drawing &d, gdImagePtr image, int left, int top, long long hold
 {
     finish_frame(d);
     const std::size_t at = d.output.out->size();
+    // A delay of 1 until then, which gives the frame its extension.
     gdImageGifAnimAddCtx(image, &d.output.context, 0, left, top, 1, gdDisposalNone, nullptr);
     gdImageDestroy(image);
     d.written = !d.output.over;
@@ -352,17 +353,17 @@ Written make_gif(const GifFrames &gif, const Picture &picture, const GifLook &lo
         return Written::too_many_pixels;
     if (gif.frame_count == 0)
         return Written::too_large;
-    d.font = font_file();
-    if (d.font.empty()) {
-        FcFini();
-        return Written::no_font;
-    }
     // The images of the frames are drawn one at a time, none larger than
     // the first, the whole picture; what the heap took for it stays taken
     // while the GIF grows. It is part of what the GIF may take.
     const std::size_t image_room = image_bytes(d.columns * look.cell_width, d.lines * look.cell_height);
     if (image_room > limit)
         return Written::too_large;
+    d.font = font_file();
+    if (d.font.empty()) {
+        FcFini();
+        return Written::no_font;
+    }
     d.shown.assign(static_cast<std::size_t>(d.columns) * d.lines, U' ');
     // Room for all it may take at the start: it is never moved as it grows.
     out.reserve(limit - image_room);
