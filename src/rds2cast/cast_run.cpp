@@ -72,6 +72,9 @@ std::string title_of(const char *name)
     case ConversionEnd::no_font:
         show_message(msg_no_font);
         break;
+    case ConversionEnd::too_many_pixels:
+        show_message(msg_gif_too_many_pixels, name, max_gif_side, max_gif_side);
+        break;
     case ConversionEnd::converted:
         break;
     }

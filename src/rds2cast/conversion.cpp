@@ -162,11 +162,19 @@ ConversionEnd convert_recording(TextInput &source, const ConversionOptions &opti
     settle(c);
 
     const Written written = c.writer->finish(c.picture, c.event_time, last_frame_hold, out);
-    if (written != Written::whole || out.size() > output_limit) {
-        out.clear();
-        return written == Written::no_font ? ConversionEnd::no_font : ConversionEnd::too_large;
+    if (written == Written::whole && out.size() <= output_limit)
+        return ConversionEnd::converted;
+    out.clear();
+    switch (written) {
+    case Written::no_font:
+        return ConversionEnd::no_font;
+    case Written::too_many_pixels:
+        return ConversionEnd::too_many_pixels;
+    case Written::whole:
+    case Written::too_large:
+        break;
     }
-    return ConversionEnd::converted;
+    return ConversionEnd::too_large;
 }
 
 }  // namespace rds2cast

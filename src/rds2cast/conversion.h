@@ -41,12 +41,15 @@ enum class ConversionEnd {
     read_failed,
     too_large,        // what it would give is over the limit
     no_font,          // a GIF's font is not found
+    too_many_pixels,  // a GIF's picture is over its bound in pixels (max_gif_pixels)
 };
 
 // What is made is held in memory until it is written whole, so it is
-// bounded (a GIF's frames, kept until it is drawn, with it): 32 MiB is a
-// cast of a recording of some 4000 frames of 40 full rows each. It is held once, in room given it at the start; with what it
-// is made from, the conversion then takes at most about 40 MiB.
+// bounded (a GIF's frames, kept until it is drawn, and the image of the
+// frame it draws, with it): 32 MiB is a cast of a recording of some 4000
+// frames of 40 full rows each. It is held once, in room given it at the
+// start; with what it is made from, rds2cast then takes at most 33 MiB more
+// than for a recording of almost nothing.
 constexpr std::size_t max_conversion_output = std::size_t{32} << 20;
 
 // Reads the source to its end. out gets what is made when the conversion

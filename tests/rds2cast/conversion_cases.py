@@ -35,6 +35,9 @@ frames() gives put in place of the frame marker:
   unchanged   the frames add nothing to the SVG: the picture's lines stand
               as long as the frames last
 
+A GIF of noise is a dict:
+  name, blocks (how many), cell (--cell), made ('converted' or 'too large')
+
 A bad input is a dict:
   name, args, files, dirs, links ({name: target})
   status      the exit status
@@ -42,10 +45,17 @@ A bad input is a dict:
   usage       the usage text follows the message
   stdout      what standard output gets (b'' unless said)
   posix_only  a reason it cannot be held on Windows
+  made_gif    (width, height): standard output gets a GIF of this size in
+              pixels, in place of stdout; under a configuration of its own,
+              the GIF that the system's configuration gives
+  fonts, font_rules
+              run under a configuration of fontconfig of its own
+              (FONTCONFIG_FILE): a folder of the system's faces of these
+              families, and these rules
 
 Each case has a group, which ctest runs as one entry: the recordings kiroman
 makes (recorded), those written here (written), the heavy ones (heavy) and
-the bad inputs (refused).
+the bad inputs (refused); the GIFs of noise are heavy too.
 """
 import os
 
@@ -193,6 +203,18 @@ HEAVY = [
          cast='converted', pauses=0, svg='converted', gif='converted', html='converted'),
 ]
 
+# Noise in a GIF: kiroman's recording of blocks of random digits, its
+# picture 125 by 41 cells, each frame new in every cell. In cells of 18 x 56
+# pixels, the largest its picture takes within the GIF's bound in pixels,
+# the GIF reaches the limit within the frames and is refused; in the usual
+# cells it is made (some 18 MB). Its memory is held to the same bound as a
+# heavy recording's.
+GIF_NOISE = [
+    dict(name='110 frames of noise in a GIF of the largest cells: refused at the limit', blocks=110,
+         cell='18x56', made='too large'),
+    dict(name='110 frames of noise in a GIF', blocks=110, cell='9x18', made='converted'),
+]
+
 
 def text(s):
     """The system's text as it reaches a file or a pipe: CP932, CR LF."""
@@ -231,10 +253,49 @@ bad('the option at fault named among good ones', ['/V5', '--svg', 'p.rds', '/Vx'
 for cell in ('3x18', '33x18', '9x7', '9x65', '9', 'x18', '9x', '9x18x', '9X18', '-9x18', '99999999999x18', ''):
     bad('a cell out of bounds or misspelt: --cell=%s' % cell, ['--gif', '--cell=' + cell, 'p.rds'],
         text('\nオプション --cell=%s が間違っています．\n' % cell), usage=True, files={'p.rds': RECORDING})
-# 200 x 60 cells of 32 x 64 pixels: 24,576,000 pixels, over the GIF's bound.
-bad('a GIF of more pixels than its bound', ['--gif', '--cell=32x64', 'wide.rds'],
-    text('\nwide.rds の変換結果が 32 MiB を超えます．\n'),
-    files={'wide.rds': BEGIN + b'\x1b[60;1H' + b'x' * 200 + b'\r\n\x1b[>5l\r\n\x1a'}, posix_only='no GIF on Windows')
+# The GIF's bound in pixels, which names the option that makes the cells:
+# 72 x 36 cells of 32 x 64 pixels fill it (2304 x 2304), a line more is over
+# it, and so is the widest picture (160 x 48 cells: 24,576,000 pixels).
+TOO_MANY_PIXELS = '\n%s の GIF が大きすぎます（2304×2304 画素分まで）．--cell=WxH で升目を小さくして下さい．\n'
+
+
+def picture_of(lines, columns):
+    """A recording whose picture is columns x lines: a row of x on the line
+    above the cursor's last."""
+    return BEGIN + b'\x1b[%d;1H' % (lines - 2) + b'x' * columns + b'\r\n\x1b[>5l\r\n\x1a'
+
+
+bad('a GIF that fills its bound in pixels', ['--gif', '--cell=32x64', 'full.rds'], b'', status=0, made_gif=(2304, 2304),
+    files={'full.rds': picture_of(36, 72)}, posix_only='no GIF on Windows')
+for _name, _lines, _columns in (('a line over', 37, 72), ('the widest picture', 60, 200)):
+    bad('a GIF over its bound in pixels: %s' % _name, ['--gif', '--cell=32x64', 'over.rds'],
+        text(TOO_MANY_PIXELS % 'over.rds'), files={'over.rds': picture_of(_lines, _columns)},
+        posix_only='no GIF on Windows')
+# A configuration of fontconfig (FONTCONFIG_FILE) that puts another font in
+# the place of the GIF's: a proportional family for its name, another
+# monospaced one where it is missing, or that one renamed, which only its
+# file tells; each refused, nothing written. The font alone in the folder of
+# a configuration draws the GIF that the system's draws. The faces are the
+# system's, found when the test runs (fonts-dejavu-core, fonts-liberation).
+NO_FONT = text('\nGIF の文字の書体（DejaVu Sans Mono）が見つかりません．\n')
+
+
+def family_rule(target, family, test=''):
+    return ('<match target="%s">%s<edit name="family" mode="assign" binding="strong"><string>%s</string></edit>'
+            '</match>' % (target, test, family))
+
+
+for _name, _fonts, _rules in (
+        ('its name made a proportional family', ['DejaVu Sans Mono', 'DejaVu Serif'],
+         family_rule('pattern', 'DejaVu Serif', '<test name="family"><string>DejaVu Sans Mono</string></test>')),
+        ('missing, another monospaced family found', ['Liberation Mono'], ''),
+        ('missing, another monospaced family renamed as it', ['Liberation Mono'],
+         family_rule('font', 'DejaVu Sans Mono')),
+        ('no font at all', [], '')):
+    bad('the GIF\'s font: %s' % _name, ['--gif', 'p.rds'], NO_FONT, files={'p.rds': RECORDING}, fonts=_fonts,
+        font_rules=_rules, posix_only='no GIF on Windows')
+bad('the GIF\'s font alone in a configuration\'s folder', ['--gif', 'p.rds'], b'', status=0, made_gif=(90, 54),
+    files={'p.rds': RECORDING}, fonts=['DejaVu Sans Mono'], font_rules='', posix_only='no GIF on Windows')
 bad('two names', ['p.rds', 'q.rds'], text('\nファイル名は１つだけ入れて下さい．\n'), usage=True,
     files={'p.rds': RECORDING, 'q.rds': RECORDING})
 bad('a missing file', ['missing.rds'], text('\nmissing.rds が見つかりません．\n'))
@@ -281,7 +342,7 @@ bad('a standard output that cannot be written', ['p.rds'], text('\n標準出力�
 
 for _case in RECORDINGS:
     _case['group'] = 'written' if 'bytes' in _case else 'recorded'
-for _case in HEAVY:
+for _case in HEAVY + GIF_NOISE:
     _case['group'] = 'heavy'
 for _case in BAD_INPUTS:
     _case['group'] = 'refused'

@@ -44,8 +44,8 @@ import nobody  # noqa: E402
 import player_page  # noqa: E402
 import real_terminal  # noqa: E402
 import screen_model  # noqa: E402
-from conversion_cases import (BAD_INPUTS, FRAME_MARKER, HEAVY, NO_GIF, RECORDING, RECORDINGS,  # noqa: E402
-                              USAGE, blocks)
+from conversion_cases import (BAD_INPUTS, FRAME_MARKER, GIF_NOISE, HEAVY, NO_GIF, RECORDING,  # noqa: E402
+                              RECORDINGS, USAGE, blocks)
 from run_cases import as_companion_writes, companion_environment, picked, print_groups_if_asked, wine_session  # noqa: E402
 
 AUTOWRAP_OFF = '\x1b[?7l'
@@ -78,10 +78,13 @@ class Native:
     def __init__(self, rds2cast, kiroman):
         self.rds2cast = [rds2cast]
         self.kiroman = [kiroman]
+        with open(rds2cast, 'rb') as f:
+            self.sanitized = b'__asan_init' in f.read()
 
 
 class OnWine:
     windows = True
+    sanitized = False
 
     def __init__(self, loader, system, rds2cast, kiroman):
         self.env = system.env
@@ -345,10 +348,12 @@ def check_html(case, work, html, cast, frames, web):
 # redraw the whole picture, made a cast; for a GIF, a GIF of such frames),
 # which makes the bound this machine's and this build's, the sanitizers'
 # slowness included; and adds to the memory of a conversion of almost
-# nothing to the same format at most MEMORY_ADDED_KIB,
-# the 32 MiB it may make with what it is made with.
+# nothing to the same format at most MEMORY_ADDED_KIB, as rds2cast(1) says:
+# the 32 MiB it may make with what it is made with. AddressSanitizer keeps
+# a byte of shadow for each eight the program touches: under it the bound is
+# 9/8 of that.
 CPU_FACTOR = 8
-MEMORY_ADDED_KIB = 38 * 1024
+MEMORY_ADDED_KIB = 33 * 1024
 TOO_LARGE = 'の変換結果が 32 MiB を超えます．'
 GNU_TIME = '/usr/bin/time'
 
@@ -422,6 +427,10 @@ def make_heavy_recording(case, side, work):
         f.write(end)
 
 
+def memory_added_bound_kib(side):
+    return MEMORY_ADDED_KIB * 9 // 8 if side.sanitized else MEMORY_ADDED_KIB
+
+
 def heavy_conversion_problems(case, format_, side, work, bounds):
     """What is wrong with the conversion of heavy.rds to the format, and its
     figures."""
@@ -460,7 +469,7 @@ def heavy_conversion_problems(case, format_, side, work, bounds):
         problems.append('%.2f s of processor time, over %d times the %.2f s of an ordinary conversion'
                         % (cpu, CPU_FACTOR, bounds.cpu[format_]))
     added = memory_kib - bounds.memory_kib[format_]
-    if added > MEMORY_ADDED_KIB:
+    if added > memory_added_bound_kib(side):
         problems.append('%d KiB of memory, %d KiB more than a small conversion takes' % (memory_kib, added))
     return ['%s: %s' % (format_, p) for p in problems], '%s %.2f s, %.1f MiB more' % (format_, cpu, added / 1024)
 
@@ -480,14 +489,85 @@ def run_heavy_case(case, side, bounds_of):
     print('%s: %s (bounds: %.2f s, a GIF %.2f s, %d MiB more)' % (case['name'], '; '.join(figures),
                                                                   CPU_FACTOR * bounds.cpu['cast'],
                                                                   CPU_FACTOR * bounds.cpu['gif'],
-                                                                  MEMORY_ADDED_KIB // 1024))
+                                                                  memory_added_bound_kib(side) // 1024))
     return None
+
+
+def run_gif_noise_case(case, side, bounds_of):
+    if side.windows:
+        return 'not on Windows: no GIF there'
+    with tempfile.TemporaryDirectory(prefix='rds2cast-noise-') as work:
+        bounds = bounds_of(work)
+        with open(os.path.join(work, 'noise.txt'), 'wb') as f:
+            f.write(b'\n'.join(random_digits(k, 39, 125) for k in range(case['blocks'])))
+        done = run(side.kiroman, ['/S', 'noise.txt'], work, side.env)
+        check(done.returncode == 0, 'kiroman /S noise.txt: status %d' % done.returncode)
+        out = os.path.join(work, 'made')
+        status, error, _, memory_kib = measured(side.rds2cast, ['--gif', '--cell=' + case['cell'], 'noise.rds'], work,
+                                                side.env, out)
+        with open(out, 'rb') as f:
+            made = f.read()
+    if case['made'] == 'too large':
+        check(status == 1 and error.decode('utf-8').strip() == 'noise.rds ' + TOO_LARGE and not made,
+              'status %d, %s, %d bytes made' % (status, show(error), len(made)))
+    else:
+        check(status == 0 and not error and made.startswith(b'GIF89a') and made.endswith(b';'),
+              'status %d, %s, %d bytes made' % (status, show(error), len(made)))
+    added = memory_kib - bounds.memory_kib['gif']
+    check(added <= memory_added_bound_kib(side), '%d KiB of memory, %d KiB more than a small GIF takes, over %d'
+          % (memory_kib, added, memory_added_bound_kib(side)))
+    print('%s: %.1f MiB more (bound: %d MiB more)' % (case['name'], added / 1024, memory_added_bound_kib(side) // 1024))
+    return None
+
+
+FONTCONFIG = '''<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
+<fontconfig><dir>%s</dir><cachedir>%s</cachedir>%s</fontconfig>
+'''
+
+
+def system_face(family):
+    """The file of the family's regular face under the system's fontconfig."""
+    found = subprocess.run(['fc-match', '-f', '%{family[0]}\\n%{file}', family + ':style=Book,Regular'],
+                           stdout=subprocess.PIPE, check=True).stdout.decode().split('\n')
+    check(found[0] == family, 'the font %s is needed (Debian packages fonts-dejavu-core, fonts-liberation); '
+          'fontconfig gives %s' % (family, found[0]))
+    return found[1]
+
+
+def own_fontconfig(case, work, env):
+    """The environment under the case's configuration of fontconfig: a
+    folder of the system's faces of its families, and its rules."""
+    fonts = os.path.join(work, 'fonts')
+    os.mkdir(fonts)
+    for family in case['fonts']:
+        face = system_face(family)
+        os.symlink(face, os.path.join(fonts, os.path.basename(face)))
+    path = os.path.join(work, 'fonts.conf')
+    with open(path, 'w') as f:
+        f.write(FONTCONFIG % (fonts, os.path.join(work, 'font-cache'), case['font_rules']))
+    env = dict(env)
+    env['FONTCONFIG_FILE'] = path
+    return env
+
+
+def check_made_gif(case, side, work, made):
+    """A whole GIF of the case's size; under a configuration of its own, the
+    one the system's gives."""
+    width, height = case['made_gif']
+    check(made[:6] == b'GIF89a' and made[-1:] == b';', 'not a whole GIF: %s...%s' % (show(made[:6]), show(made[-1:])))
+    check(made[6:10] == bytes([width & 255, width >> 8, height & 255, height >> 8]),
+          'a GIF of %dx%d, not %dx%d' % (made[6] | made[7] << 8, made[8] | made[9] << 8, width, height))
+    if 'fonts' in case:
+        check(made == run(side.rds2cast, case['args'], work, side.env).stdout,
+              'otherwise than the system\'s fontconfig draws it')
 
 
 def run_bad_input(case, side):
     if side.windows and case.get('posix_only'):
         return 'not on Windows: ' + case['posix_only']
     with tempfile.TemporaryDirectory(prefix='rds2cast-bad-') as work:
+        env = own_fontconfig(case, work, side.env) if 'fonts' in case else side.env
         for name, content in case.get('files', {}).items():
             with open(os.path.join(work, name), 'wb') as f:
                 f.write(content)
@@ -508,14 +588,16 @@ def run_bad_input(case, side):
         with contextlib.ExitStack() as stack:
             out = stack.enter_context(open(case['stdout_to'], 'wb')) if 'stdout_to' in case else subprocess.PIPE
             err = stack.enter_context(open(case['stderr_to'], 'wb')) if 'stderr_to' in case else subprocess.PIPE
-            done = run(rds2cast, case['args'], work, side.env, stdout=out, preexec=preexec, stderr=err)
+            done = run(rds2cast, case['args'], work, env, stdout=out, preexec=preexec, stderr=err)
         expected = case['message'] + (USAGE if case.get('usage') else b'')
         expected_stdout = case.get('stdout', b'')
         if not side.windows:
             expected, expected_stdout = as_companion_writes(expected), as_companion_writes(expected_stdout)
         check(done.returncode == case['status'], 'status %d, expected %d' % (done.returncode, case['status']))
         check('stderr_to' in case or done.stderr == expected, 'said\n    %s\n    expected\n    %s' % (show(done.stderr), show(expected)))
-        if 'stdout_to' not in case:
+        if 'made_gif' in case:
+            check_made_gif(case, side, work, done.stdout)
+        elif 'stdout_to' not in case:
             check(done.stdout == expected_stdout, 'wrote %s' % show(done.stdout))
     return None
 
@@ -535,7 +617,7 @@ def run_all(side, wanted):
     passed = failed = 0
     not_run = []
     started = time.monotonic()
-    cases = [case for case in RECORDINGS + HEAVY + BAD_INPUTS if picked(case, wanted)]
+    cases = [case for case in RECORDINGS + HEAVY + GIF_NOISE + BAD_INPUTS if picked(case, wanted)]
     with_pages = any(case in RECORDINGS for case in cases)
     framed = True if side.windows or not with_pages else kiroman_frames_autowrap(side)
     if not framed:
@@ -555,6 +637,8 @@ def run_all(side, wanted):
                     reason = run_recording_case(case, side, web, framed)
                 elif case in HEAVY:
                     reason = run_heavy_case(case, side, bounds_of)
+                elif case in GIF_NOISE:
+                    reason = run_gif_noise_case(case, side, bounds_of)
                 else:
                     reason = run_bad_input(case, side)
             except (Failed, subprocess.TimeoutExpired, json.JSONDecodeError, UnicodeDecodeError) as problem:
@@ -601,7 +685,7 @@ def check_request_log_catches_a_fetch(work):
 
 
 def main():
-    print_groups_if_asked(RECORDINGS + HEAVY + BAD_INPUTS)
+    print_groups_if_asked(RECORDINGS + HEAVY + GIF_NOISE + BAD_INPUTS)
     if len(sys.argv) < 3:
         sys.exit(__doc__)
     rds2cast, kiroman = [os.path.abspath(p) if os.path.exists(p) else p for p in sys.argv[1:3]]

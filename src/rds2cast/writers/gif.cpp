@@ -11,7 +11,7 @@ namespace rds2cast {
 
 namespace {
 
-constexpr char font_pattern[] = "DejaVu Sans Mono";
+constexpr char font_family[] = "DejaVu Sans Mono";
 inline constexpr int foreground_grey = 0xe0;  // the SVG's #e0e0e0
 // Greys 0 (black) .. 14 (the foreground), and one index for what does not
 // change: 16 colours, 4 bits a pixel.
@@ -57,18 +57,71 @@ using Glyph = std::vector<unsigned char>;
 struct Drawing {
     const GifLook &look;
     int columns, lines;
+    std::string font;             // the font's file
     std::vector<char32_t> shown;  // the cells the GIF shows so far
     std::unordered_map<char32_t, Glyph> glyphs;
-    bool font_missing = false;
+    bool font_failed = false;
     BoundedOutput output;
-    // The frame written last, held until it is known how long it stands.
-    gdImagePtr pending = nullptr;
-    int pending_left = 0, pending_top = 0;
-    long long pending_hold = 0;
+    // The frame written last: where its delay stands in the output, and how
+    // long it stands, which the frames after it that change no pixel
+    // lengthen.
+    bool written = false;
+    std::size_t delay_at = 0;
+    long long hold = 0;
 };
 
-// A cache of at most this many characters: a recording may hold any number.
-constexpr std::size_t most_glyphs_kept = 1024;
+// The font's face, and only if it is the font's: a configuration may put
+// another family in its place (an alias of the name, or a font renamed),
+// so the face is read from the file itself. It is monospaced, though each
+// glyph is drawn at the origin of its own cell all the same.
+bool is_the_font(FcPattern *face)
+{
+    int spacing = 0;
+    if (FcPatternGetInteger(face, FC_SPACING, 0, &spacing) != FcResultMatch || spacing != FC_MONO)
+        return false;
+    FcChar8 *family = nullptr;
+    for (int i = 0; FcPatternGetString(face, FC_FAMILY, i, &family) == FcResultMatch; ++i) {
+        if (FcStrCmpIgnoreCase(family, reinterpret_cast<const FcChar8 *>(font_family)) == 0)
+            return true;
+    }
+    return false;
+}
+
+// The font's file as fontconfig finds it; empty where what it finds is
+// not the font. libgd is given that file, the face checked.
+std::string font_file()
+{
+    std::string path;
+    FcPattern *asked = FcNameParse(reinterpret_cast<const FcChar8 *>(font_family));
+    if (!asked)
+        return path;
+    FcConfigSubstitute(nullptr, asked, FcMatchPattern);
+    FcDefaultSubstitute(asked);
+    FcResult result = FcResultNoMatch;
+    FcPattern *found = FcFontMatch(nullptr, asked, &result);
+    FcPatternDestroy(asked);
+    if (!found)
+        return path;
+    FcChar8 *file = nullptr;
+    int index = 0;
+    // libgd opens the first face of a file.
+    if (FcPatternGetString(found, FC_FILE, 0, &file) == FcResultMatch &&
+        FcPatternGetInteger(found, FC_INDEX, 0, &index) == FcResultMatch && index == 0) {
+        int faces = 0;
+        FcPattern *face = FcFreeTypeQuery(file, 0, nullptr, &faces);
+        if (face) {
+            if (is_the_font(face))
+                path = reinterpret_cast<const char *>(file);
+            FcPatternDestroy(face);
+        }
+    }
+    FcPatternDestroy(found);
+    return path;
+}
+
+// A cache of at most this many bytes of glyphs, whatever the cell: a
+// recording may hold any number of characters.
+constexpr std::size_t most_glyph_bytes = std::size_t{256} << 10;
 
 void draw_glyph(Drawing &d, char32_t c, Glyph &glyph)
 {
@@ -78,7 +131,7 @@ void draw_glyph(Drawing &d, char32_t c, Glyph &glyph)
         return;
     gdImagePtr cell = gdImageCreateTrueColor(w, h);
     if (!cell) {
-        d.font_missing = true;
+        d.font_failed = true;
         return;
     }
     // The SVG's proportions: a font of 15/18 of the cell's height, its
@@ -88,13 +141,14 @@ void draw_glyph(Drawing &d, char32_t c, Glyph &glyph)
     std::string text;
     append_utf8(text, c);
     gdFTStringExtra extra{};
-    extra.flags = gdFTEX_RESOLUTION | gdFTEX_DISABLE_KERNING;
+    extra.flags = gdFTEX_RESOLUTION | gdFTEX_DISABLE_KERNING | gdFTEX_FONTPATHNAME;
     extra.hdpi = 72;  // points are then pixels
     extra.vdpi = 72;
     int box[8];
     const int grey = gdTrueColor(foreground_grey, foreground_grey, foreground_grey);
-    if (gdImageStringFTEx(cell, box, grey, font_pattern, static_cast<double>(pixels), 0.0, 0, baseline, text.c_str(), &extra)) {
-        d.font_missing = true;
+    if (gdImageStringFTEx(cell, box, grey, d.font.c_str(), static_cast<double>(pixels), 0.0, 0, baseline, text.c_str(),
+                          &extra)) {
+        d.font_failed = true;
     } else {
         for (int y = 0; y < h; ++y) {
             for (int x = 0; x < w; ++x) {
@@ -112,20 +166,29 @@ const Glyph &glyph_of(Drawing &d, char32_t c)
     auto found = d.glyphs.find(c);
     if (found != d.glyphs.end())
         return found->second;
-    if (d.glyphs.size() >= most_glyphs_kept)
+    if ((d.glyphs.size() + 1) * static_cast<std::size_t>(d.look.cell_width) * d.look.cell_height > most_glyph_bytes)
         d.glyphs.clear();
     Glyph &glyph = d.glyphs[c];
     draw_glyph(d, c, glyph);
     return glyph;
 }
 
+// What libgd holds of an image of a byte a pixel: its rows, each a block of
+// the heap with its pointer, and the image itself.
+std::size_t image_bytes(int width, int height)
+{
+    return (static_cast<std::size_t>(width) + 4 * sizeof(void *)) * static_cast<std::size_t>(height) + sizeof(gdImage);
+}
+
 // A frame image in the GIF's one palette: the greys, then the colour of
 // what does not change.
-gdImagePtr frame_image(int width, int height)
+gdImagePtr frame_image(Drawing &d, int width, int height)
 {
     gdImagePtr image = gdImageCreate(width, height);
-    if (!image)
+    if (!image) {
+        d.output.over = true;
         return nullptr;
+    }
     for (int i = 0; i < grey_levels; ++i) {
         const int grey = (i * foreground_grey + (grey_levels - 1) / 2) / (grey_levels - 1);
         gdImageColorAllocate(image, grey, grey, grey);
@@ -134,18 +197,24 @@ gdImagePtr frame_image(int width, int height)
     return image;
 }
 
-void write_frame(Drawing &d, gdImagePtr image, int left, int top, long long hold)
+// The delay of the frame written last, now that it is known, in its Graphic
+// Control Extension, which libgd writes first for a frame whose delay is not
+// 0: its bytes 4 and 5, low byte first. The rest of a long stand follows it
+// in frames of a pixel that changes nothing.
+void finish_frame(Drawing &d)
 {
-    long long delay = (hold + 5) / 10;
-    gdImageGifAnimAddCtx(image, &d.output.context, 0, left, top, static_cast<int>(std::min(delay, longest_delay)),
-                         gdDisposalNone, nullptr);
-    // The rest of a long stand: a pixel that changes nothing.
+    if (!d.written || d.output.over)
+        return;
+    d.written = false;
+    long long delay = (d.hold + 5) / 10;
+    const long long first = std::min(delay, longest_delay);
+    std::string &out = *d.output.out;
+    out[d.delay_at] = static_cast<char>(first & 0xff);
+    out[d.delay_at + 1] = static_cast<char>(first >> 8);
     while ((delay -= longest_delay) > 0 && !d.output.over) {
-        gdImagePtr still = frame_image(1, 1);
-        if (!still) {
-            d.output.over = true;
+        gdImagePtr still = frame_image(d, 1, 1);
+        if (!still)
             break;
-        }
         gdImageColorTransparent(still, unchanged);
         gdImageSetPixel(still, 0, 0, unchanged);
         gdImageGifAnimAddCtx(still, &d.output.context, 0, 0, 0, static_cast<int>(std::min(delay, longest_delay)),
@@ -154,29 +223,25 @@ void write_frame(Drawing &d, gdImagePtr image, int left, int top, long long hold
     }
 }
 
-void flush_pending(Drawing &d)
+// The frame goes into the output at once, its image let go of; how long
+// it stands is set once the frames after it are seen.
+void write_frame(Drawing &d, gdImagePtr image, int left, int top, long long hold)
 {
-    if (!d.pending)
-        return;
-    write_frame(d, d.pending, d.pending_left, d.pending_top, d.pending_hold);
-    gdImageDestroy(d.pending);
-    d.pending = nullptr;
+    finish_frame(d);
+    const std::size_t at = d.output.out->size();
+    // A delay of 1 until then, which gives the frame its extension.
+    gdImageGifAnimAddCtx(image, &d.output.context, 0, left, top, 1, gdDisposalNone, nullptr);
+    gdImageDestroy(image);
+    d.written = !d.output.over;
+    d.delay_at = at + 4;
+    d.hold = hold;
 }
 
-void hold_as_pending(Drawing &d, gdImagePtr image, int left, int top, long long hold)
-{
-    flush_pending(d);
-    d.pending = image;
-    d.pending_left = left;
-    d.pending_top = top;
-    d.pending_hold = hold;
-}
-
-// The first frame: the whole picture.
+// The first frame: the whole picture, which gives the GIF its size.
 bool draw_first_frame(Drawing &d, const GifFrames &gif, const KeptFrame &frame, std::size_t &at)
 {
     const int w = d.look.cell_width, h = d.look.cell_height;
-    gdImagePtr image = frame_image(d.columns * w, d.lines * h);
+    gdImagePtr image = frame_image(d, d.columns * w, d.lines * h);
     if (!image)
         return false;
     for (std::uint32_t i = 0; i < frame.lines; ++i) {
@@ -195,7 +260,9 @@ bool draw_first_frame(Drawing &d, const GifFrames &gif, const KeptFrame &frame, 
             }
         }
     }
-    hold_as_pending(d, image, 0, 0, frame.hold);
+    // The screen's size and the palette, for every frame.
+    gdImageGifAnimBeginCtx(image, &d.output.context, 1, d.look.once ? -1 : 0);
+    write_frame(d, image, 0, 0, frame.hold);
     return true;
 }
 
@@ -248,10 +315,10 @@ bool draw_later_frame(Drawing &d, const GifFrames &gif, const KeptFrame &frame, 
         }
     }
     if (box.empty()) {
-        d.pending_hold += frame.hold;
+        d.hold += frame.hold;
         return true;
     }
-    gdImagePtr image = frame_image(box.right - box.left + 1, box.bottom - box.top + 1);
+    gdImagePtr image = frame_image(d, box.right - box.left + 1, box.bottom - box.top + 1);
     if (!image)
         return false;
     gdImageColorTransparent(image, unchanged);
@@ -265,7 +332,7 @@ bool draw_later_frame(Drawing &d, const GifFrames &gif, const KeptFrame &frame, 
                                 cell.line * h + static_cast<int>(p) / w - box.top, now[p]);
         }
     }
-    hold_as_pending(d, image, box.left, box.top, frame.hold);
+    write_frame(d, image, box.left, box.top, frame.hold);
     return true;
 }
 
@@ -280,42 +347,47 @@ Written make_gif(const GifFrames &gif, const Picture &picture, const GifLook &lo
                 std::string &out)
 {
     out.clear();
-    Drawing d{look, picture_width(picture), picture_height(picture), {}, {}, false, {}, nullptr, 0, 0, 0};
+    Drawing d{look, picture_width(picture), picture_height(picture), {}, {}, {}, false, {}, false, 0, 0};
     const long long pixels = static_cast<long long>(d.columns) * look.cell_width * d.lines * look.cell_height;
-    if (pixels > max_gif_pixels || gif.frame_count == 0)
+    if (pixels > max_gif_pixels)
+        return Written::too_many_pixels;
+    if (gif.frame_count == 0)
         return Written::too_large;
+    // The images of the frames are drawn one at a time, none larger than
+    // the first, the whole picture; what the heap took for it stays taken
+    // while the GIF grows. It is part of what the GIF may take.
+    const std::size_t image_room = image_bytes(d.columns * look.cell_width, d.lines * look.cell_height);
+    if (image_room > limit)
+        return Written::too_large;
+    d.font = font_file();
+    if (d.font.empty()) {
+        FcFini();
+        return Written::no_font;
+    }
     d.shown.assign(static_cast<std::size_t>(d.columns) * d.lines, U' ');
     // Room for all it may take at the start: it is never moved as it grows.
-    out.reserve(limit);
+    out.reserve(limit - image_room);
     d.output.context.putC = put_byte;
     d.output.context.putBuf = put_bytes;
     d.output.out = &out;
-    d.output.limit = limit;
+    d.output.limit = limit - image_room;
     d.output.over = false;
-    gdFTUseFontConfig(1);
-
-    // The screen's size and the palette, for every frame.
-    gdImagePtr screen = frame_image(d.columns * look.cell_width, d.lines * look.cell_height);
-    if (!screen)
-        return Written::too_large;
-    gdImageGifAnimBeginCtx(screen, &d.output.context, 1, look.once ? -1 : 0);
-    gdImageDestroy(screen);
 
     bool drawn = true;
     std::size_t at = 0;
-    for (std::size_t k = 0; k < gif.frame_count && drawn && !d.output.over && !d.font_missing; ++k) {
+    for (std::size_t k = 0; k < gif.frame_count && drawn && !d.output.over && !d.font_failed; ++k) {
         const KeptFrame frame = read_gif_frame(gif, at);
         drawn = k == 0 ? draw_first_frame(d, gif, frame, at) : draw_later_frame(d, gif, frame, at);
     }
-    flush_pending(d);
+    finish_frame(d);
     gdImageGifAnimEndCtx(&d.output.context);
     // The fonts libgd keeps open, and fontconfig's configuration, which it
     // loads for the first lookup and keeps for the process, go back.
     gdFontCacheShutdown();
     FcFini();
-    if (d.font_missing || !drawn || d.output.over) {
+    if (d.font_failed || !drawn || d.output.over) {
         out.clear();
-        return d.font_missing ? Written::no_font : Written::too_large;
+        return d.font_failed ? Written::no_font : Written::too_large;
     }
     return Written::whole;
 }

@@ -1,12 +1,13 @@
 // An animated GIF of a recording as a terminal shows it: each cell of the
 // picture a character of a monospaced font (DejaVu Sans Mono, found through
-// fontconfig), drawn by FreeType, light grey on black as in the SVG, in a
-// palette of 15 greys. The first frame is the whole picture; each later one
-// holds only the rectangle of pixels that changed against the one before,
-// its unchanged pixels transparent, and is laid over it. Each frame carries
-// how long it stands, in hundredths of a second (GIF's unit) rounded to the
-// nearest; one that would stand longer than GIF can say (655.35 s) goes on
-// in empty frames. The encoding is libgd's.
+// fontconfig, and that face alone), drawn by FreeType at its cell's origin,
+// light grey on black as in the SVG, in a palette of 15 greys. The first
+// frame is the whole picture; each later one holds only the rectangle of
+// pixels that changed against the one before, its unchanged pixels
+// transparent, and is laid over it. Each frame carries how long it stands,
+// in hundredths of a second (GIF's unit) rounded to the nearest; one that
+// would stand longer than GIF can say (655.35 s) goes on in empty frames.
+// The encoding is libgd's, each frame written as soon as it is drawn.
 #pragma once
 
 #include "rds2cast/picture.h"
@@ -30,12 +31,14 @@ constexpr int min_gif_cell_width = 4;
 constexpr int max_gif_cell_width = 32;
 constexpr int min_gif_cell_height = 8;
 constexpr int max_gif_cell_height = 64;
-constexpr long long max_gif_pixels = 2304LL * 2304;
+constexpr int max_gif_side = 2304;
+constexpr long long max_gif_pixels = static_cast<long long>(max_gif_side) * max_gif_side;
 
 // Whether this rds2cast can make a GIF (its build had libgd).
 bool gif_possible();
-// The GIF of the frames, the picture's size, at most limit bytes: it is
-// found to be larger as it grows.
+// The GIF of the frames, the picture's size, at most limit bytes with room
+// for the image of a frame, the whole picture: it is found to be larger as
+// it grows.
 Written make_gif(const GifFrames &frames, const Picture &picture, const GifLook &look, std::size_t limit,
                 std::string &out);
 

@@ -24,8 +24,9 @@ constexpr std::size_t step_room = std::size_t{256} << 10;
 // How a writer's output ended.
 enum class Written {
     whole,
-    too_large,  // it would be larger than the bound
-    no_font,    // a picture's font is not found
+    too_large,        // it would be larger than the bound
+    no_font,          // a picture's font is not found
+    too_many_pixels,  // a picture's cells make it larger than its bound in pixels
 };
 
 class Writer {
