@@ -14,5 +14,6 @@ void open_message_screen(int fd);
 // For a companion command, whose messages follow the user's locale whether
 // or not they go to a terminal: as open_message_screen, and a file or a pipe
 // is given them in the locale's language and encoding too
-// (system/terminal.h: look_at_message_locale).
+// (system/terminal.h: look_at_message_locale), a name's control characters
+// shown as "?" there as on a terminal.
 void open_message_screen_in_locale(int fd);

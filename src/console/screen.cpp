@@ -23,6 +23,7 @@ void attach_screen(int fd)
     attach_output(console.screen.output, fd);
     console.screen.is_terminal = false;
     console.screen.messages_in_utf8 = false;
+    console.screen.names_as_on_terminal = false;
     console.screen.terminal = TerminalOutput();
     console.screen.terminal.sink = put_on_screen;
     console.screen.autowrap_off = false;
@@ -43,6 +44,7 @@ void show_screen_as_terminal(TerminalEncoding encoding)
 {
     console.screen.is_terminal = true;
     console.screen.messages_in_utf8 = encoding != TerminalEncoding::shift_jis;
+    console.screen.names_as_on_terminal = true;
     console.screen.terminal.filter.encoding = encoding;
     console.screen.terminal.view.utf8 = console.screen.messages_in_utf8;
     measure_terminal();
@@ -51,6 +53,12 @@ void show_screen_as_terminal(TerminalEncoding encoding)
 void show_messages_in_utf8(bool utf8)
 {
     console.screen.messages_in_utf8 = utf8;
+}
+
+void show_names_as_on_terminal(TerminalEncoding encoding)
+{
+    console.screen.names_as_on_terminal = true;
+    console.screen.terminal.filter.encoding = encoding;
 }
 
 void take_screen_size_for_test(int columns, int lines)
@@ -189,14 +197,15 @@ static void say(const char *text, std::size_t size)
         show_bytes(text, size);
 }
 
-// A name as given; on a terminal as name_character_as_shown shows it.
-// False, with nothing shown, once the drawing has stopped.
+// A name as given, or as name_character_as_shown shows it (on a terminal,
+// and wherever a companion's messages go). False, with nothing shown, once
+// the drawing has stopped.
 static bool show_name(const char *name)
 {
     if (drawing_stopped())
         return false;
     not_drawn();
-    if (!console.screen.is_terminal) {
+    if (!console.screen.names_as_on_terminal) {
         show_bytes(name, std::strlen(name));
         return true;
     }

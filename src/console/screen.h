@@ -6,7 +6,8 @@
 // terminal is given only what terminal/terminal_filter.h lets through, with
 // the cursor sequences translated; the system's texts are shown in UTF-8
 // unless the terminal's locale is Shift JIS, and control characters of a
-// name as "?" (name_character_as_shown).
+// name as "?" (name_character_as_shown), as they are for a companion
+// wherever its messages go (show_names_as_on_terminal).
 #pragma once
 
 #include "text/message.h"
@@ -25,6 +26,11 @@ void show_screen_as_terminal(TerminalEncoding encoding);
 // For a screen that is no terminal: the system's texts in UTF-8, in the
 // user's language (in_users_language), instead of code page 932.
 void show_messages_in_utf8(bool utf8);
+// For a companion's screen that is no terminal: a name's control characters
+// are shown as "?" all the same, as a terminal of the locale's encoding
+// would read them (name_character_as_shown): what goes to a pipe or a file
+// is often shown on a terminal after all.
+void show_names_as_on_terminal(TerminalEncoding encoding);
 // For a harness: a terminal screen of this size, as if it had told it, and
 // what its view keeps of the picture (terminal/terminal_view.h).
 void take_screen_size_for_test(int columns, int lines);
