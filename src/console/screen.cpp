@@ -218,6 +218,36 @@ static bool show_name(const char *name)
     return true;
 }
 
+// The message's text, its names and numbers put in.
+static bool say_message(Message message, va_list args)
+{
+    // The system's own text in the terminal's encoding; the names and numbers
+    // put into it are shown as given.
+    const char *format = console.screen.messages_in_utf8 ? in_users_language(message.utf8) : message.cp932;
+    const char *literal = format;
+    const char *p = format;
+    while (*p) {
+        if (p[0] != '%' || (p[1] != 's' && p[1] != 'd')) {
+            ++p;
+            continue;
+        }
+        say(literal, static_cast<std::size_t>(p - literal));
+        if (p[1] == 's') {
+            // The rest of the message is not shown once the drawing stopped.
+            if (!show_name(va_arg(args, const char *)))
+                return false;
+        } else {
+            char number[16];
+            int size = std::snprintf(number, sizeof number, "%d", va_arg(args, int));
+            say(number, static_cast<std::size_t>(size));
+        }
+        p += 2;
+        literal = p;
+    }
+    say(literal, static_cast<std::size_t>(p - literal));
+    return true;
+}
+
 bool show_message(Message message, ...)
 {
     set_autowrap(true);
@@ -234,36 +264,46 @@ bool show_message(Message message, ...)
     }
     va_list args;
     va_start(args, message);
-    // The system's own text in the terminal's encoding; the names and numbers
-    // put into it are shown as given.
-    const char *format = console.screen.messages_in_utf8 ? in_users_language(message.utf8) : message.cp932;
-    const char *literal = format;
-    const char *p = format;
-    while (*p) {
-        if (p[0] != '%' || (p[1] != 's' && p[1] != 'd')) {
-            ++p;
-            continue;
-        }
-        say(literal, static_cast<std::size_t>(p - literal));
-        if (p[1] == 's') {
-            // The rest of the message is not shown once the drawing stopped.
-            if (!show_name(va_arg(args, const char *))) {
-                va_end(args);
-                return false;
-            }
-        } else {
-            char number[16];
-            int size = std::snprintf(number, sizeof number, "%d", va_arg(args, int));
-            say(number, static_cast<std::size_t>(size));
-        }
-        p += 2;
-        literal = p;
-    }
-    say(literal, static_cast<std::size_t>(p - literal));
+    const bool shown = say_message(message, args);
     va_end(args);
-    if (console.screen.is_terminal)
+    if (shown && console.screen.is_terminal)
         finish_message_text(console.screen.message_lines, to_terminal, nullptr);
-    return true;
+    return shown;
+}
+
+// Back to the line's start, and the rest of the line erased.
+static constexpr char line_start[] = "\r";
+static constexpr char erase_rest[] = "\x1b[K";
+
+bool show_message_in_place(Message message, ...)
+{
+    if (!console.screen.is_terminal || drawing_stopped())
+        return false;
+    not_drawn();
+    // Measured each time: the line follows the terminal's width as it is
+    // resized.
+    measure_terminal();
+    MessageLines &lines = console.screen.message_lines;
+    lines.width = console.screen.terminal.view.columns;
+    lines.utf8 = console.screen.messages_in_utf8;
+    lines.one_line = true;
+    say(line_start, sizeof line_start - 1);
+    va_list args;
+    va_start(args, message);
+    const bool shown = say_message(message, args);
+    va_end(args);
+    finish_message_text(lines, to_terminal, nullptr);
+    lines.one_line = false;
+    send_to_terminal(console.screen.terminal, erase_rest, sizeof erase_rest - 1);
+    return shown;
+}
+
+void clear_message_in_place()
+{
+    if (!console.screen.is_terminal)
+        return;
+    say(line_start, sizeof line_start - 1);
+    send_to_terminal(console.screen.terminal, erase_rest, sizeof erase_rest - 1);
 }
 
 void flush_screen()

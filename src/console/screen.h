@@ -64,6 +64,14 @@ bool draw_line(const char *lead, std::size_t lead_size, const char *text, std::s
 // shown as given, never re-encoded) and "%d" (a number). Once the drawing
 // has stopped, nothing from the first name on is shown.
 bool show_message(Message message, ...);
+// A message line drawn again in place (a progress line), on a terminal
+// only: from the line's start, cut before the terminal's last column so
+// that it stays one line whatever the width (terminal/message_lines.h,
+// one_line), the rest of the line erased. The terminal's modes are left as
+// they are, so that no way out has anything to put back.
+bool show_message_in_place(Message message, ...);
+// Erases that line, the cursor at its start.
+void clear_message_in_place();
 void flush_screen();
 // Whether a write to the screen failed (a full disk, a closed pipe, a closed
 // descriptor): nothing more reaches it.
