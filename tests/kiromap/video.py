@@ -344,10 +344,6 @@ def wait_until(ready, what, limit=20):
         time.sleep(0.02)
 
 
-def wrap_on(pane):
-    return pane.tmux('display-message', '-p', '#{wrap_flag}').strip() == '1'
-
-
 def check_progress_in_tmux(clip):
     """A pane of 40 and of 80 columns: the line drawn again and again stays
     one line, and nothing of it is left once the map is made. A break
@@ -364,9 +360,9 @@ def check_progress_in_tmux(clip):
                 status = pane.finish()
                 screen = pane.screen()
                 lines = [line for line in screen.split('\n') if progress_text in line]
-                if status != 0 or lines or not wrap_on(pane):
+                if status != 0 or lines or not pane.autowrap_on():
                     fail('the progress line is one line on %d columns' % columns,
-                         'status %d, autowrap %s, the screen:\n%s' % (status, wrap_on(pane), screen))
+                         'status %d, autowrap %s, the screen:\n%s' % (status, pane.autowrap_on(), screen))
             except AssertionError as problem:
                 fail('the progress line on %d columns' % columns, str(problem))
             finally:
@@ -391,14 +387,14 @@ def check_progress_in_tmux(clip):
                     pane.wait_for(lambda s: 'Stopped' in s, 'the stop')
                 if how != 'Ctrl-Z':
                     pane.finish_after_break()
-                if not wrap_on(pane):
+                if not pane.autowrap_on():
                     fail('autowrap is on after %s during the progress line' % how, pane.screen())
                 if how == 'Ctrl-Z':
                     pane.type('fg', enter=True)
                     wait_until(lambda: process_state(run.pid) != 'T', 'the run going on')
                     run.end_input()
                     wait_until(lambda: process_state(run.pid) in ('Z', None), 'the end of the run gone on')
-                    if not wrap_on(pane):
+                    if not pane.autowrap_on():
                         fail('autowrap is on after a stopped progress line goes on', pane.screen())
             except AssertionError as problem:
                 fail('the progress line and %s' % how, str(problem))

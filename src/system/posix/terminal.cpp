@@ -68,8 +68,10 @@ static void note_resize(int)
 static void put_back_at_fault(int signal_number)
 {
     // Only calls that may be made in a signal handler.
-    if (screen_was_terminal)
+    if (screen_was_terminal) {
         (void)!write(STDOUT_FILENO, terminal_show_cursor, terminal_cursor_sequence_length);
+        (void)!write(STDOUT_FILENO, terminal_autowrap_on, sizeof terminal_autowrap_on - 1);
+    }
     if (keyboard_mode_changed)
         tcsetattr(STDIN_FILENO, TCSANOW, &keyboard_mode_before);
     signal(signal_number, SIG_DFL);
