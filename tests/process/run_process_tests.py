@@ -245,6 +245,11 @@ def test_a_break_ends_a_write_to_a_terminal_nobody_reads(binary, work):
     for paused, signal_number in ((False, signal.SIGINT), (False, signal.SIGTERM), (True, signal.SIGINT)):
         what = '%s on a terminal %s' % (signal.Signals(signal_number).name, 'paused' if paused else 'nobody reads')
         master, slave = pseudo_terminal.open_terminal(120, 50)
+        if paused:
+            # Ctrl-S stops the terminal's output, as it does where IXON is on.
+            mode = termios.tcgetattr(slave)
+            mode[0] |= termios.IXON
+            termios.tcsetattr(slave, termios.TCSANOW, mode)
         run = start(binary, work, ['map.txt'], stdin=subprocess.DEVNULL, stdout=slave, stderr=slave)
         os.close(slave)
         reader = None
