@@ -22,6 +22,7 @@ struct ScreenState {
     // messages reach a terminal through a pipe or a file as well.
     bool names_as_on_terminal = false;
     TerminalOutput terminal;
+    bool modes_kept = false;  // no picture is drawn: autowrap is never turned off
     bool autowrap_off = false;
     MessageLines message_lines;
     // While a run can end for it: a write that failed stops the drawing, as

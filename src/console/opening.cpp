@@ -22,6 +22,7 @@ void open_message_screen(int fd)
 {
     const TerminalFound found = look_at_message_terminal(fd);
     attach_screen(fd);
+    keep_terminal_modes();
     if (found.screen)
         show_screen_as_terminal(found.encoding);
 }

@@ -26,6 +26,7 @@ void attach_screen(int fd)
     console.screen.names_as_on_terminal = false;
     console.screen.terminal = TerminalOutput();
     console.screen.terminal.sink = put_on_screen;
+    console.screen.modes_kept = false;
     console.screen.autowrap_off = false;
     console.screen.message_lines = MessageLines();
 }
@@ -53,6 +54,11 @@ void show_screen_as_terminal(TerminalEncoding encoding)
 void show_messages_in_utf8(bool utf8)
 {
     console.screen.messages_in_utf8 = utf8;
+}
+
+void keep_terminal_modes()
+{
+    console.screen.modes_kept = true;
 }
 
 void show_names_as_on_terminal(TerminalEncoding encoding)
@@ -96,7 +102,7 @@ static void show_bytes(const char *text, std::size_t size)
 // which may wrap, and at every way out.
 static void set_autowrap(bool on)
 {
-    if (!console.screen.is_terminal || console.screen.autowrap_off != on)
+    if (!console.screen.is_terminal || console.screen.modes_kept || console.screen.autowrap_off != on)
         return;
     console.screen.autowrap_off = !on;
     const char *sequence = on ? terminal_autowrap_on : terminal_autowrap_off;

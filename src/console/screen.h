@@ -26,6 +26,10 @@ void show_screen_as_terminal(TerminalEncoding encoding);
 // For a screen that is no terminal: the system's texts in UTF-8, in the
 // user's language (in_users_language), instead of code page 932.
 void show_messages_in_utf8(bool utf8);
+// For a screen that shows messages only (a companion's): the terminal's
+// autowrap is left as it is, so that no way out, a signal included, has
+// anything to put back.
+void keep_terminal_modes();
 // For a companion's screen that is no terminal: a name's control characters
 // are shown as "?" all the same, as a terminal of the locale's encoding
 // would read them (name_character_as_shown): what goes to a pipe or a file
