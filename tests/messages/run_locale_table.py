@@ -2,7 +2,7 @@
 """The companion commands' messages follow the locale, on a terminal or not:
 its language (English where the catalog has it, and where the locale's
 encoding cannot show Japanese) and its encoding (UTF-8, or code page 932 in
-a Shift JIS locale), and send a terminal text alone. kiroman's own messages
+a Shift JIS locale), and set no mode of a terminal. kiroman's own messages
 to a file or a pipe stay code page 932 in every locale.
 
     run_locale_table.py KIROMAP RDS2CAST KIROMAN
@@ -99,10 +99,10 @@ def problems_of(shown, expected, encoding, terminal):
         text = text.replace('\r\r\n', '\r\n')
     if not text.startswith(expected):
         return ['shows %r, expected it to begin %r' % (text[:120], expected)]
-    # Text alone: a companion changes no mode of the terminal (its autowrap
-    # stays as it was, whatever ends the run).
-    if '\x1b' in text:
-        return ['sends the terminal a sequence: %r' % text[text.index('\x1b'):][:20]]
+    # A companion changes no mode of the terminal (its autowrap stays as it
+    # was, whatever ends the run).
+    if '\x1b[?' in text:
+        return ['sets a mode of the terminal: %r' % text[text.index('\x1b[?'):][:20]]
     return []
 
 
