@@ -18,6 +18,7 @@ sanitizers cannot see (the libraries are not built with them).
 import os
 import pty
 import runpy
+import shutil
 import signal
 import subprocess
 import sys
@@ -349,6 +350,8 @@ def check_progress_in_tmux(clip):
     one line, and nothing of it is left once the map is made. A break
     (Ctrl-C), a termination and a stop (Ctrl-Z) while it is shown leave the
     pane's autowrap on: the shell's long lines wrap."""
+    if not shutil.which('tmux'):
+        return fail('the progress line in tmux', 'tmux is needed (Debian package tmux)')
     progress_text = '面  0:0'
     for columns in (40, 80):
         with tempfile.TemporaryDirectory(prefix='kiromap-progress-') as work:
