@@ -203,7 +203,8 @@ def check_case(case, locale, locales, destination):
         if expected not in got:
             problems.append('%r is not shown' % expected)
     if problems:
-        return ['%s under %s, to a %s: %s\n    it got %r' % (case['name'], locale, destination, '; '.join(problems), got)]
+        return ['%s under %s, to a %s: %s\n    it got %r'
+                % (case['name'], locale, destination, '; '.join(problems), got)]
     return []
 
 
