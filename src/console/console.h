@@ -17,7 +17,12 @@ struct ScreenState {
     TextOutput output;
     bool is_terminal = false;
     bool messages_in_utf8 = false;
+    // A name's control characters shown as "?" wherever the messages go, as
+    // a terminal of terminal.filter.encoding would read them: a companion's
+    // messages reach a terminal through a pipe or a file as well.
+    bool names_as_on_terminal = false;
     TerminalOutput terminal;
+    bool modes_kept = false;  // no picture is drawn: autowrap is never turned off
     bool autowrap_off = false;
     MessageLines message_lines;
     // While a run can end for it: a write that failed stops the drawing, as

@@ -22,6 +22,7 @@ void open_message_screen(int fd)
 {
     const TerminalFound found = look_at_message_terminal(fd);
     attach_screen(fd);
+    keep_terminal_modes();
     if (found.screen)
         show_screen_as_terminal(found.encoding);
 }
@@ -31,5 +32,7 @@ void open_message_screen_in_locale(int fd)
     open_message_screen(fd);
     if (screen_is_a_terminal())
         return;
-    show_messages_in_utf8(look_at_message_locale() != TerminalEncoding::shift_jis);
+    const TerminalEncoding encoding = look_at_message_locale();
+    show_messages_in_utf8(encoding != TerminalEncoding::shift_jis);
+    show_names_as_on_terminal(encoding);
 }

@@ -23,8 +23,10 @@ void attach_screen(int fd)
     attach_output(console.screen.output, fd);
     console.screen.is_terminal = false;
     console.screen.messages_in_utf8 = false;
+    console.screen.names_as_on_terminal = false;
     console.screen.terminal = TerminalOutput();
     console.screen.terminal.sink = put_on_screen;
+    console.screen.modes_kept = false;
     console.screen.autowrap_off = false;
     console.screen.message_lines = MessageLines();
 }
@@ -43,6 +45,7 @@ void show_screen_as_terminal(TerminalEncoding encoding)
 {
     console.screen.is_terminal = true;
     console.screen.messages_in_utf8 = encoding != TerminalEncoding::shift_jis;
+    console.screen.names_as_on_terminal = true;
     console.screen.terminal.filter.encoding = encoding;
     console.screen.terminal.view.utf8 = console.screen.messages_in_utf8;
     measure_terminal();
@@ -51,6 +54,17 @@ void show_screen_as_terminal(TerminalEncoding encoding)
 void show_messages_in_utf8(bool utf8)
 {
     console.screen.messages_in_utf8 = utf8;
+}
+
+void keep_terminal_modes()
+{
+    console.screen.modes_kept = true;
+}
+
+void show_names_as_on_terminal(TerminalEncoding encoding)
+{
+    console.screen.names_as_on_terminal = true;
+    console.screen.terminal.filter.encoding = encoding;
 }
 
 void take_screen_size_for_test(int columns, int lines)
@@ -88,7 +102,7 @@ static void show_bytes(const char *text, std::size_t size)
 // which may wrap, and at every way out.
 static void set_autowrap(bool on)
 {
-    if (!console.screen.is_terminal || console.screen.autowrap_off != on)
+    if (!console.screen.is_terminal || console.screen.modes_kept || console.screen.autowrap_off != on)
         return;
     console.screen.autowrap_off = !on;
     const char *sequence = on ? terminal_autowrap_on : terminal_autowrap_off;
@@ -189,14 +203,15 @@ static void say(const char *text, std::size_t size)
         show_bytes(text, size);
 }
 
-// A name as given; on a terminal as name_character_as_shown shows it.
-// False, with nothing shown, once the drawing has stopped.
+// A name as given, or as name_character_as_shown shows it (on a terminal,
+// and wherever a companion's messages go). False, with nothing shown, once
+// the drawing has stopped.
 static bool show_name(const char *name)
 {
     if (drawing_stopped())
         return false;
     not_drawn();
-    if (!console.screen.is_terminal) {
+    if (!console.screen.names_as_on_terminal) {
         show_bytes(name, std::strlen(name));
         return true;
     }
@@ -206,6 +221,36 @@ static bool show_name(const char *name)
         p += name_character_as_shown(p, console.screen.terminal.filter.encoding, shown, shown_size);
         say(shown, shown_size);
     }
+    return true;
+}
+
+// The message's text, its names and numbers put in.
+static bool say_message(Message message, va_list args)
+{
+    // The system's own text in the terminal's encoding; the names and numbers
+    // put into it are shown as given.
+    const char *format = console.screen.messages_in_utf8 ? in_users_language(message.utf8) : message.cp932;
+    const char *literal = format;
+    const char *p = format;
+    while (*p) {
+        if (p[0] != '%' || (p[1] != 's' && p[1] != 'd')) {
+            ++p;
+            continue;
+        }
+        say(literal, static_cast<std::size_t>(p - literal));
+        if (p[1] == 's') {
+            // The rest of the message is not shown once the drawing stopped.
+            if (!show_name(va_arg(args, const char *)))
+                return false;
+        } else {
+            char number[16];
+            int size = std::snprintf(number, sizeof number, "%d", va_arg(args, int));
+            say(number, static_cast<std::size_t>(size));
+        }
+        p += 2;
+        literal = p;
+    }
+    say(literal, static_cast<std::size_t>(p - literal));
     return true;
 }
 
@@ -225,36 +270,46 @@ bool show_message(Message message, ...)
     }
     va_list args;
     va_start(args, message);
-    // The system's own text in the terminal's encoding; the names and numbers
-    // put into it are shown as given.
-    const char *format = console.screen.messages_in_utf8 ? in_users_language(message.utf8) : message.cp932;
-    const char *literal = format;
-    const char *p = format;
-    while (*p) {
-        if (p[0] != '%' || (p[1] != 's' && p[1] != 'd')) {
-            ++p;
-            continue;
-        }
-        say(literal, static_cast<std::size_t>(p - literal));
-        if (p[1] == 's') {
-            // The rest of the message is not shown once the drawing stopped.
-            if (!show_name(va_arg(args, const char *))) {
-                va_end(args);
-                return false;
-            }
-        } else {
-            char number[16];
-            int size = std::snprintf(number, sizeof number, "%d", va_arg(args, int));
-            say(number, static_cast<std::size_t>(size));
-        }
-        p += 2;
-        literal = p;
-    }
-    say(literal, static_cast<std::size_t>(p - literal));
+    const bool shown = say_message(message, args);
     va_end(args);
-    if (console.screen.is_terminal)
+    if (shown && console.screen.is_terminal)
         finish_message_text(console.screen.message_lines, to_terminal, nullptr);
-    return true;
+    return shown;
+}
+
+// Back to the line's start, and the rest of the line erased.
+static constexpr char line_start[] = "\r";
+static constexpr char erase_rest[] = "\x1b[K";
+
+bool show_message_in_place(Message message, ...)
+{
+    if (!console.screen.is_terminal || drawing_stopped())
+        return false;
+    not_drawn();
+    // Measured each time: the line follows the terminal's width as it is
+    // resized.
+    measure_terminal();
+    MessageLines &lines = console.screen.message_lines;
+    lines.width = console.screen.terminal.view.columns;
+    lines.utf8 = console.screen.messages_in_utf8;
+    lines.one_line = true;
+    say(line_start, sizeof line_start - 1);
+    va_list args;
+    va_start(args, message);
+    const bool shown = say_message(message, args);
+    va_end(args);
+    finish_message_text(lines, to_terminal, nullptr);
+    lines.one_line = false;
+    send_to_terminal(console.screen.terminal, erase_rest, sizeof erase_rest - 1);
+    return shown;
+}
+
+void clear_message_in_place()
+{
+    if (!console.screen.is_terminal)
+        return;
+    say(line_start, sizeof line_start - 1);
+    send_to_terminal(console.screen.terminal, erase_rest, sizeof erase_rest - 1);
 }
 
 void flush_screen()

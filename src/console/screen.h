@@ -6,7 +6,8 @@
 // terminal is given only what terminal/terminal_filter.h lets through, with
 // the cursor sequences translated; the system's texts are shown in UTF-8
 // unless the terminal's locale is Shift JIS, and control characters of a
-// name as "?" (name_character_as_shown).
+// name as "?" (name_character_as_shown), as they are for a companion
+// wherever its messages go (show_names_as_on_terminal).
 #pragma once
 
 #include "text/message.h"
@@ -25,6 +26,15 @@ void show_screen_as_terminal(TerminalEncoding encoding);
 // For a screen that is no terminal: the system's texts in UTF-8, in the
 // user's language (in_users_language), instead of code page 932.
 void show_messages_in_utf8(bool utf8);
+// For a screen that shows messages only (a companion's): the terminal's
+// autowrap is left as it is, so that no way out, a signal included, has
+// anything to put back.
+void keep_terminal_modes();
+// For a companion's screen that is no terminal: a name's control characters
+// are shown as "?" all the same, as a terminal of the locale's encoding
+// would read them (name_character_as_shown): what goes to a pipe or a file
+// is often shown on a terminal after all.
+void show_names_as_on_terminal(TerminalEncoding encoding);
 // For a harness: a terminal screen of this size, as if it had told it, and
 // what its view keeps of the picture (terminal/terminal_view.h).
 void take_screen_size_for_test(int columns, int lines);
@@ -58,6 +68,14 @@ bool draw_line(const char *lead, std::size_t lead_size, const char *text, std::s
 // shown as given, never re-encoded) and "%d" (a number). Once the drawing
 // has stopped, nothing from the first name on is shown.
 bool show_message(Message message, ...);
+// A message line drawn again in place (a progress line), on a terminal
+// only: from the line's start, cut before the terminal's last column so
+// that it stays one line whatever the width (terminal/message_lines.h,
+// one_line), the rest of the line erased. The terminal's modes are left as
+// they are, so that no way out has anything to put back.
+bool show_message_in_place(Message message, ...);
+// Erases that line, the cursor at its start.
+void clear_message_in_place();
 void flush_screen();
 // Whether a write to the screen failed (a full disk, a closed pipe, a closed
 // descriptor): nothing more reaches it.

@@ -12,10 +12,6 @@ namespace {
 // frame, so that drawing it costs next to nothing.
 constexpr long redraw_every = 100;
 
-// Back to the line's start, and the rest of the line erased.
-constexpr char line_start[] = "\r";
-constexpr char erase_rest[] = "\x1B[K";
-
 }  // namespace
 
 Progress start_progress()
@@ -35,12 +31,10 @@ void show_progress(Progress &progress, int done, int total)
         return;
     progress.last_shown = now;
     const int seconds = static_cast<int>((now - progress.started) / 1000);
-    show_text(line_start, sizeof line_start - 1);
     if (total > 0)
-        show_message(msg_map_video_progress, done, total, seconds / 60, seconds % 60 / 10, seconds % 10);
+        show_message_in_place(msg_map_video_progress, done, total, seconds / 60, seconds % 60 / 10, seconds % 10);
     else
-        show_message(msg_map_video_progress_open, done, seconds / 60, seconds % 60 / 10, seconds % 10);
-    show_text(erase_rest, sizeof erase_rest - 1);
+        show_message_in_place(msg_map_video_progress_open, done, seconds / 60, seconds % 60 / 10, seconds % 10);
     flush_screen();
     progress.drawn = true;
 }
@@ -49,8 +43,7 @@ void clear_progress(Progress &progress)
 {
     if (!progress.drawn)
         return;
-    show_text(line_start, sizeof line_start - 1);
-    show_text(erase_rest, sizeof erase_rest - 1);
+    clear_message_in_place();
     flush_screen();
     progress.drawn = false;
 }

@@ -55,7 +55,8 @@ void restore_terminal();
 bool await_input_or_break(int fd, long wait_limit);
 // A read or a write of a descriptor that may wait (descriptor_may_wait):
 // the wait is one a break (or a stop) ends, so that none is missed while the
-// other process keeps it waiting. They return as read_descriptor and
+// other process keeps it waiting (or a terminal that nobody reads, or one
+// paused, keeps a write waiting). They return as read_descriptor and
 // write_descriptor do; descriptor_interrupted when a break or a stop came
 // first. A write takes at most wait_limit milliseconds to begin (-1: no
 // limit) and fails after that.

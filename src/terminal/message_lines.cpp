@@ -83,10 +83,20 @@ void wrap_line(MessageLines &l, const Out &out)
 
 void take_character(MessageLines &l, const char *c, std::size_t size, const Out &out)
 {
-    if (size == 1 && c[0] == '\n') {
+    if (size == 1 && (c[0] == '\n' || c[0] == '\r')) {
         commit_word(l, out);
-        out("\n", 1);
+        out(c, 1);
         begin_message_line(l);
+        return;
+    }
+    if (l.one_line) {
+        const int columns = columns_at_most(l.utf8, c, size);
+        if (l.column + columns < l.width) {
+            out(c, size);
+            l.column += columns;
+        } else {
+            l.column = l.width;  // nothing narrower slips in after what was dropped
+        }
         return;
     }
     if (size == 1 && c[0] == ' ') {

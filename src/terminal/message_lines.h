@@ -5,7 +5,10 @@
 // a line is cut where it reaches the edge. The lines a line wraps onto begin
 // with the spaces it began with. A character is counted at its widest, two
 // columns for three or four bytes of UTF-8 or two of Shift JIS, so that no
-// line runs past the edge; a line may fill it.
+// line runs past the edge; a line may fill it. A carriage return begins the
+// line again from its first column. A line drawn again in place (one_line)
+// is never wrapped: what would reach its last column is dropped, so that it
+// stays one line whatever the width and the cursor never waits at the edge.
 #pragma once
 
 #include "terminal/terminal_filter.h"
@@ -15,6 +18,7 @@
 struct MessageLines {
     int width = 0;     // the terminal's columns; 0: not known, and the text passes as it is
     bool utf8 = true;  // the characters' bytes: UTF-8, or else Shift JIS
+    bool one_line = false;
     int column = 0;    // the columns written on the line
     int indent = 0;    // the spaces the line began with
     bool words_on_line = false;

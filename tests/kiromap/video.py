@@ -5,7 +5,9 @@ Matroska. Each frame must match the map kiromap makes of the same moment
 exported as a PNG; the cut's options must give the frames expected; a clip
 of variable frame rate, one whose timestamps do not start at 0, every bad
 input with its message, a corrupt picture in the middle skipped, and the
-progress line on a pseudo-terminal (and none in a pipe).
+progress line on a pseudo-terminal (and none in a pipe), and in tmux panes
+of 40 and 80 columns: one line however often it is drawn, the terminal's
+autowrap untouched by a break, a termination or a stop.
 
 With --memcheck, only maps one to a few cells wide, made under valgrind:
 the libraries' vector code writes past rows that narrow, which the
@@ -15,6 +17,9 @@ sanitizers cannot see (the libraries are not built with them).
 """
 import os
 import pty
+import runpy
+import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -22,6 +27,9 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'support'))
 import pseudo_terminal  # noqa: E402
+
+TMUX = runpy.run_path(os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'terminal',
+                                   'run_tmux_tests.py'), run_name='kiromap_video')
 
 KIROMAP = sys.argv[1]
 ENV = {k: v for k, v in os.environ.items() if k not in ('LANG', 'LANGUAGE') and not k.startswith('LC_')}
@@ -261,14 +269,142 @@ def check_progress(disc):
         seen = pseudo_terminal.read_to_end(main, time.monotonic() + 60)
         proc.wait(timeout=60)
         os.close(main)
-    # The console turns autowrap off and on around a line; what matters is
-    # the text and the line's erasing.
-    shown = seen.replace(b'\x1b[?7l', b'').replace(b'\x1b[?7h', b'')
-    if b'20 / 20 \xe9\x9d\xa2' not in shown or not shown.endswith(b'\r\x1b[K'):
+    # The line changes no mode of the terminal (autowrap stays on): no way
+    # out has anything to put back.
+    if b'20 / 20 \xe9\x9d\xa2' not in seen or not seen.endswith(b'\r\x1b[K') or b'\x1b[?' in seen:
         fail('the progress line on a terminal', seen[-80:])
     run = kiromap('--width', '20', disc)
     if run.stderr:
         fail('no progress line in a pipe', run.stderr[:80])
+
+
+class FedRun:
+    """kiromap in a tmux pane, reading a clip from a FIFO that the test
+    writes piece by piece: the progress line is drawn as the pieces come."""
+    PIECES = 20
+
+    def __init__(self, pane, clip):
+        self.pane = pane
+        with open(clip, 'rb') as f:
+            data = f.read()
+        step = -(-len(data) // self.PIECES)
+        self.pieces = [data[at:at + step] for at in range(0, len(data), step)]
+        fifo = os.path.join(pane.work, 'clip.fifo')
+        os.mkfifo(fifo)
+        pane.start("%s --width 20 - < clip.fifo > map.txt" % os.path.abspath(KIROMAP))
+        # The shell opens the FIFO for kiromap; until then no writer can.
+        deadline = time.monotonic() + 10
+        while True:
+            try:
+                self.writer = os.open(fifo, os.O_WRONLY | os.O_NONBLOCK)
+                break
+            except OSError:
+                if time.monotonic() > deadline:
+                    raise AssertionError('the shell does not open the FIFO for kiromap')
+                time.sleep(0.02)
+        os.set_blocking(self.writer, True)
+        self.pid = pane.run_pid()
+        self.last_piece = 0.0
+
+    def feed(self):
+        """The next piece, once kiromap has taken the last and waits in a
+        read for more. The line is drawn at most every tenth of a second, so
+        the pieces come no faster: each is drawn."""
+        self.pane.wait_until_run_waits(KIROMAP, 'kiromap waiting for the next piece')
+        wait = self.last_piece + 0.15 - time.monotonic()
+        if wait > 0:
+            time.sleep(wait)
+        os.write(self.writer, self.pieces.pop(0))
+        self.last_piece = time.monotonic()
+
+    def end_input(self):
+        while self.pieces:
+            self.feed()
+        os.close(self.writer)
+
+    def close(self):
+        try:
+            os.close(self.writer)
+        except OSError:
+            pass
+
+
+def process_state(pid):
+    try:
+        with open('/proc/%d/stat' % pid) as f:
+            return f.read().rsplit(')', 1)[1].split()[0]
+    except OSError:
+        return None
+
+
+def wait_until(ready, what, limit=20):
+    deadline = time.monotonic() + limit
+    while not ready():
+        if time.monotonic() > deadline:
+            raise AssertionError('waited for ' + what)
+        time.sleep(0.02)
+
+
+def check_progress_in_tmux(clip):
+    """A pane of 40 and of 80 columns: the line drawn again and again stays
+    one line, and nothing of it is left once the map is made. A break
+    (Ctrl-C), a termination and a stop (Ctrl-Z) while it is shown leave the
+    pane's autowrap on: the shell's long lines wrap."""
+    if not shutil.which('tmux'):
+        return fail('the progress line in tmux', 'tmux is needed (Debian package tmux)')
+    progress_text = '面  0:0'
+    for columns in (40, 80):
+        with tempfile.TemporaryDirectory(prefix='kiromap-progress-') as work:
+            pane = TMUX['Pane'](work, columns, 12)
+            run = None
+            try:
+                run = FedRun(pane, clip)
+                run.end_input()
+                status = pane.finish()
+                screen = pane.screen()
+                lines = [line for line in screen.split('\n') if progress_text in line]
+                if status != 0 or lines or not pane.autowrap_on():
+                    fail('the progress line is one line on %d columns' % columns,
+                         'status %d, autowrap %s, the screen:\n%s' % (status, pane.autowrap_on(), screen))
+            except AssertionError as problem:
+                fail('the progress line on %d columns' % columns, str(problem))
+            finally:
+                if run:
+                    run.close()
+                pane.close()
+    for how in ('Ctrl-C', 'SIGTERM', 'Ctrl-Z'):
+        with tempfile.TemporaryDirectory(prefix='kiromap-progress-') as work:
+            pane = TMUX['Pane'](work, 40, 12)
+            run = None
+            try:
+                run = FedRun(pane, clip)
+                while progress_text not in pane.screen() and run.pieces:
+                    run.feed()
+                pane.wait_until_run_waits(KIROMAP, 'kiromap waiting with its progress line shown')
+                if how == 'Ctrl-C':
+                    pane.key('C-c')
+                elif how == 'SIGTERM':
+                    os.kill(run.pid, signal.SIGTERM)
+                else:
+                    pane.key('C-z')
+                    pane.wait_for(lambda s: 'Stopped' in s, 'the stop')
+                if how != 'Ctrl-Z':
+                    pane.finish_after_break()
+                if not pane.autowrap_on():
+                    fail('autowrap is on after %s during the progress line' % how, pane.screen())
+                if how == 'Ctrl-Z':
+                    pane.type('fg', enter=True)
+                    wait_until(lambda: process_state(run.pid) != 'T', 'the run going on')
+                    run.end_input()
+                    wait_until(lambda: process_state(run.pid) in ('Z', None), 'the end of the run gone on')
+                    if not pane.autowrap_on():
+                        fail('autowrap is on after a stopped progress line goes on', pane.screen())
+            except AssertionError as problem:
+                fail('the progress line and %s' % how, str(problem))
+            finally:
+                if run:
+                    run.close()
+                pane.close()
 
 
 def check_narrow_maps(folder):
@@ -307,6 +443,8 @@ def main():
         check_corrupt_picture(folder)
         check_pictures_too_large(folder)
         check_progress(clips[0])
+        check_progress_in_tmux(make_clip(folder, 'long', 'testsrc=size=160x90:rate=30:duration=10', 'ts',
+                                         ['-c:v', 'libx264', '-pix_fmt', 'yuv420p']))
     print(f'{0 if failures else 1} passed, {len(failures)} failed')
     return 1 if failures else 0
 

@@ -2,8 +2,8 @@
 """The companion commands' messages follow the locale, on a terminal or not:
 its language (English where the catalog has it, and where the locale's
 encoding cannot show Japanese) and its encoding (UTF-8, or code page 932 in
-a Shift JIS locale). kiroman's own messages to a file or a pipe stay code
-page 932 in every locale.
+a Shift JIS locale), and set no mode of a terminal. kiroman's own messages
+to a file or a pipe stay code page 932 in every locale.
 
     run_locale_table.py KIROMAP RDS2CAST KIROMAN
 
@@ -46,6 +46,8 @@ COMMANDS = [
     ('rds2cast', ['--help'], {'ja': '\nRDS2CAST Ver.1.00 : ＲＤＳファイルを asciicast，動く SVG，GIF，HTML に変換\n',
                               'en': '\nRDS2CAST Ver.1.00 : makes an RDS recording into an asciicast, an animated SVG, '
                                     'a GIF or an HTML page\n'}),
+    ('kiromap', ['--version'], {'ja': 'kiromap 1.00\n', 'en': 'kiromap 1.00\n'}),
+    ('rds2cast', ['--version'], {'ja': 'rds2cast 1.00\n', 'en': 'rds2cast 1.00\n'}),
 ]
 
 
@@ -97,6 +99,10 @@ def problems_of(shown, expected, encoding, terminal):
         text = text.replace('\r\r\n', '\r\n')
     if not text.startswith(expected):
         return ['shows %r, expected it to begin %r' % (text[:120], expected)]
+    # A companion changes no mode of the terminal (its autowrap stays as it
+    # was, whatever ends the run).
+    if '\x1b[?' in text:
+        return ['sets a mode of the terminal: %r' % text[text.index('\x1b[?'):][:20]]
     return []
 
 

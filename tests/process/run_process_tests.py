@@ -7,6 +7,7 @@ time limit, so that a run that hangs fails instead of holding CI.
 """
 import fcntl
 import os
+import platform
 import resource
 import select
 import signal
@@ -16,10 +17,12 @@ import subprocess
 import sys
 import tempfile
 import termios
+import threading
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'support'))
 import nobody  # noqa: E402
+import pseudo_terminal  # noqa: E402
 
 EXAMPLE = (b'000000000000000000000000\n000000001111111100000000\n'
            b'000000001122221100000000\n000000000000000000000000\n')
@@ -218,6 +221,58 @@ def test_a_break_in_a_waiting_write_leaves_the_screen_whole_so_far(binary, work)
     check(bytes(got) == expected[:len(got)],
           'the reader gets the screen as far as it went: %d bytes, the first wrong at %d' %
           (len(got), next((i for i in range(len(got)) if got[i] != expected[i]), -1)))
+
+
+# The calls a write to the screen waits in, as /proc/PID/syscall numbers
+# them: the write itself, or ppoll on a descriptor (the pause between frames
+# polls none). Elsewhere a run that sleeps at all is taken as waiting.
+WRITE_WAITS = {'x86_64': ('1', '271'), 'aarch64': ('64', '73')}.get(platform.machine())
+
+
+def waits_to_write(pid):
+    with open('/proc/%d/syscall' % pid) as f:
+        call = f.read().split()
+    if process_state(pid) != 'S' or len(call) < 2:
+        return False
+    if WRITE_WAITS is None:
+        return True
+    write, ppoll = WRITE_WAITS
+    return call[0] == write or (call[0] == ppoll and int(call[1], 16) != 0)
+
+
+def test_a_break_ends_a_write_to_a_terminal_nobody_reads(binary, work):
+    # Thirty rows of a hundred digits, every row changing each frame: the
+    # terminal's buffer is full within a few frames.
+    frames = [b''.join(b'%d' % (f % 10) * 100 + b'\n' for _ in range(30)) for f in range(200)]
+    write_file(work, 'map.txt', b'\n'.join(frames))
+    # Nobody reads the terminal; or it is read, but paused (XOFF, Ctrl-S).
+    for paused, signal_number in ((False, signal.SIGINT), (False, signal.SIGTERM), (True, signal.SIGINT)):
+        what = '%s on a terminal %s' % (signal.Signals(signal_number).name, 'paused' if paused else 'nobody reads')
+        master, slave = pseudo_terminal.open_terminal(120, 50)
+        if paused:
+            # Ctrl-S stops the terminal's output, as it does where IXON is on.
+            mode = termios.tcgetattr(slave)
+            mode[0] |= termios.IXON
+            termios.tcsetattr(slave, termios.TCSANOW, mode)
+        run = start(binary, work, ['map.txt'], stdin=subprocess.DEVNULL, stdout=slave, stderr=slave)
+        os.close(slave)
+        reader = None
+        try:
+            if paused:
+                os.write(master, b'\x13')
+                reader = threading.Thread(target=pseudo_terminal.read_to_end,
+                                          args=(master, time.monotonic() + 3 * LIMIT), daemon=True)
+                reader.start()
+            wait_until(lambda: waits_to_write(run.pid), '%s: the run waiting for the terminal' % what)
+            run.send_signal(signal_number)
+            ended_by(run, signal_number, what)
+        finally:
+            if run.poll() is None:
+                run.kill()
+                run.wait()
+            if reader:
+                reader.join()
+            os.close(master)
 
 
 def test_a_break_ends_a_recording_that_waits_for_a_reader(binary, work):
@@ -562,6 +617,7 @@ TESTS = [test_a_signal_ignored_by_the_parent_stays_ignored,
          test_a_stop_while_the_source_waits_goes_on_where_it_was,
          test_a_break_ends_a_write_that_waits_for_a_reader,
          test_a_break_in_a_waiting_write_leaves_the_screen_whole_so_far,
+         test_a_break_ends_a_write_to_a_terminal_nobody_reads,
          test_a_break_ends_a_recording_that_waits_for_a_reader,
          test_only_a_file_takes_a_recording,
          test_a_name_turned_to_the_source_while_asked_about_is_refused,

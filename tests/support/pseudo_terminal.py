@@ -1,7 +1,17 @@
 """Reading what a run shows on a pseudo-terminal."""
+import fcntl
 import os
 import select
+import struct
+import termios
 import time
+
+
+def open_terminal(columns, lines):
+    """A pseudo-terminal of the size: (master, slave)."""
+    master, slave = os.openpty()
+    fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack('HHHH', lines, columns, 0, 0))
+    return master, slave
 
 
 def read_to_end(master, deadline):

@@ -2,7 +2,9 @@
 """The C1 table: bytes that a terminal may take as C1 controls, in a
 recording played back, in a source name, in a recording name and in the
 names kiromap and rds2cast are given, each run on a pseudo-terminal under a
-locale of each kind:
+locale of each kind; the companions' also with their messages to a pipe and
+to a file, which a terminal shows as often (`kiromap "$n" 2>&1 | cat`), and
+with names that hold C0 controls too (ESC sequences, BEL, DEL):
 
   C           eight bits: every byte 0x80..0x9F is a control
   C.UTF-8     a control is 0xC2 and 0x80..0x9F; a byte alone shows as U+FFFD
@@ -13,7 +15,9 @@ The pseudo-terminal is read byte for byte, so it sees everything the run
 sends, where a terminal emulator would act on the bytes. What the run sends
 must hold no byte that the locale's terminal would take as a C1 control, and
 must show what each case expects (the names' controls as "?", the picture
-around the dropped bytes, the messages in the locale's language).
+around the dropped bytes, the messages in the locale's language). What a
+companion writes to a pipe or a file holds no control character but its
+line ends either.
 
     run_c1_table.py KIROMAN RDS2CAST [KIROMAP]
 """
@@ -49,6 +53,10 @@ STEM_SHOWN = {
     # and so is nothing after 0x9B.
     SHIFT_JIS: b'x?2;T\x9c\xc2?6n',
 }
+# A title (OSC 2 ended by BEL), a query (CSI 6n) and a DEL: the same "?"
+# for each control under every locale.
+C0_STEM = b'y\x1b]2;T\x07\x1b[6n\x7fz'
+C0_STEM_SHOWN = b'y?]2;T??[6n?z'
 
 
 def japanese(text, locale):
@@ -96,13 +104,17 @@ def kiroman_cases(kiroman):
     ]
 
 
+# Where a companion's messages go: a terminal, a pipe, a file.
+DESTINATIONS = ('terminal', 'pipe', 'file')
+
+
 def companion_cases(rds2cast, kiromap):
-    cases = [dict(name='a name given to rds2cast', argv=[rds2cast, STEM + b'.rds'], status=1, screen='stderr',
-                  shown=lambda locale: [not_found(locale, STEM_SHOWN[locale] + b'.rds')])]
-    if kiromap:
-        cases.append(dict(name='a name given to kiromap', argv=[kiromap, STEM + b'.png'], status=1, screen='stderr',
-                          shown=lambda locale: [not_found(locale, STEM_SHOWN[locale] + b'.png')]))
-    return cases
+    commands = [('rds2cast', rds2cast, b'.rds')] + ([('kiromap', kiromap, b'.png')] if kiromap else [])
+    stems = [(STEM, lambda locale: STEM_SHOWN[locale]), (C0_STEM, lambda locale: C0_STEM_SHOWN)]
+    return [dict(name='a name given to %s' % command, argv=[binary, stem + extension], status=1, screen='stderr',
+                 destinations=DESTINATIONS,
+                 shown=lambda locale, shown=shown, extension=extension: [not_found(locale, shown(locale) + extension)])
+            for command, binary, extension in commands for stem, shown in stems]
 
 
 def controls(out, locale):
@@ -152,7 +164,21 @@ def run_on_terminal(case, work, env):
     return status, got
 
 
-def check_case(case, locale, locales):
+def run_redirected(case, work, env, destination):
+    """The case's run with standard error to a pipe or to a file."""
+    with tempfile.TemporaryFile() as err:
+        run = subprocess.run(case['argv'], cwd=work, env=env, input=case.get('keys', b''), stdout=subprocess.DEVNULL,
+                             stderr=subprocess.PIPE if destination == 'pipe' else err, timeout=LIMIT)
+        err.seek(0)
+        return run.returncode, run.stderr if destination == 'pipe' else err.read()
+
+
+def c0_controls(out):
+    """Where the bytes hold a C0 control or DEL other than a line end's."""
+    return [i for i, b in enumerate(out) if (b < 0x20 and b not in b'\r\n') or b == 0x7F]
+
+
+def check_case(case, locale, locales, destination):
     with tempfile.TemporaryDirectory(prefix='kiroman-c1-') as work:
         for name, data in case.get('files', {}).items():
             with open(os.path.join(work.encode(), name), 'wb') as f:
@@ -162,17 +188,23 @@ def check_case(case, locale, locales):
         env['LANG'] = locale
         if locale == SHIFT_JIS:
             env['LOCPATH'] = locales
-        status, got = run_on_terminal(case, work, env)
+        if destination == 'terminal':
+            status, got = run_on_terminal(case, work, env)
+        else:
+            status, got = run_redirected(case, work, env, destination)
     problems = []
     if status != case['status']:
         problems.append('status %s, not %d' % (status, case['status']))
     for where in controls(got, locale):
         problems.append('a C1 control at byte %d: %r' % (where, got[max(0, where - 12):where + 12]))
+    for where in c0_controls(got) if destination != 'terminal' else []:
+        problems.append('a C0 control at byte %d: %r' % (where, got[max(0, where - 12):where + 12]))
     for expected in case['shown'](locale):
         if expected not in got:
             problems.append('%r is not shown' % expected)
     if problems:
-        return ['%s under %s: %s\n    the terminal got %r' % (case['name'], locale, '; '.join(problems), got)]
+        return ['%s under %s, to a %s: %s\n    it got %r'
+                % (case['name'], locale, destination, '; '.join(problems), got)]
     return []
 
 
@@ -194,15 +226,17 @@ def main():
     try:
         make_shift_jis_locale(locales)
         problems = []
-        cases = kiroman_cases(kiroman) + companion_cases(rds2cast, kiromap)
-        for case in cases:
+        runs = 0
+        for case in kiroman_cases(kiroman) + companion_cases(rds2cast, kiromap):
             for locale in LOCALES:
-                problems += check_case(case, locale, locales)
+                for destination in case.get('destinations', ('terminal',)):
+                    problems += check_case(case, locale, locales, destination)
+                    runs += 1
     finally:
         shutil.rmtree(locales)
     for problem in problems:
         print('FAIL ' + problem)
-    print('%d runs, %d failed' % (len(cases) * len(LOCALES), len(problems)))
+    print('%d runs, %d failed' % (runs, len(problems)))
     sys.exit(1 if problems else 0)
 
 

@@ -52,6 +52,9 @@ class Pane:
     def cursor_visible(self):
         return self.tmux('display-message', '-p', '#{cursor_flag}').strip() == '1'
 
+    def autowrap_on(self):
+        return self.tmux('display-message', '-p', '#{wrap_flag}').strip() == '1'
+
     def type(self, text, enter=False):
         self.tmux('send-keys', '-l', text)
         if enter:
@@ -274,6 +277,7 @@ def test_the_terminal_is_put_back_however_the_run_ends(pane, binary):
         with open(os.path.join(pane.work, 'status')) as f:
             check(int(f.read()) == status, '%s ends with status %d' % (command, status))
         check(pane.cursor_visible(), 'the cursor is visible after %s' % command)
+        check(pane.autowrap_on(), 'autowrap is on after %s' % command)
         with open(os.path.join(pane.work, 'stty.inside')) as f:
             check(f.read().strip() == before, 'the terminal mode is back after %s' % command)
 
@@ -317,6 +321,7 @@ def test_a_stop_hands_the_terminal_back_until_the_run_goes_on(pane, binary):
     pane.key('C-z')
     pane.wait_for(lambda s: 'Stopped' in s, 'the stop')
     check(pane.cursor_visible(), 'the cursor is visible while the run is stopped')
+    check(pane.autowrap_on(), 'autowrap is on while the run is stopped')
     check(pane.terminal_mode() == before, 'the shell has its terminal mode while the run is stopped')
     pane.type('fg', enter=True)
     time.sleep(0.3)
@@ -401,6 +406,7 @@ def test_another_signal_puts_the_terminal_back_too(pane, binary):
         with open(os.path.join(pane.work, 'status')) as f:
             check(int(f.read()) == 128 + signal_number, 'the run ends by %s' % name)
         check(pane.cursor_visible(), 'the cursor is visible after %s' % name)
+        check(pane.autowrap_on(), 'autowrap is on after %s' % name)
         with open(os.path.join(pane.work, 'stty.inside')) as f:
             check(f.read().strip() == before, 'the terminal mode is back after %s' % name)
 

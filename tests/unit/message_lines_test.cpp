@@ -15,11 +15,13 @@ void collect(void *context, const char *bytes, std::size_t size)
 
 // The text in pieces of the size (0: whole), as a terminal of the width is
 // shown it.
-std::string in_lines(const std::string &text, int width, bool utf8 = true, std::size_t piece = 0)
+std::string in_lines(const std::string &text, int width, bool utf8 = true, std::size_t piece = 0,
+                     bool one_line = false)
 {
     MessageLines lines;
     lines.width = width;
     lines.utf8 = utf8;
+    lines.one_line = one_line;
     std::string out;
     const std::size_t step = piece == 0 ? text.size() : piece;
     for (std::size_t at = 0; at < text.size(); at += step)
@@ -78,6 +80,37 @@ TEST(MessageLines, PiecesCutAnywhereGiveTheSameLines)
         EXPECT_EQ(in_lines(japanese_cp932.text, 40, false, piece), in_lines(japanese_cp932.text, 40, false))
             << "in pieces of " << piece;
     }
+}
+
+// A progress line: drawn again and again from its start, it never becomes
+// two lines, whatever the width.
+TEST(MessageLines, ALineDrawnAgainFromItsStartStaysOneLine)
+{
+    std::string drawn;
+    for (int i = 0; i < 12; ++i)
+        drawn += "\r" + std::to_string(i) + " / 12 面  0:00";
+    for (int width : {40, 80})
+        EXPECT_EQ(in_lines(drawn, width).find('\n'), std::string::npos) << "in " << width << " columns";
+    for (int width : {1, 12, 40})
+        EXPECT_EQ(in_lines(drawn, width, true, 0, true).find('\n'), std::string::npos) << "in " << width << " columns";
+    // Held to one line: cut before the last column, where the cursor would
+    // wait to wrap; nothing narrower after a character dropped.
+    const struct {
+        int width;
+        std::string text, line;
+    } cases[] = {
+        {20, "\r12 / 300 面  0:01", "\r12 / 300 面  0:01"},
+        {12, "\r12 / 300 面  0:01", "\r12 / 300 面"},
+        {11, "\r12 / 300 面  0:01", "\r12 / 300 "},
+        {9, "\r12 / 300 面  0:01", "\r12 / 300"},
+        {3, "\r面12", "\r面"},
+        {2, "\r面12", "\r"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(in_lines(c.text, c.width, true, 0, true), c.line) << "in " << c.width << " columns";
+    constexpr auto progress_cp932 = to_cp932("\r12 / 300 面  0:01");
+    constexpr auto cut_cp932 = to_cp932("\r12 / 300 面 ");
+    EXPECT_EQ(in_lines(progress_cp932.text, 13, false, 0, true), cut_cp932.text);
 }
 
 }  // namespace

@@ -10,9 +10,11 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <langinfo.h>
 #include <libintl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -66,8 +68,10 @@ static void note_resize(int)
 static void put_back_at_fault(int signal_number)
 {
     // Only calls that may be made in a signal handler.
-    if (screen_was_terminal)
+    if (screen_was_terminal) {
         (void)!write(STDOUT_FILENO, terminal_show_cursor, terminal_cursor_sequence_length);
+        (void)!write(STDOUT_FILENO, terminal_autowrap_on, sizeof terminal_autowrap_on - 1);
+    }
     if (keyboard_mode_changed)
         tcsetattr(STDIN_FILENO, TCSANOW, &keyboard_mode_before);
     remove_beside();
@@ -317,21 +321,108 @@ long read_or_break(int fd, void *buffer, std::size_t size)
     return n;
 }
 
+// A write to a terminal waits in the system until the terminal has taken
+// the whole piece, and a break held back cannot end that wait: a terminal
+// that nobody reads, or one paused (XOFF), would keep the run for ever.
+// So a terminal is written through a description of its own that never
+// waits (O_NONBLOCK; the description the shell shares stays as it is), and
+// the only wait is the poll, where a break ends it. One for the screen and
+// one for the error stream, where they are not the same terminal.
+namespace {
+struct TerminalTwin {
+    dev_t device;
+    ino_t inode;
+    int fd;  // -1: not opened yet; no_twin: the terminal cannot be opened again
+};
+constexpr int no_twin = -2;
+TerminalTwin terminal_twins[2] = {{0, 0, -1}, {0, 0, -1}};
+}  // namespace
+
+static int open_twin(int fd)
+{
+#ifdef TIOCGPTN
+    // A pseudo-terminal's master opened again would be a new terminal.
+    unsigned int number = 0;
+    if (ioctl(fd, TIOCGPTN, &number) == 0)
+        return no_twin;
+#endif
+    char path[32];
+    std::snprintf(path, sizeof path, "/proc/self/fd/%d", fd);
+    const int flags = O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC;
+    int twin = open(path, flags);
+    char name[PATH_MAX];
+    if (twin < 0 && ttyname_r(fd, name, sizeof name) == 0)
+        twin = open(name, flags);
+    return twin < 0 ? no_twin : twin;
+}
+
+// The terminal's own description that never waits, or no_twin (no
+// terminal, or one that cannot be opened again).
+static int never_waiting_twin(int fd)
+{
+    struct stat info;
+    if (fstat(fd, &info) != 0 || !S_ISCHR(info.st_mode))
+        return no_twin;
+    for (const TerminalTwin &twin : terminal_twins) {
+        if (twin.fd != -1 && twin.device == info.st_dev && twin.inode == info.st_ino)
+            return twin.fd;
+    }
+    for (TerminalTwin &twin : terminal_twins) {
+        if (twin.fd == -1) {
+            twin = {info.st_dev, info.st_ino, isatty(fd) ? open_twin(fd) : no_twin};
+            return twin.fd;
+        }
+    }
+    return no_twin;
+}
+
+// A terminal that has room, but not for the next character as it writes it
+// (a line feed that becomes CR LF), takes the piece again after this long.
+constexpr long terminal_full_pause = 10;
+
 long write_or_break(int fd, const void *bytes, std::size_t size, long wait_limit)
 {
-    sigset_t before;
-    struct pollfd output = {fd, POLLOUT, 0};
-    struct timespec limit = {wait_limit / 1000, (wait_limit % 1000) * 1000000L};
-    long n = descriptor_interrupted;
-    if (await(&output, 1, wait_limit < 0 ? nullptr : &limit, before)) {
-        // No more than a pipe takes at once once it is writable, so that the
-        // write itself never waits.
-        n = write_descriptor(fd, bytes, size < PIPE_BUF ? size : PIPE_BUF);
-    } else if (wait_limit >= 0 && pending_break == 0) {
-        n = -1;  // it would not take the bytes in time
+    const int twin = never_waiting_twin(fd);
+    // No more than a pipe takes at once once it is writable, so that the
+    // write itself never waits.
+    const std::size_t piece = size < PIPE_BUF ? size : PIPE_BUF;
+    const long started = milliseconds_now();
+    for (;;) {
+        long left = wait_limit;
+        if (wait_limit >= 0) {
+            left = wait_limit - (milliseconds_now() - started);
+            left = left < 0 ? 0 : left;
+        }
+        sigset_t before;
+        struct pollfd output = {fd, POLLOUT, 0};
+        struct timespec limit = {left / 1000, (left % 1000) * 1000000L};
+        long n = descriptor_interrupted;
+        bool no_room = false;
+        if (await(&output, 1, left < 0 ? nullptr : &limit, before)) {
+            if (twin >= 0) {
+                // The breaks are held back: the write neither waits nor is
+                // interrupted.
+                const ssize_t written = write(twin, bytes, piece);
+                no_room = written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
+                n = written > 0 ? static_cast<long>(written) : -1;
+            } else {
+                // Without a description of its own, the write waits where a
+                // break still ends it (not one that comes just before it).
+                sigprocmask(SIG_SETMASK, &before, nullptr);
+                n = write_descriptor(fd, bytes, piece);
+            }
+        } else if (wait_limit >= 0 && pending_break == 0) {
+            n = -1;  // it would not take the bytes in time
+        }
+        sigprocmask(SIG_SETMASK, &before, nullptr);
+        if (!no_room)
+            return n;
+        if (wait_limit >= 0 && milliseconds_now() - started >= wait_limit)
+            return -1;
+        await_time_or_break(terminal_full_pause);
+        if (pending_break != 0)
+            return descriptor_interrupted;
     }
-    sigprocmask(SIG_SETMASK, &before, nullptr);
-    return n;
 }
 
 bool is_keyboard_terminal(int fd)
