@@ -152,11 +152,13 @@ struct Decoding {
     std::atomic<long long> pixels{0};
     // A picture refused its buffer: larger than any read, or too large for
     // the decoder's threads to hold one each.
+    // Its size, both sides in one, as the threads may each refuse one.
     std::atomic<bool> too_large{false};
     std::atomic<bool> needs_fewer_threads{false};
-    std::atomic<int> width{0};
-    std::atomic<int> height{0};
+    std::atomic<std::uint64_t> size{0};
     bool refused() const { return too_large || needs_fewer_threads; }
+    int width() const { return static_cast<int>(size >> 32); }
+    int height() const { return static_cast<int>(size & 0xffffffffU); }
 };
 
 // The decoder's threads were chosen for the picture size met first; a clip
@@ -170,8 +172,7 @@ int get_picture_buffer(AVCodecContext *decoder, AVFrame *frame, int flags)
     const int height = frame->height;
     const bool too_large = width > largest_video_side || height > largest_video_side;
     if (too_large || decoder_threads(width, height) < d.threads) {
-        d.width = width;
-        d.height = height;
+        d.size = (static_cast<std::uint64_t>(width) << 32) | static_cast<std::uint32_t>(height);
         (too_large ? d.too_large : d.needs_fewer_threads) = true;
         return AVERROR(ENOMEM);
     }
@@ -197,6 +198,7 @@ struct Clip {
     AVFrame *held = nullptr;  // the picture shown until the next one's time
     AVFrame *grey = nullptr;  // the held picture scaled, in the library's own padded rows
     std::deque<AVPacket *> sent;    // the last packets sent, for a decoder opened again
+    std::size_t sent_bytes = 0;
     std::deque<AVPacket *> resend;  // those to send again to it
     ~Clip()
     {
@@ -225,6 +227,7 @@ struct Moments {
 };
 
 struct Reading {
+    Decoding decoding;  // before the clip, whose decoder's threads tell it
     Clip clip;
     Feed feed;
     VideoRead read;
@@ -245,7 +248,6 @@ struct Reading {
     int frames_decoded = 0;
     long long first_time = 0;  // the first picture's, once decoded
     const AVCodec *codec = nullptr;
-    Decoding decoding;
     bool packet_waiting = false;  // the packet found by the seek, not sent yet
     // A decoder opened again decodes some pictures taken already: those up
     // to this time are not taken twice.
@@ -580,8 +582,11 @@ void seek_to_start(Reading &r)
         if (__builtin_add_overflow(r.first_pts,
                                    av_rescale_q(r.moments.start - back, microsecond_base, r.time_base), &target))
             return;  // a start that the stream's own times cannot hold: decoded from the first picture
-        if (avformat_seek_file(r.clip.format, r.stream, INT64_MIN, target, target, 0) < 0)
-            return;
+        if (avformat_seek_file(r.clip.format, r.stream, INT64_MIN, target, target, 0) < 0) {
+            if (back == 0)
+                return;  // nothing read yet: from the first picture
+            break;
+        }
         avcodec_flush_buffers(r.clip.decoder);
         if (!read_packet_of_stream(r, stream_broken))
             break;
@@ -627,24 +632,28 @@ void keep_sent(Reading &r)
     Clip &c = r.clip;
     if (r.decoding.threads <= 1) {
         free_packets(c.sent);  // one thread: nothing is ever refused for the threads
+        c.sent_bytes = 0;
         return;
     }
     AVPacket *kept = av_packet_clone(c.packet);
     if (!kept)
         throw std::bad_alloc();
     c.sent.push_back(kept);
+    c.sent_bytes += static_cast<std::size_t>(kept->size);
     const std::size_t wanted = 2 * static_cast<std::size_t>(r.decoding.threads) + 16;
-    std::size_t key = 0;
+    std::size_t before_key = 0;
     for (std::size_t i = 1; i + wanted <= c.sent.size(); ++i)
         if ((c.sent[i]->flags & AV_PKT_FLAG_KEY) != 0)
-            key = i;
-    // Held within a bound, even where no key picture comes.
-    const std::size_t most_kept = 1024;
-    if (c.sent.size() - key > most_kept)
-        key = c.sent.size() - most_kept;
-    for (; key > 0; --key) {
+            before_key = i;
+    // Held within bounds, even where no key picture comes.
+    const std::size_t most_packets = 1024;
+    const std::size_t most_bytes = std::size_t{64} << 20;
+    while (!c.sent.empty() && (before_key > 0 || c.sent.size() > most_packets || c.sent_bytes > most_bytes)) {
+        c.sent_bytes -= static_cast<std::size_t>(c.sent.front()->size);
         av_packet_free(&c.sent.front());
         c.sent.pop_front();
+        if (before_key > 0)
+            --before_key;
     }
 }
 
@@ -657,7 +666,8 @@ Fault reopen_decoder(Reading &r)
     const Fault fault = receive_pictures(r);
     if (fault != Fault::none || all_given(r))
         return fault;
-    const Fault opened = open_decoder(r, r.decoding.width, r.decoding.height);
+    // Each time with fewer threads, as the size refused needed fewer.
+    const Fault opened = open_decoder(r, r.decoding.width(), r.decoding.height());
     if (opened != Fault::none)
         return opened;
     r.taken_again = r.frames_decoded > 0;
@@ -667,6 +677,7 @@ Fault reopen_decoder(Reading &r)
     c.sent.insert(c.sent.end(), c.resend.begin(), c.resend.end());
     c.resend.clear();
     c.resend.swap(c.sent);
+    c.sent_bytes = 0;
     return Fault::none;
 }
 
@@ -693,8 +704,8 @@ Fault decode_clip(Reading &r)
     bool drained = false;
     while (!all_given(r)) {
         if (r.decoding.too_large) {
-            r.read.width = r.decoding.width;
-            r.read.height = r.decoding.height;
+            r.read.width = r.decoding.width();
+            r.read.height = r.decoding.height();
             return Fault::video_too_large;
         }
         if (r.decoding.needs_fewer_threads) {
