@@ -591,7 +591,9 @@ void seek_to_start(Reading &r)
         if (!read_packet_of_stream(r, stream_broken))
             break;
         const AVPacket *p = r.clip.packet;
-        const std::int64_t at = p->pts != AV_NOPTS_VALUE ? p->pts : p->dts;
+        // By its decoding time: where pictures are reordered, a key
+        // picture is shown a little after it is decoded.
+        const std::int64_t at = p->dts != AV_NOPTS_VALUE ? p->dts : p->pts;
         if ((p->flags & AV_PKT_FLAG_KEY) != 0 && at != AV_NOPTS_VALUE && at <= target) {
             r.packet_waiting = true;
             return;
