@@ -287,8 +287,9 @@ def with_edit_list(path, edited, entries):
     for kind in (b'moov', b'trak', b'edts', b'elst'):
         at = start
         while data[at + 4:at + 8] != kind:
-            at += struct.unpack('>I', data[at:at + 4])[0]
-            if at + 8 > end:
+            size = struct.unpack('>I', data[at:at + 4])[0]
+            at += size
+            if size < 8 or at + 8 > end:
                 raise ValueError(f'no {kind} box')
         size = struct.unpack('>I', data[at:at + 4])[0]
         chain.append((at, size))
