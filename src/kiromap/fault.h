@@ -35,6 +35,7 @@ enum class Fault {
     video_too_long,       // the frames the cut would give in the first number (0: more than the bound)
     video_cut_past_end,
     video_empty,
+    video_decodes_too_much,  // the same pictures decoded over and over, the time not moving on
 };
 
 struct Failure {

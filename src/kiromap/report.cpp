@@ -128,6 +128,9 @@ void show_failure(const Failure &failure, const Bounds &bounds)
     case Fault::video_empty:
         show_message(msg_map_video_empty, name);
         break;
+    case Fault::video_decodes_too_much:
+        show_message(msg_map_video_decodes_too_much, name);
+        break;
     }
 }
 

@@ -72,8 +72,11 @@ bool looks_like_video(const Bytes &head);
 // video_no_stream, a codec that the libraries do not decode
 // video_codec_unknown, a clip that cannot be read or ends before its length
 // video_corrupt, one from a pipe whose pictures come before its index (an
-// MP4 whose index is at its end) video_needs_file, a start at or past its end video_cut_past_end, and a
-// stream with no picture at all video_empty.
+// MP4 whose index is at its end) video_needs_file, a start at or past its
+// end video_cut_past_end, a stream with no picture at all video_empty, a
+// picture past largest_video_side (told or decoded) video_too_large, and
+// one whose pictures cost far more to decode than the time they cover
+// video_decodes_too_much.
 VideoRead read_video(const VideoSource &source, const VideoCut &cut, int max_frames, const VideoCalls &calls);
 
 }  // namespace kiromap

@@ -19,9 +19,11 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <new>
 #include <vector>
 
@@ -206,6 +208,50 @@ int refuse_open(AVFormatContext *format, AVIOContext **, const char *, int, AVDi
     return AVERROR(EPERM);
 }
 
+// What the decoder's threads tell of the pictures they are about to make,
+// from the buffers they ask for: read between packets.
+struct Decoding {
+    int threads = 1;  // the threads the decoder was opened with
+    // Every picture decoded, shown or not (an edit list can have one
+    // decoded many times and never shown).
+    std::atomic<long long> pixels{0};
+    // A picture refused its buffer: larger than any read, or too large for
+    // the decoder's threads to hold one each.
+    // Its size, both sides in one, as the threads may each refuse one.
+    std::atomic<bool> too_large{false};
+    std::atomic<bool> needs_fewer_threads{false};
+    std::atomic<std::uint64_t> size{0};
+    bool refused() const { return too_large || needs_fewer_threads; }
+    int width() const { return static_cast<int>(size >> 32); }
+    int height() const { return static_cast<int>(size & 0xffffffffU); }
+};
+
+// The decoder's threads were chosen for the picture size met first; a clip
+// can change its size midway, and each thread would hold pictures of the
+// new one. A picture past what the threads may hold is refused here, before
+// it is allocated, and the decoder opened again for it (decode_clip).
+int get_picture_buffer(AVCodecContext *decoder, AVFrame *frame, int flags)
+{
+    Decoding &d = *static_cast<Decoding *>(decoder->opaque);
+    const int width = frame->width;
+    const int height = frame->height;
+    const bool too_large = width > largest_video_side || height > largest_video_side;
+    if (too_large || decoder_threads(width, height) < d.threads) {
+        d.size = (static_cast<std::uint64_t>(width) << 32) | static_cast<std::uint32_t>(height);
+        (too_large ? d.too_large : d.needs_fewer_threads) = true;
+        return AVERROR(ENOMEM);
+    }
+    d.pixels += static_cast<long long>(width) * height;
+    return avcodec_default_get_buffer2(decoder, frame, flags);
+}
+
+void free_packets(std::deque<AVPacket *> &packets)
+{
+    for (AVPacket *&p : packets)
+        av_packet_free(&p);
+    packets.clear();
+}
+
 // Everything the reading holds of the libraries, let go in one place.
 struct Clip {
     AVIOContext *io = nullptr;
@@ -216,8 +262,13 @@ struct Clip {
     AVFrame *frame = nullptr;
     AVFrame *held = nullptr;  // the picture shown until the next one's time
     AVFrame *grey = nullptr;  // the held picture scaled, in the library's own padded rows
+    std::deque<AVPacket *> sent;    // the last packets sent, for a decoder opened again
+    std::size_t sent_bytes = 0;
+    std::deque<AVPacket *> resend;  // those to send again to it
     ~Clip()
     {
+        free_packets(resend);
+        free_packets(sent);
         av_frame_free(&grey);
         av_frame_free(&held);
         av_frame_free(&frame);
@@ -241,6 +292,7 @@ struct Moments {
 };
 
 struct Reading {
+    Decoding decoding;  // before the clip, whose decoder's threads tell it
     Clip clip;
     Feed feed;
     VideoRead read;
@@ -259,6 +311,13 @@ struct Reading {
     long long last_time = -1;
     long long frame_step = 0;  // the clip's own time between pictures
     int frames_decoded = 0;
+    long long first_time = 0;  // the first picture's, once decoded
+    const AVCodec *codec = nullptr;
+    bool packet_waiting = false;  // the packet found by the seek, not sent yet
+    // A decoder opened again decodes some pictures taken already: those up
+    // to this time are not taken twice.
+    bool taken_again = false;
+    long long taken_until = 0;
 };
 
 Fault scale_held(Reading &r)
@@ -331,11 +390,27 @@ Fault take_picture(Reading &r)
         av_frame_unref(f);
         return Fault::none;
     }
+    // The header's size was checked; a picture can grow past it.
+    if (f->width > largest_video_side || f->height > largest_video_side) {
+        r.read.width = f->width;
+        r.read.height = f->height;
+        av_frame_unref(f);
+        return Fault::video_too_large;
+    }
     const long long pts = f->best_effort_timestamp;
     long long time = pts == AV_NOPTS_VALUE ? time_held(r.last_time + r.frame_step)
                                            : microseconds_of(ticks_between(pts, r.first_pts), r.time_base);
+    if (r.taken_again) {
+        if (time <= r.taken_until) {
+            av_frame_unref(f);
+            return Fault::none;
+        }
+        r.taken_again = false;
+    }
     if (time < r.last_time)
         time = r.last_time;  // a timestamp that goes back keeps its place
+    if (r.frames_decoded == 0)
+        r.first_time = time;
     ++r.frames_decoded;
     if (!r.clip.held->buf[0]) {
         av_frame_move_ref(r.clip.held, f);
@@ -360,7 +435,9 @@ Fault receive_pictures(Reading &r)
         if (got == AVERROR(EAGAIN) || got == AVERROR_EOF)
             return Fault::none;
         if (got < 0) {
-            ++r.read.frames_skipped;
+            // A picture refused its buffer is no broken picture.
+            if (!r.decoding.refused())
+                ++r.read.frames_skipped;
             continue;
         }
         const Fault fault = take_picture(r);
@@ -395,6 +472,31 @@ std::vector<PictureSize> find_stream_info(AVFormatContext *format)
     for (AVDictionary *&o : options)
         av_dict_free(&o);
     return told;
+}
+
+// The decoder of the clip's stream (opened again, for a picture size met
+// midway), with threads for pictures of this size.
+Fault open_decoder(Reading &r, int width, int height)
+{
+    Clip &c = r.clip;
+    avcodec_free_context(&c.decoder);
+    const AVStream *st = c.format->streams[r.stream];
+    c.decoder = avcodec_alloc_context3(r.codec);
+    if (!c.decoder)
+        throw std::bad_alloc();
+    if (avcodec_parameters_to_context(c.decoder, st->codecpar) < 0)
+        return Fault::video_corrupt;
+    c.decoder->max_pixels = largest_picture_pixels;
+    r.decoding.threads = decoder_threads(width, height);
+    r.decoding.needs_fewer_threads = false;
+    c.decoder->thread_count = r.decoding.threads;
+    c.decoder->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
+    c.decoder->pkt_timebase = st->time_base;
+    c.decoder->opaque = &r.decoding;
+    c.decoder->get_buffer2 = get_picture_buffer;
+    if (avcodec_open2(c.decoder, r.codec, nullptr) < 0)
+        return Fault::video_codec_unknown;
+    return Fault::none;
 }
 
 // The video stream to read: the first that the libraries decode, not a
@@ -564,17 +666,10 @@ Fault open_clip(Reading &r, const VideoSource &source)
     // A stream whose picture size was never learned has no picture.
     if (par->width <= 0 || par->height <= 0)
         return Fault::video_empty;
-    c.decoder = avcodec_alloc_context3(codec);
-    if (!c.decoder)
-        throw std::bad_alloc();
-    if (avcodec_parameters_to_context(c.decoder, par) < 0)
-        return Fault::video_corrupt;
-    c.decoder->max_pixels = largest_picture_pixels;
-    c.decoder->thread_count = decoder_threads(par->width, par->height);
-    c.decoder->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
-    c.decoder->pkt_timebase = st->time_base;
-    if (avcodec_open2(c.decoder, codec, nullptr) < 0)
-        return Fault::video_codec_unknown;
+    r.codec = codec;
+    const Fault opened = open_decoder(r, par->width, par->height);
+    if (opened != Fault::none)
+        return opened;
     c.packet = av_packet_alloc();
     c.frame = av_frame_alloc();
     c.held = av_frame_alloc();
@@ -610,8 +705,8 @@ Fault plan_moments(Reading &r, const VideoCut &cut)
     const long long length = clip_length(r);
     r.moments.start = cut.start;
     r.moments.pace = cut.pace;
-    if (length >= 0 && cut.start >= length)
-        return Fault::video_cut_past_end;
+    // A start past the length told is not refused here: the pictures may
+    // go on past it, and where the clip ends shows once it is decoded.
     long long end = -1;
     if (cut.duration >= 0)
         end = cut.start + cut.duration;
@@ -638,45 +733,196 @@ Fault plan_moments(Reading &r, const VideoCut &cut)
     return Fault::none;
 }
 
+// The first packet of the clip's stream from where the clip was left.
+// False at the clip's end, or where it cannot be read on.
+bool read_packet_of_stream(Reading &r, bool &stream_broken)
+{
+    for (;;) {
+        const int got = av_read_frame(r.clip.format, r.clip.packet);
+        if (got < 0) {
+            stream_broken = stream_broken || got != AVERROR_EOF;
+            return false;
+        }
+        if (r.clip.packet->stream_index == r.stream)
+            return true;
+        av_packet_unref(r.clip.packet);
+    }
+}
+
+// From the last key picture at or before the start. A container without
+// an index (a TS) seeks by searching its bytes for a time, and can land
+// past the key picture that the pictures there need, where they would all
+// be lost: the first packet found must be a key picture's at or before the
+// start, or the seek goes back further, twice as far each time. A clip
+// that cannot seek (standard input) is decoded from its first picture, the
+// same pictures shown.
 void seek_to_start(Reading &r)
 {
-    if (r.moments.start <= 0)
+    if (r.moments.start <= 0 || (r.clip.io->seekable & AVIO_SEEKABLE_NORMAL) == 0)
         return;
-    std::int64_t target = 0;
-    if (__builtin_add_overflow(r.first_pts, av_rescale_q(r.moments.start, microsecond_base, r.time_base), &target))
-        return;  // a start that the stream's own times cannot hold: decoded from the first picture
-    // The last key picture at or before the start; where the clip cannot
-    // seek, it is decoded from its first picture, the same pictures shown.
-    if (avformat_seek_file(r.clip.format, r.stream, INT64_MIN, target, target, 0) >= 0)
+    bool stream_broken = false;
+    long long back = 0;
+    while (back < r.moments.start) {
+        std::int64_t target = 0;
+        if (__builtin_add_overflow(r.first_pts,
+                                   av_rescale_q(r.moments.start - back, microsecond_base, r.time_base), &target))
+            return;  // a start that the stream's own times cannot hold: decoded from the first picture
+        if (avformat_seek_file(r.clip.format, r.stream, INT64_MIN, target, target, 0) < 0) {
+            if (back == 0)
+                return;  // nothing read yet: from the first picture
+            break;
+        }
         avcodec_flush_buffers(r.clip.decoder);
+        if (!read_packet_of_stream(r, stream_broken))
+            break;
+        const AVPacket *p = r.clip.packet;
+        // By its decoding time: where pictures are reordered, a key
+        // picture is shown a little after it is decoded.
+        const std::int64_t at = p->dts != AV_NOPTS_VALUE ? p->dts : p->pts;
+        if ((p->flags & AV_PKT_FLAG_KEY) != 0 && at != AV_NOPTS_VALUE && at <= target) {
+            r.packet_waiting = true;
+            return;
+        }
+        av_packet_unref(r.clip.packet);
+        back = back == 0 ? microseconds : 2 * back;
+    }
+    // From the first picture, as where nothing was sought.
+    if (avformat_seek_file(r.clip.format, r.stream, INT64_MIN, r.first_pts, r.first_pts, 0) < 0)
+        av_seek_frame(r.clip.format, -1, 0, AVSEEK_FLAG_BYTE);
+    avcodec_flush_buffers(r.clip.decoder);
+}
+
+// The next packet to send: the one the seek found, one sent again to a
+// decoder opened again, or the clip's next.
+bool next_packet(Reading &r, bool &stream_broken)
+{
+    Clip &c = r.clip;
+    if (r.packet_waiting) {
+        r.packet_waiting = false;
+        return true;
+    }
+    if (!c.resend.empty()) {
+        av_packet_move_ref(c.packet, c.resend.front());
+        av_packet_free(&c.resend.front());
+        c.resend.pop_front();
+        return true;
+    }
+    return read_packet_of_stream(r, stream_broken);
+}
+
+// The packets sent last, kept for a decoder opened again with fewer
+// threads: each of its threads may have been refused a picture, so they
+// reach back past the pictures in the threads and the reordering, to a key
+// picture before those.
+void keep_sent(Reading &r)
+{
+    Clip &c = r.clip;
+    if (r.decoding.threads <= 1) {
+        free_packets(c.sent);  // one thread: nothing is ever refused for the threads
+        c.sent_bytes = 0;
+        return;
+    }
+    AVPacket *kept = av_packet_clone(c.packet);
+    if (!kept)
+        throw std::bad_alloc();
+    c.sent.push_back(kept);
+    c.sent_bytes += static_cast<std::size_t>(kept->size);
+    const std::size_t wanted = 2 * static_cast<std::size_t>(r.decoding.threads) + 16;
+    std::size_t before_key = 0;
+    for (std::size_t i = 1; i + wanted <= c.sent.size(); ++i)
+        if ((c.sent[i]->flags & AV_PKT_FLAG_KEY) != 0)
+            before_key = i;
+    // Held within bounds, even where no key picture comes.
+    const std::size_t most_packets = 1024;
+    const std::size_t most_bytes = std::size_t{64} << 20;
+    while (!c.sent.empty() && (before_key > 0 || c.sent.size() > most_packets || c.sent_bytes > most_bytes)) {
+        c.sent_bytes -= static_cast<std::size_t>(c.sent.front()->size);
+        av_packet_free(&c.sent.front());
+        c.sent.pop_front();
+        if (before_key > 0)
+            --before_key;
+    }
+}
+
+// The decoder opened again with threads for the picture it refused: the
+// pictures it holds are taken first, then the packets kept are sent again.
+Fault reopen_decoder(Reading &r)
+{
+    Clip &c = r.clip;
+    avcodec_send_packet(c.decoder, nullptr);
+    const Fault fault = receive_pictures(r);
+    if (fault != Fault::none || all_given(r))
+        return fault;
+    // Each time with fewer threads, as the size refused needed fewer.
+    const Fault opened = open_decoder(r, r.decoding.width(), r.decoding.height());
+    if (opened != Fault::none)
+        return opened;
+    r.taken_again = r.frames_decoded > 0;
+    r.taken_until = r.last_time;
+    // Those not sent again yet, when it happens while sending them again,
+    // come after those sent.
+    c.sent.insert(c.sent.end(), c.resend.begin(), c.resend.end());
+    c.resend.clear();
+    c.resend.swap(c.sent);
+    c.sent_bytes = 0;
+    return Fault::none;
+}
+
+// Decoding may cost this many pixels before the clip's time moves on (a
+// key picture and the pictures reordered after it, at 8K), and this many
+// more for each second of the clip decoded (8K at 64 pictures a second).
+// Past them, the same pictures are decoded over and over (an edit list
+// that repeats a key picture) for a time that does not pass.
+constexpr long long pixels_decoded_at_once = 1LL << 29;
+constexpr long long pixels_decoded_a_second = 1LL << 32;
+
+bool decoded_too_much(const Reading &r)
+{
+    // Capped where no clip is read anyway, so that the product holds.
+    const long long covered = r.frames_decoded > 0 ? std::min(r.last_time - r.first_time, 1LL << 36) : 0;
+    const long long allowed = pixels_decoded_at_once + covered / 1000 * (pixels_decoded_a_second / 1000);
+    return r.decoding.pixels > allowed;
 }
 
 Fault decode_clip(Reading &r)
 {
     Clip &c = r.clip;
     bool stream_broken = false;
+    bool drained = false;
     while (!all_given(r)) {
-        const int got = av_read_frame(c.format, c.packet);
-        if (got < 0) {
-            stream_broken = got != AVERROR_EOF;
-            break;
+        if (r.decoding.too_large) {
+            r.read.width = r.decoding.width();
+            r.read.height = r.decoding.height();
+            return Fault::video_too_large;
         }
-        if (c.packet->stream_index != r.stream) {
-            av_packet_unref(c.packet);
+        if (r.decoding.needs_fewer_threads) {
+            const Fault fault = reopen_decoder(r);
+            if (fault != Fault::none)
+                return fault;
+            drained = false;
             continue;
         }
+        if (decoded_too_much(r))
+            return Fault::video_decodes_too_much;
+        if (drained)
+            break;
+        if (!next_packet(r, stream_broken)) {
+            // The clip's end: the pictures the decoder still holds.
+            avcodec_send_packet(c.decoder, nullptr);
+            const Fault fault = receive_pictures(r);
+            if (fault != Fault::none)
+                return fault;
+            drained = true;
+            continue;
+        }
+        keep_sent(r);
         const int sent = avcodec_send_packet(c.decoder, c.packet);
         av_packet_unref(c.packet);
         if (sent < 0 && sent != AVERROR(EAGAIN)) {
-            ++r.read.frames_skipped;
+            if (!r.decoding.refused())
+                ++r.read.frames_skipped;
             continue;
         }
-        const Fault fault = receive_pictures(r);
-        if (fault != Fault::none)
-            return fault;
-    }
-    if (!all_given(r)) {
-        avcodec_send_packet(c.decoder, nullptr);
         const Fault fault = receive_pictures(r);
         if (fault != Fault::none)
             return fault;
@@ -688,7 +934,7 @@ Fault decode_clip(Reading &r)
     // The clip's end: the last picture stands for its own time.
     const long long end = r.last_time + r.frame_step;
     if (r.moments.next == 0 && r.moments.moment(0) >= end)
-        return Fault::video_cut_past_end;
+        return r.moments.start > 0 ? Fault::video_cut_past_end : Fault::video_empty;
     if (stream_broken)
         return Fault::video_corrupt;
     // A clip that stops well short of the length it gives was cut short.

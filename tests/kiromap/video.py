@@ -13,16 +13,24 @@ With --memcheck, only maps one to a few cells wide, made under valgrind:
 the libraries' vector code writes past rows that narrow, which the
 sanitizers cannot see (the libraries are not built with them).
 
-    video.py KIROMAP [--memcheck]
+With --bounds, only the clips whose bytes tell one thing and whose
+pictures another, each made here: a size that grows to 8K midway, an edit
+list that repeats a key picture, IVF headers that lie, a TS seek that
+lands past the last key picture. They take the longest to make, and run
+beside the rest.
+
+    video.py KIROMAP [--memcheck | --bounds]
 """
 import os
 import pty
 import runpy
 import shutil
 import signal
+import struct
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'support'))
@@ -208,14 +216,29 @@ def check_bad_inputs(folder, disc):
         fail('101 seconds at 10 frames a second')
 
 
+def measured_run(args, cpus=None, timeout=120):
+    """The run's status, standard output and error, and its peak resident
+    memory in KiB; on the given processors only, when given (the decoder's
+    threads follow the processors that the process may run on). A run
+    still going after the timeout, a guard against a hang, is killed."""
+    with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
+        proc = subprocess.Popen([KIROMAP, *args], stdout=out, stderr=err, env=ENV,
+                                preexec_fn=(lambda: os.sched_setaffinity(0, cpus)) if cpus else None)
+        guard = threading.Timer(timeout, proc.kill)
+        guard.start()
+        _, status, usage = os.wait4(proc.pid, 0)
+        guard.cancel()
+        if os.WIFSIGNALED(status) and os.WTERMSIG(status) == signal.SIGKILL:
+            raise subprocess.TimeoutExpired(args, timeout)
+        out.seek(0)
+        err.seek(0)
+        return os.waitstatus_to_exitcode(status), out.read(), err.read(), usage.ru_maxrss
+
+
 def peak_memory_of(args):
     """The run's status, standard error and its peak resident memory in KiB."""
-    with tempfile.TemporaryFile() as err:
-        proc = subprocess.Popen([KIROMAP, *args], stdout=subprocess.DEVNULL, stderr=err, env=ENV)
-        _, status, usage = os.wait4(proc.pid, 0)
-        proc.returncode = os.waitstatus_to_exitcode(status)
-        err.seek(0)
-        return proc.returncode, err.read(), usage.ru_maxrss
+    status, _, err, peak = measured_run(args)
+    return status, err, peak
 
 
 def check_pictures_too_large(folder):
@@ -232,6 +255,151 @@ def check_pictures_too_large(folder):
             fail(f'{os.path.basename(clip)} refused', f'{status} {err.decode("utf-8", "replace")}')
         if peak > 200 * 1024:
             fail(f'{os.path.basename(clip)} refused within 200 MiB', f'{peak} KiB')
+
+
+def check_size_switch(folder):
+    """A TS of 2560 x 1440 (black) that turns 8192 x 8192 (white) midway.
+    The decoder's threads were chosen for the first size, one for each
+    640 x 360 up to the cores, and each came to hold 8K pictures (1.9 GB
+    on 15 cores, 550 MB on 2). Run on 4 processors at most, so that the
+    threads are as many on any machine of 2 or more, its peak stays near
+    that of the 8K part alone, and every picture of both parts is shown."""
+    parts = []
+    for name, grey, size, seconds in (('small', 'black', '2560x1440', '1'), ('large', 'white', '8192x8192', '0.6')):
+        parts.append(os.path.join(folder, f'{name}.ts'))
+        ffmpeg('-f', 'lavfi', '-i', f'color={grey}:s={size}:r=10:d={seconds}', '-c:v', 'libx264', '-preset',
+               'ultrafast', '-pix_fmt', 'yuv420p', parts[-1])
+    listing = os.path.join(folder, 'parts.txt')
+    with open(listing, 'w') as f:
+        f.writelines(f"file '{part}'\n" for part in parts)
+    switch = os.path.join(folder, 'switch.ts')
+    ffmpeg('-f', 'concat', '-safe', '0', '-i', listing, '-c', 'copy', switch)
+    cpus = set(sorted(os.sched_getaffinity(0))[:4])
+    *_, alone = measured_run(['--absolute', '--width', '8', parts[1]], cpus)
+    status, out, err, peak = measured_run(['--absolute', '--width', '8', switch], cpus)
+    shown = [f[0][0] for f in blocks_of(out)]
+    if status != 0 or len(shown) != 16 or shown != shown[:1] * 10 + shown[-1:] * 6 or shown[0] == shown[-1]:
+        fail('a clip that turns 8K midway, every picture shown', f'{status} {shown} {err!r}')
+    if peak > alone + 128 * 1024:
+        fail(f'a clip that turns 8K midway, on {len(cpus)} processors, within the 8K part\'s own memory',
+             f'{peak} KiB, {alone} KiB alone')
+
+
+def with_edit_list(path, edited, entries):
+    """The MP4 with its first track's edit list (which ffmpeg wrote with
+    one entry) made of the given (duration, media time) entries."""
+    with open(path, 'rb') as f:
+        data = bytearray(f.read())
+    chain, start, end = [], 0, len(data)
+    for kind in (b'moov', b'trak', b'edts', b'elst'):
+        at = start
+        while data[at + 4:at + 8] != kind:
+            size = struct.unpack('>I', data[at:at + 4])[0]
+            at += size
+            if size < 8 or at + 8 > end:
+                raise ValueError(f'no {kind} box')
+        size = struct.unpack('>I', data[at:at + 4])[0]
+        chain.append((at, size))
+        start, end = at + 8, at + size
+    body = bytes(4) + struct.pack('>I', len(entries)) + b''.join(struct.pack('>IiI', d, t, 0x10000) for d, t in entries)
+    at, size = chain[-1]
+    grown = 8 + len(body) - size
+    data[at:at + size] = struct.pack('>I4s', 8 + len(body), b'elst') + body
+    for at, size in chain[:-1]:
+        struct.pack_into('>I', data, at, size + grown)
+    with open(edited, 'wb') as f:
+        f.write(data)
+
+
+def check_edit_list_repeats(folder):
+    """An MP4 of one 8K key picture, its edit list repeating it 2000 times,
+    each edit starting just after the picture, so that it is decoded for
+    each and never shown: it took some 80 ms an edit, then said there was
+    no picture. The decoding that covers no time is bounded, and holds a
+    few pictures more than the one picture read once."""
+    one = os.path.join(folder, 'one.mp4')
+    ffmpeg('-f', 'lavfi', '-i', 'testsrc=s=8192x8192:r=1:d=1', '-frames:v', '1', '-c:v', 'libx264', '-preset',
+           'ultrafast', '-use_editlist', '1', one)
+    repeats = os.path.join(folder, 'repeats.mp4')
+    with_edit_list(one, repeats, [(40, 1)] * 2000)
+    *_, once = measured_run([one])
+    try:
+        status, out, err, peak = measured_run([repeats])
+    except subprocess.TimeoutExpired:
+        return fail('an edit list repeating a key picture', 'no end within 120 s')
+    expected = message(f'\n{repeats} のビデオは，進む時間に比べて復号する画面が多すぎます．\n')
+    if status != 1 or out or err != expected:
+        fail('an edit list repeating a key picture', f'{status} {err.decode("utf-8", "replace")}')
+    if peak > once + 384 * 1024:
+        fail('an edit list repeating a key picture, within a few pictures of its own memory',
+             f'{peak} KiB, {once} KiB once')
+
+
+def ivf_header_changed(path, changed, **fields):
+    """The IVF with its header's fields changed: width and height, or the
+    time base (rate, scale) and the frame count, the frames' times brought
+    to the new base."""
+    with open(path, 'rb') as f:
+        data = bytearray(f.read())
+    width, height, rate, scale, count = struct.unpack('<HHIII', data[12:28])
+    if 'rate' in fields:
+        at = 32
+        while at + 12 <= len(data):
+            size, pts = struct.unpack('<IQ', data[at:at + 12])
+            struct.pack_into('<Q', data, at + 4, pts * scale * fields['rate'] // (rate * fields['scale']))
+            at += 12 + size
+    new = {**dict(width=width, height=height, rate=rate, scale=scale, count=count), **fields}
+    data[12:28] = struct.pack('<HHIII', *(new[k] for k in ('width', 'height', 'rate', 'scale', 'count')))
+    with open(changed, 'wb') as f:
+        f.write(data)
+
+
+def check_ivf_headers(folder):
+    """What an IVF's header tells is not what its pictures are: one that
+    tells 320 x 180 holds pictures of 16000 x 16, refused as too large
+    (it was read); one that tells a length of 5 ns holds 1 s of pictures,
+    all of them shown (it was refused as ending before a --start that was
+    never given)."""
+    wide = os.path.join(folder, 'wide.ivf')
+    ffmpeg('-f', 'lavfi', '-i', 'color=gray:s=16000x16:r=10:d=0.3', '-c:v', 'libvpx', '-b:v', '100k', wide)
+    told = os.path.join(folder, 'told.ivf')
+    ivf_header_changed(wide, told, width=320, height=180)
+    run = kiromap(told)
+    expected = message(f'\n{told} のビデオの画面が大きすぎます（16000×16 画素，一辺 8192 画素まで）．\n')
+    if run.returncode != 1 or run.stdout or run.stderr != expected:
+        fail('an IVF whose pictures grow past its header', f'{run.returncode} {run.stderr.decode("utf-8", "replace")}')
+    clip = make_clip(folder, 'second', DISC.replace('d=2', 'd=1'), 'ivf', ['-c:v', 'libvpx', '-b:v', '1M'])
+    brief = os.path.join(folder, 'brief.ivf')
+    ivf_header_changed(clip, brief, rate=10 ** 9, scale=1, count=5)
+    for options, frames in (([], range(10)), (['--start', '0.5'], range(5, 10))):
+        whole = blocks_of(kiromap('--width', '20', clip).stdout)
+        run = kiromap('--width', '20', *options, brief)
+        if run.returncode != 0 or run.stderr or blocks_of(run.stdout) != [whole[k] for k in frames]:
+            fail(f'an IVF that tells a length of 5 ns, {options}',
+                 f'{run.returncode} {len(blocks_of(run.stdout))} {run.stderr.decode("utf-8", "replace")}')
+
+
+def check_seek_past_key(folder):
+    """A TS of 40 s whose last key picture is at 31 s: a seek to 35 s by
+    its bytes lands past that key picture, and every picture after it was
+    lost. From the file and from standard input, the same frames, and a
+    start past the end refused the same way."""
+    clip = os.path.join(folder, 'keys.ts')
+    ffmpeg('-f', 'lavfi', '-i', 'testsrc=s=64x36:r=10:d=40', '-c:v', 'libx264', '-g', '310', '-sc_threshold', '0',
+           '-pix_fmt', 'yuv420p', clip)
+    with open(clip, 'rb') as f:
+        piped = f.read()
+    whole = blocks_of(kiromap('--width', '20', clip).stdout)
+    for start, expected in (('35', whole[350:]), ('41', None)):
+        for name, stdin in ((clip, None), ('-', piped)):
+            run = kiromap('--width', '20', '--start', start, name, stdin=stdin)
+            if expected is None:
+                ok = run.returncode == 1 and run.stderr == message(f'\n{name} のビデオは --start の時刻までに終わっています．\n')
+            else:
+                ok = run.returncode == 0 and blocks_of(run.stdout) == expected
+            if not ok:
+                fail(f'--start {start} on a TS whose last key picture is at 31 s, {"piped" if stdin else "a file"}',
+                     f'{run.returncode} {len(blocks_of(run.stdout))} {run.stderr.decode("utf-8", "replace")}')
 
 
 def check_corrupt_picture(folder):
@@ -428,6 +596,14 @@ def main():
     if sys.argv[2:] == ['--memcheck']:
         with tempfile.TemporaryDirectory() as folder:
             check_narrow_maps(folder)
+        print(f'{0 if failures else 1} passed, {len(failures)} failed')
+        return 1 if failures else 0
+    if sys.argv[2:] == ['--bounds']:
+        with tempfile.TemporaryDirectory() as folder:
+            check_size_switch(folder)
+            check_edit_list_repeats(folder)
+            check_ivf_headers(folder)
+            check_seek_past_key(folder)
         print(f'{0 if failures else 1} passed, {len(failures)} failed')
         return 1 if failures else 0
     with tempfile.TemporaryDirectory() as folder:
