@@ -945,9 +945,11 @@ Fault decode_clip(Reading &r)
     }
     // The last picture stands until its own time is over; a length that
     // the container gives within a picture's time of that end is the same
-    // end, rounded as the container keeps its times.
+    // end, rounded as the container keeps its times. A length told shorter
+    // than the first moment is not believed: a picture was met there.
     const long long distance = r.planned_end > end ? r.planned_end - end : end - r.planned_end;
-    return give_frames_before(r, r.planned_end >= 0 && distance <= r.frame_step ? r.planned_end : end);
+    const bool told_end = r.planned_end > r.moments.moment(0) && distance <= r.frame_step;
+    return give_frames_before(r, told_end ? r.planned_end : end);
 }
 
 }  // namespace
