@@ -155,6 +155,11 @@ RECORDINGS = [
          recording='hostile.rds', pace=('/V3', 700), size=(33, 5), pauses=1, hostile=True),
     dict(name='quotes, backslashes and control bytes: escaped in the cast', bytes=QUOTED, recording='quoted.rds',
          pace=('/V9', 100), size=(25, 4), pauses=0),
+    # The recording's name is the cast's title, the SVG's and the page's:
+    # the part behind its last backslash, as a name from Windows has it.
+    dict(name='a name of quotes and a backslash: a title that stays whole', bytes=QUOTED,
+         recording='a\\say "hi" <b>&amp;.rds', title='say "hi" <b>&amp;.rds', pace=('/V9', 100), size=(25, 4),
+         pauses=0, posix_only='Windows takes no " in a name'),
     dict(name='markup in the text: shown as text, never as markup',
          bytes=BEGIN + b'\x1b[1;1H*        *\r\n\x1b[2;1H' + MARKUP + b'\r\n\x1b[1;1H\r\n\x1b[2;1H' + MARKUP[::-1]
          + b'\r\n\x1b[>5l\r\n\x1a', recording='markup.rds', pace=('/V5', 500), size=(len(MARKUP), 4), pauses=1,

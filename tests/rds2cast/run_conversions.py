@@ -33,6 +33,7 @@ import subprocess
 import sys
 import tempfile
 import time
+from html.parser import HTMLParser
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
@@ -159,7 +160,7 @@ def terminal_model(recording):
 def check_cast(case, cast):
     header, events = read_cast(cast)
     width, height = case['size']
-    check(header == {'version': 2, 'width': width, 'height': height, 'title': case['recording']},
+    check(header == {'version': 2, 'width': width, 'height': height, 'title': case.get('title', case['recording'])},
           'the header: %s' % header)
     check(len(events) == case['pauses'] + 1, '%d events for %d pauses' % (len(events), case['pauses']))
     pace = case['pace'][1]
@@ -245,6 +246,8 @@ def check_svg(case, side, work, svg_bytes, web):
 
 
 def run_recording_case(case, side, web, framed):
+    if side.windows and case.get('posix_only'):
+        return 'not on Windows: ' + case['posix_only']
     with tempfile.TemporaryDirectory(prefix='rds2cast-') as work:
         recording = make_recording(case, side, work)
         pace = case['pace'][0]
@@ -302,6 +305,24 @@ def check_html(case, work, html, cast, frames, web):
     embedded = page.split(start, 1)[1].split('</script>', 1)[0]
     check(embedded == cast.decode('utf-8').replace('<', '\\u003c'), 'the page holds otherwise than the cast')
     check(page.lower().count('<script') == 3 and page.lower().count('</script') == 3, 'the page has other scripts')
+    titles = []
+    in_title = []
+
+    class Titles(HTMLParser):
+        def handle_starttag(self, tag, attrs):
+            if tag == 'title':
+                titles.append('')
+                in_title.append(True)
+
+        def handle_endtag(self, tag):
+            if tag == 'title':
+                in_title.clear()
+
+        def handle_data(self, data):
+            if in_title:
+                titles[-1] += data
+    Titles().feed(page)
+    check(titles == [case.get('title', case['recording'])], 'the page\'s title reads %r' % titles)
     if not case.get('player'):
         return
     path = os.path.join(work, 'page.html')
@@ -314,7 +335,8 @@ def check_html(case, work, html, cast, frames, web):
         raise Failed('the page in Chromium did not open: %s' % problem)
     try:
         page.wait_for(lambda: page.evaluate(PAGE_ROWS) == shown[0], 'the first frame, as the poster')
-        check(page.evaluate('document.title') == case['recording'], 'the title is %r' % page.evaluate('document.title'))
+        title = case.get('title', case['recording'])
+        check(page.evaluate('document.title') == title, 'the title is %r' % page.evaluate('document.title'))
         # A marker on the player's bar at each frame's time, of the whole
         # that the last frame's hold ends (a style's percentage keeps six
         # figures).
