@@ -298,7 +298,7 @@ for _name, _fonts, _rules in (
          family_rule('font', 'DejaVu Sans Mono')),
         ('no font at all', [], '')):
     bad('the GIF\'s font: %s' % _name, ['--gif', 'p.rds'], NO_FONT, files={'p.rds': RECORDING}, fonts=_fonts,
-        font_rules=_rules, posix_only='no GIF on Windows')
+        font_rules=_rules, posix_only='no GIF on Windows', leaks_checked=not _fonts)
 bad('the GIF\'s font alone in a configuration\'s folder', ['--gif', 'p.rds'], b'', status=0, made_gif=(90, 54),
     files={'p.rds': RECORDING}, fonts=['DejaVu Sans Mono'], font_rules='', posix_only='no GIF on Windows')
 bad('two names', ['p.rds', 'q.rds'], text('\nファイル名は１つだけ入れて下さい．\n'), usage=True,

@@ -621,6 +621,18 @@ def run_bad_input(case, side):
             check_made_gif(case, side, work, done.stdout)
         elif 'stdout_to' not in case:
             check(done.stdout == expected_stdout, 'wrote %s' % show(done.stdout))
+        # A sanitized build checks for leaks at every exit; valgrind checks
+        # the others where a case asks, as the failure leaves libraries half
+        # set up.
+        if case.get('leaks_checked') and not side.windows and not side.sanitized:
+            if not shutil.which('valgrind'):
+                check(os.environ.get('CI') != 'true', 'valgrind is missing (Debian package valgrind)')
+                print('NOT RUN the leak check of %r: valgrind is missing (Debian package valgrind)' % case['name'])
+                return None
+            watched = run(['valgrind', '-q', '--leak-check=full', '--errors-for-leak-kinds=definite,indirect',
+                           '--error-exitcode=99'] + rds2cast, case['args'], work, env, preexec=preexec, timeout=300)
+            check(watched.returncode == case['status'] and watched.stdout == expected_stdout,
+                  'under valgrind: status %d, %s' % (watched.returncode, show(watched.stderr[-600:])))
     return None
 
 
