@@ -94,7 +94,9 @@ void read_text_art(const Bytes &bytes)
     read_art(bytes, depths, budget, [&](const Grid &digits) {
         for (unsigned char d : digits.cells)
             require(d <= 9, "art is laid out in digits");
-        require(digits.width <= budget.bounds.art_side && digits.height <= budget.bounds.art_side,
+        // Art of block elements lays a character out as two cells by two.
+        require(digits.width <= 2 * budget.bounds.art_side && digits.height <= 2 * budget.bounds.art_side &&
+                    static_cast<long long>(digits.width) * digits.height <= budget.bounds.frame_pixels,
                 "art within its bound");
         add_block(map, place_art(digits, place));
         return Fault::none;

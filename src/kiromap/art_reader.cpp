@@ -13,6 +13,20 @@ constexpr int tab_stop = 8;
 
 // The cell of any character that is neither a space nor a digit.
 constexpr int ink_cell = -1;
+// The cell of a block element, U+2580 + n: block_cell + n.
+constexpr int block_cell = 100;
+constexpr int block_count = 32;
+
+// How much of each quarter of its cell a block element inks, in quarters
+// of it, one hexadecimal digit each: upper left, upper right, lower left,
+// lower right. The shades ink all four alike, a quarter to three quarters.
+constexpr unsigned block_shares[block_count] = {
+    0x4400, 0x0011, 0x0022, 0x0033, 0x0044, 0x1144, 0x2244, 0x3344,  // ▀ ▁ ▂ ▃ ▄ ▅ ▆ ▇
+    0x4444, 0x4343, 0x4242, 0x4141, 0x4040, 0x3030, 0x2020, 0x1010,  // █ ▉ ▊ ▋ ▌ ▍ ▎ ▏
+    0x0404, 0x1111, 0x2222, 0x3333, 0x1100, 0x0101, 0x0040, 0x0004,  // ▐ ░ ▒ ▓ ▔ ▕ ▖ ▗
+    0x4000, 0x4044, 0x4004, 0x4440, 0x4404, 0x0400, 0x0440, 0x0444,  // ▘ ▙ ▚ ▛ ▜ ▝ ▞ ▟
+};
+constexpr int quarters = 4;
 
 // The text's lines one after another, each without its line feed and CRs.
 struct LineCursor {
@@ -129,13 +143,17 @@ template <typename Put> long long lay_out_line(const Bytes &text, ArtEncoding en
             put(column++, ink_cell);
             put(column++, ink_cell);
         } else {
+            int cell = c >= '0' && c <= '9' ? c - '0' : ink_cell;
             if (encoding == ArtEncoding::utf8 && c >= 0xC0) {
+                // U+2580 to U+259F: E2 96 80 to E2 96 9F.
+                if (c == 0xE2 && i + 1 < stop && text[i] == 0x96 && text[i + 1] >= 0x80 && text[i + 1] < 0x80 + block_count)
+                    cell = block_cell + (text[i + 1] - 0x80);
                 // A UTF-8 character: its continuation bytes make no cells.
                 while (i < stop && (text[i] & 0xC0) == 0x80)
                     ++i;
             }
             if (c != ' ')
-                put(column, c >= '0' && c <= '9' ? c - '0' : ink_cell);
+                put(column, cell);
             ++column;
         }
     }
@@ -146,6 +164,7 @@ struct Extent {
     int frames = 0;
     long long width = 0;   // of the widest line
     long long height = 0;  // of the tallest frame
+    bool blocks = false;   // any block element, anywhere
 };
 
 // The whole text measured, however large, so that a message can say how
@@ -158,7 +177,9 @@ Extent measure(const Bytes &text, ArtEncoding encoding)
     std::size_t stop = 0;
     long long height = 0;
     while (lines.next(start, stop)) {
-        long long width = lay_out_line(text, encoding, start, stop, [](long long, int) {});
+        long long width = lay_out_line(text, encoding, start, stop, [&](long long, int cell) {
+            extent.blocks = extent.blocks || cell >= block_cell;
+        });
         if (width == 0) {
             height = 0;
             continue;
@@ -185,8 +206,13 @@ ArtRead read_art(const Bytes &text, ArtDepths depths, Budget &budget, const ArtS
     auto clipped = [](long long n) { return static_cast<int>(std::min<long long>(n, 0x7FFFFFFF)); };
     read.width = clipped(extent.width);
     read.height = clipped(extent.height);
+    // Art drawn with block elements is read a quarter of a character a
+    // cell, two across and two down, so that its halves and quadrants keep
+    // their shape and the art its aspect.
+    const int scale = extent.blocks ? 2 : 1;
     const long long side = budget.bounds.art_side;
-    if (extent.width > side || extent.height > side || extent.width * extent.height > budget.bounds.frame_pixels) {
+    const long long cells = extent.width * extent.height * scale * scale;
+    if (extent.width > side || extent.height > side || cells > budget.bounds.frame_pixels) {
         read.fault = Fault::art_too_large;
         return read;
     }
@@ -218,16 +244,29 @@ ArtRead read_art(const Bytes &text, ArtDepths depths, Budget &budget, const ArtS
             continue;
         }
         if (row < 0) {
-            Fault taken = take_frame(budget, extent.width * extent.height);
+            Fault taken = take_frame(budget, cells);
             if (taken != Fault::none) {
                 read.fault = taken;
                 return read;
             }
-            frame = Grid(read.width, read.height, far_plane);
+            frame = Grid(read.width * scale, read.height * scale, far_plane);
             row = 0;
         }
         lay_out_line(text, encoding, start, stop, [&](long long column, int cell) {
-            frame.at(static_cast<int>(column), row) = cell == ink_cell ? ink : static_cast<unsigned char>(cell);
+            const int x = static_cast<int>(column) * scale;
+            const int y = row * scale;
+            for (int q = 0; q < scale * scale; ++q) {
+                unsigned char &at = frame.at(x + q % scale, y + q / scale);
+                if (cell >= block_cell) {
+                    // A quarter's depth follows the share of it inked, short
+                    // of the ink: a light shade stays on the far plane.
+                    const unsigned share = block_shares[cell - block_cell] >> (4 * (quarters - 1 - q)) & 0xF;
+                    at = static_cast<unsigned char>(depths.far_plane +
+                                                    (depths.ink - depths.far_plane) * static_cast<int>(share) / quarters);
+                } else {
+                    at = cell == ink_cell ? ink : static_cast<unsigned char>(cell);
+                }
+            }
         });
         ++row;
     }

@@ -1,12 +1,18 @@
 // Text art as depth, a character a cell: a space is the far plane, a digit
 // stands for its own depth, and any other character for the ink's depth.
+// Art that draws with block elements (U+2580 to U+259F, TOIlet's half and
+// quarter blocks and shades) is read at a quarter of a character a cell,
+// each quarter as deep as the share of it that its character inks, short
+// of the ink: a half block is two cells of ink over two of far plane, a
+// light shade (a quarter's share) far plane at the usual depths. Code page
+// 932 has no block elements.
 // Blank lines separate frames; every frame is laid out at the size of the
 // widest line and the tallest frame, the rest of it far plane, so that the
 // frames of an animation line up.
 //
 // The text is read in the system's text mode (a CR is dropped wherever it
 // stands and a byte 0x1A ends the data). A tab moves on to the next column
-// that is a multiple of 8; a UTF-8 character (TOIlet's blocks) is one cell,
+// that is a multiple of 8; a UTF-8 character is one character cell,
 // a character of two bytes in code page 932 two; the colour sequences of a
 // terminal (ESC [ ... m) take none. Bytes that are not text (a NUL, or bytes
 // that are neither UTF-8 nor code page 932) are refused, whatever stands
@@ -37,7 +43,7 @@ struct ArtRead {
 
 // art_not_text for bytes that are not text; art_too_large when the widest
 // line or the tallest frame passes the budget's bound on a side of text art,
-// or their product the frame bound (checked before any frame is laid out,
+// or the cells of a frame the frame bound (checked before any is laid out,
 // the read's size the text's true one); nothing_to_map when the text holds
 // no character at all.
 ArtRead read_art(const Bytes &text, ArtDepths depths, Budget &budget, const ArtSink &sink);

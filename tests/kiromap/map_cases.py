@@ -25,6 +25,7 @@ Each case is a dict:
 import os
 import re
 import struct
+import unicodedata
 
 import pictures as p
 from PIL import Image, ImageDraw
@@ -131,15 +132,57 @@ def rising(blocks):
     return None if list(row) == sorted(row) else 'the ramp does not rise from left to right: %s' % row
 
 
+SHADES = {'LIGHT SHADE': 1, 'MEDIUM SHADE': 2, 'DARK SHADE': 3}
+EIGHTHS = ['ONE EIGHTH', 'ONE QUARTER', 'THREE EIGHTHS', 'HALF', 'FIVE EIGHTHS', 'THREE QUARTERS', 'SEVEN EIGHTHS']
+
+
+def block_quarters(c):
+    """What a block element inks of each quarter of its cell (upper left,
+    upper right, lower left, lower right), in quarters of it, worked out from
+    its Unicode name on a cell of 8 x 8 points; None for other characters."""
+    name = unicodedata.name(c, '')
+    if name in SHADES:
+        return [SHADES[name]] * 4
+    inked = None
+    words = re.fullmatch(r'(UPPER|LOWER|LEFT|RIGHT) (.+?) BLOCK', name)
+    if name == 'FULL BLOCK':
+        inked = lambda x, y: True  # noqa: E731
+    elif words and words.group(2) in EIGHTHS:
+        eighths = 1 + EIGHTHS.index(words.group(2))
+        inked = {'UPPER': lambda x, y: y < eighths, 'LOWER': lambda x, y: y >= 8 - eighths,
+                 'LEFT': lambda x, y: x < eighths, 'RIGHT': lambda x, y: x >= 8 - eighths}[words.group(1)]
+    elif name.startswith('QUADRANT '):
+        parts = name[len('QUADRANT '):].split(' AND ')
+        inked = lambda x, y: ('UPPER' if y < 4 else 'LOWER') + (' LEFT' if x < 4 else ' RIGHT') in parts  # noqa: E731
+    if inked is None:
+        return None
+    return [sum(inked(x, y) for x in range(qx, qx + 4) for y in range(qy, qy + 4)) // 4
+            for qy in (0, 4) for qx in (0, 4)]
+
+
 def art_map(art, far='0', ink='2', width=None):
     """What the art should give, from its characters: a space the far plane,
     a digit its own depth, anything else the ink; colour sequences dropped,
-    rows padded with the far plane."""
+    rows padded with the far plane. Art with a block element in it is read
+    at two cells across and two down a character, each cell as deep as the
+    share of its quarter that the character inks (short of the ink)."""
     rows = [re.sub(r'\x1b\[[0-9;]*m', '', line) for line in art.decode('utf-8').split('\n')]
     while rows and not rows[-1]:
         rows.pop()
     width = width or max(len(r) for r in rows)
-    cells = [''.join(far if c == ' ' else c if c.isdigit() else ink for c in r.ljust(width)) for r in rows]
+    scale = 2 if any(block_quarters(c) for r in rows for c in r) else 1
+
+    def quarters(c):
+        shares = block_quarters(c)
+        if shares:
+            return [str(int(far) + (int(ink) - int(far)) * share // 4) for share in shares]
+        return [far if c == ' ' else c if c.isdigit() else ink] * 4
+
+    cells = []
+    for r in rows:
+        laid = [quarters(c) for c in r.ljust(width)]
+        for sub_row in range(scale):
+            cells.append(''.join(''.join(q[sub_row * 2:sub_row * 2 + scale]) for q in laid))
     return ''.join(r + '\r\n' for r in cells).encode()
 
 
@@ -386,10 +429,23 @@ case('FIGlet art: a space far, any other character ink', ['--art', '--margin=0']
      round_trip=True)
 case('FIGlet art from a file, --depth and --ink', ['--art', '--depth', '1-4', '--ink=7', '--margin', '0', 'hello.txt'], 0,
      art_map(HELLO, far='1', ink='7'), files={'hello.txt': HELLO})
-case('TOIlet art: a UTF-8 character is one cell', ['--art', '--margin=0', 'hello.txt'], 0, art_map(fixture('hello.toilet')),
-     files={'hello.txt': fixture('hello.toilet')}, round_trip=True)
+case('TOIlet art: a UTF-8 character is one cell', ['--art', '--margin=0', 'hi.txt'], 0, art_map(fixture('hi.future')),
+     files={'hi.txt': fixture('hi.future')}, round_trip=True)
+# toilet -f smblock HELLO: quadrants, two cells across and two down each.
+case('TOIlet quadrant art: a character read by its quarters', ['--art', '--margin=0', 'hello.txt'], 0,
+     art_map(fixture('hello.toilet')), files={'hello.txt': fixture('hello.toilet')}, round_trip=True)
 case('TOIlet colours take no cells', ['--art', '--margin=0'], 0, art_map(fixture('hi-coloured.toilet')),
      stdin=fixture('hi-coloured.toilet'))
+# toilet -f pagga KIRO: letters of half blocks on a ground of light shade.
+case('TOIlet shade art: a light shade is far plane', ['--art', '--margin=0'], 0, art_map(fixture('kiro.pagga')),
+     stdin=fixture('kiro.pagga'))
+case('shades and blocks as deep as the share they ink', ['--art', '--margin=0', '--depth=0-4'], 0,
+     b'0011223344\r\n0011223344\r\n', stdin=' ░▒▓█\n'.encode())
+BLOCKS = ''.join(chr(c) for c in range(0x2580, 0x25A0)).encode()
+case('every block element, a depth for each eighth', ['--art', '--margin=0', '--depth=0-8'], 0,
+     art_map(BLOCKS, ink='8'), stdin=BLOCKS)
+case('block art: other characters and digits fill their four cells', ['--art', '--margin=0'], 0,
+     b'22110077\r\n22110077\r\n', stdin='#▒ 7\n'.encode())
 case('digits keep their depth, tabs reach the next eighth column, CRs go', ['--art', '--margin=0'], 0,
      b'0000000030000000\r\n0009000000000002\r\n', stdin=b'\t3\r\n   9\t       #\r\n')
 case('blank lines separate frames, each the size of the largest', ['--art', '--margin=0'], 0,
@@ -429,7 +485,7 @@ for what, content in [('a PNG (its first bytes pass for CP932 text up to its 0x1
     case('not text: %s' % what, ['--art', 'art.txt'], 1, stderr=NOT_TEXT, files={'art.txt': content})
 case('CP932 art: a character of two bytes is two cells', ['--art', '--margin=0'], 0, b'2220\r\n0222\r\n',
      stdin=b'\x82\xa0#\n \xb1\x88\x9f\n')
-case('UTF-8 art with a character CP932 would split', ['--art', '--margin=0'], 0, b'22\r\n',
+case('UTF-8 art with a character CP932 would split', ['--art', '--margin=0'], 0, b'2222\r\n2222\r\n',
      stdin='█#\n'.encode())
 
 # --- reveal -------------------------------------------------------------------

@@ -291,6 +291,8 @@ def run_recording_case(case, side, web, framed):
 
 
 MARKER_PLACES = "Array.from(document.querySelectorAll('.ap-marker-container')).map(m => parseFloat(m.style.left))"
+OVERLAY_SHOWN = ("(o => o !== null && getComputedStyle(o).display !== 'none')"
+                 "(document.querySelector('.ap-overlay-start'))")
 PAGE_ROWS = "Array.from(document.querySelectorAll('.ap-line')).map(l => l.textContent.replace(/\\s+$/, ''))"
 
 
@@ -347,11 +349,19 @@ def check_html(case, work, html, cast, frames, web):
         marked = page.evaluate(MARKER_PLACES)
         check(all(abs(a - b) < 1e-3 for a, b in zip(marked, places)),
               'the markers stand at %s%%, the frames at %s%%' % (marked, places))
-        # The keys go to the player where it has the focus.
-        page.wait_for(lambda: page.evaluate("(w => (w.focus(), document.activeElement === w))"
-                                            "(document.querySelector('.ap-wrapper'))"), 'the player to take the focus')
+        # The player takes the keys from the start, with no click on it;
+        # and [ and ] reach it from anywhere on the page. A step puts away
+        # the play overlay, which would hide the frame stepped to.
+        check(page.evaluate(OVERLAY_SHOWN), 'the play overlay is not shown before a step')
         page.press(']', 'BracketRight')
-        page.wait_for(lambda: page.evaluate(PAGE_ROWS) == shown[1], 'the next frame after ]')
+        page.wait_for(lambda: page.evaluate(PAGE_ROWS) == shown[1], 'the next frame after ] on the page as opened')
+        page.wait_for(lambda: not page.evaluate(OVERLAY_SHOWN), 'the play overlay to go after a step')
+        page.evaluate("document.activeElement.blur()")
+        page.press('[', 'BracketLeft')
+        page.wait_for(lambda: page.evaluate(PAGE_ROWS) == shown[0], 'the first frame after [ off the player')
+        page.press(']', 'BracketRight')
+        page.wait_for(lambda: page.evaluate(PAGE_ROWS) == shown[1], 'the next frame after ] off the player')
+        page.evaluate("document.querySelector('.ap-wrapper').focus()")
         page.press(' ', 'Space')
         page.wait_for(lambda: page.evaluate(PAGE_ROWS) == shown[-1], 'the last frame, playing')
         requests = [url for url in page.requests if url != page.url]

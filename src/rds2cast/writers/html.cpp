@@ -41,7 +41,7 @@ void append_page_start(std::string &out, const std::string &title)
     append(out, player.style);
     // Light grey on black, as the terminal the recording was drawn on.
     out += "</style>\n<style>body{margin:0;padding:1em;background:#000;color:#e0e0e0;font-family:sans-serif}"
-           "#player{display:inline-block}</style>\n</head><body>\n<div id=\"player\"></div>\n"
+           "#player{display:inline-block}#player.stepped .ap-overlay-start{display:none}</style>\n</head><body>\n<div id=\"player\"></div>\n"
            "<p id=\"keys\">[ and ] step one frame back and on; space plays and pauses; f shows it full screen.</p>\n"
            // Not run: the player reads it as text.
            "<script type=\"text/plain\" id=\"cast\">";
@@ -56,9 +56,24 @@ constexpr char page_end[] =
     "(function () {\n"
     "  var cast = document.getElementById('cast').textContent;\n"
     "  var first = JSON.parse(cast.split('\\n')[1])[2];\n"
-    "  AsciinemaPlayer.create({data: cast}, document.getElementById('player'),"
+    "  var box = document.getElementById('player');\n"
+    "  var player = AsciinemaPlayer.create({data: cast}, box,"
     " {loop: true, controls: true, poster: 'data:text/plain,' + first, preload: true, fit: false,"
     " theme: 'asciinema', terminalFontFamily: 'DejaVu Sans Mono, monospace'});\n"
+    // The player hears its keys only where it has the focus: it has it
+    // from the start, and [ and ] reach it from anywhere on the page. A
+    // step puts the play overlay away, which would hide the frame.
+    "  player.el.focus({preventScroll: true});\n"
+    "  document.addEventListener('keydown', function (e) {\n"
+    "    var frames = e.key === '[' || e.key === ']';\n"
+    "    if (e.altKey || e.ctrlKey || e.metaKey || !(frames || e.key === ',' || e.key === '.'))\n"
+    "      return;\n"
+    "    box.classList.add('stepped');\n"
+    "    if (frames && !box.contains(e.target) && !e.defaultPrevented) {\n"
+    "      e.preventDefault();\n"
+    "      player.seek({marker: e.key === '[' ? 'prev' : 'next'});\n"
+    "    }\n"
+    "  });\n"
     "})();\n"
     "</script>\n</body></html>\n";
 
