@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <csetjmp>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -31,8 +32,16 @@ void read_png_bytes(png_structp png, png_bytep data, png_size_t size)
     s.position += size;
 }
 
-[[noreturn]] void stop_on_error(png_structp png, png_const_charp)
+// libpng's words for the error, kept where its creation was told, for
+// --verbose: copied into a buffer, nothing allocated in the jump.
+struct PngReason {
+    char text[200];
+};
+
+[[noreturn]] void stop_on_error(png_structp png, png_const_charp message)
 {
+    PngReason &reason = *static_cast<PngReason *>(png_get_error_ptr(png));
+    std::snprintf(reason.text, sizeof reason.text, "%s", message ? message : "");
     png_longjmp(png, 1);
 }
 
@@ -193,7 +202,8 @@ void decode_png(const DecodeJob &job, PictureRead &read)
     read.fault = take_picture_size(read, word_at(b, 16), word_at(b, 20), job.budget.bounds);
     if (read.fault != Fault::none)
         return;
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, stop_on_error, keep_quiet);
+    PngReason reason{""};
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &reason, stop_on_error, keep_quiet);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!info) {
         png_destroy_read_struct(&png, nullptr, nullptr);
@@ -206,6 +216,7 @@ void decode_png(const DecodeJob &job, PictureRead &read)
     png_destroy_read_struct(&png, &info, nullptr);
     if (!decoded) {
         read.fault = Fault::picture_corrupt;
+        read.reason = library_reason(reason.text);
         return;
     }
     read.fault = give_frame(job, work.builder, read);
