@@ -21,13 +21,16 @@ namespace {
 struct PngSource {
     const Bytes *bytes;
     std::size_t position;
+    bool cut_short;
 };
 
 void read_png_bytes(png_structp png, png_bytep data, png_size_t size)
 {
     PngSource &s = *static_cast<PngSource *>(png_get_io_ptr(png));
-    if (size > s.bytes->size() - s.position)
+    if (size > s.bytes->size() - s.position) {
+        s.cut_short = true;
         png_error(png, "cut short");
+    }
     std::memcpy(data, s.bytes->data() + s.position, size);
     s.position += size;
 }
@@ -209,14 +212,16 @@ void decode_png(const DecodeJob &job, PictureRead &read)
         png_destroy_read_struct(&png, nullptr, nullptr);
         throw std::bad_alloc();
     }
-    PngSource source{&b, 0};
+    PngSource source{&b, 0, false};
     png_set_read_fn(png, &source, read_png_bytes);
     PngWork work;
     const bool decoded = decode_rows(png, info, work, job.budget.bounds);
     png_destroy_read_struct(&png, &info, nullptr);
     if (!decoded) {
         read.fault = Fault::picture_corrupt;
-        read.reason = library_reason(reason.text);
+        // A picture cut short is found by the reading here, not by libpng.
+        if (!source.cut_short)
+            read.reason = library_reason(reason.text);
         return;
     }
     read.fault = give_frame(job, work.builder, read);

@@ -534,10 +534,13 @@ for what, content, reason, windows in [
     if what in ('giflib', 'libwebp', 'libtiff'):
         case('without --verbose: %s\'s reason is not shown' % what, ['bad.pic'], 1, stderr=CORRUPT,
              files={'bad.pic': content}, windows=windows)
-# The scans are counted by kiromap, not by libjpeg, which has nothing to add.
+# What kiromap finds itself, not its library, has no library's reason: the
+# scans counted, and a PNG's bytes running out as libpng reads them.
 case('--verbose: a bound of kiromap\'s own adds no library\'s reason', ['--verbose', 'many.jpg'], 1,
      stderr=text('\nmany.jpg の JPEG はスキャンが多すぎます（1000 回まで）．\n'),
      files={'many.jpg': p.jpeg_of_many_scans()}, seconds=10)
+case('--verbose: a PNG cut short, found by kiromap, adds no library\'s reason', ['--verbose', 'bad.pic'], 1,
+     stderr=CORRUPT, files={'bad.pic': DISC[:len(DISC) // 2]})
 with open(os.path.join(VIDEO_SEEDS, 'mp4'), 'rb') as f:
     CUT_CLIP = f.read()[1:101]
 CUT_CLIP_NOT_READ = text('\ncut.mp4 のビデオが壊れているか，途中で切れています．\n')
