@@ -79,7 +79,7 @@ long long time_of(const char *text)
     return seconds * 1000000 + fraction;
 }
 
-enum class Option { none, help, version, invert, absolute, art, reveal, depth, levels, width, rows, largest, ink, margin, pace, start, duration };
+enum class Option { none, help, version, invert, absolute, art, reveal, depth, levels, width, rows, largest, ink, margin, pace, start, duration, verbose };
 
 struct OptionName {
     const char *name;
@@ -95,6 +95,7 @@ const OptionName option_names[] = {
     {"--absolute", Option::absolute, false}, {"--largest", Option::largest, false},
     {"--margin", Option::margin, true},
     {"--fps", Option::pace, true},     {"--start", Option::start, true},  {"--duration", Option::duration, true},
+    {"--verbose", Option::verbose, false},
 };
 
 // Whether the value fits the option, stored in the options if it does.
@@ -219,6 +220,9 @@ CommandLine parse_command_line(int count, char **args)
         case Option::ink:
         case Option::margin:
             seen.art_only = true;
+            break;
+        case Option::verbose:
+            o.verbose = true;
             break;
         default:
             seen.shaping = true;

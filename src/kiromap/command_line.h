@@ -24,6 +24,7 @@ struct MapOptions {
     SizeChoice size;
     bool largest = false;  // kiroman's largest block, not the terminal's
     VideoCut cut;          // the part of a clip taken, and its pace
+    bool verbose = false;  // a failure's message adds the library's own reason
     std::vector<const char *> names;  // none: standard input (text art, listings)
 };
 

@@ -3,6 +3,9 @@
 // the map is written then.
 #pragma once
 
+#include <cstddef>
+#include <string>
+
 namespace kiromap {
 
 enum class Fault {
@@ -13,6 +16,7 @@ enum class Fault {
     picture_empty,
     picture_unknown,
     format_not_read,  // the format's name in the failure's format
+    decoder_missing,  // libavcodec has no decoder of it; the format's name in the failure's format
     picture_corrupt,
     picture_too_large,  // width and height in the failure's numbers
     animation_too_large,  // width and height in the failure's numbers
@@ -43,6 +47,24 @@ struct Failure {
     const char *name = "";  // the input as named on the command line
     const char *format = "";  // a picture's format, by its name
     int numbers[2] = {0, 0};
+    std::string reason;  // the library's own words for it, where it gave some
 };
+
+// A library's own words as they may be shown: printable ASCII on one line,
+// of a bounded length (a library may quote what the input holds).
+inline std::string library_reason(const char *text)
+{
+    constexpr std::size_t longest = 200;
+    std::string reason;
+    for (const char *p = text; p && *p && reason.size() < longest; ++p) {
+        const unsigned char c = static_cast<unsigned char>(*p);
+        if (c == '\n' || c == '\r')
+            break;
+        reason += c >= 0x20 && c < 0x7F ? static_cast<char>(c) : '?';
+    }
+    while (!reason.empty() && reason.back() == ' ')
+        reason.pop_back();
+    return reason;
+}
 
 }  // namespace kiromap

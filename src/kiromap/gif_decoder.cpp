@@ -289,19 +289,11 @@ int pictures_in(const Bytes &bytes)
     return pictures;
 }
 
-}  // namespace
+using OpenGif = std::unique_ptr<GifFileType, CloseGif>;
 
-void decode_gif(const DecodeJob &job, PictureRead &read)
+// The GIF's records, once it is open.
+void read_records(const OpenGif &gif, GifSource &source, const DecodeJob &job, PictureRead &read)
 {
-    GifSource source{&job.bytes, 0, false};
-    int error = 0;
-    std::unique_ptr<GifFileType, CloseGif> gif(DGifOpen(&source, read_gif_bytes, &error));
-    if (!gif) {
-        if (error == D_GIF_ERR_NOT_ENOUGH_MEM)
-            throw std::bad_alloc();
-        read.fault = Fault::picture_corrupt;
-        return;
-    }
     read.fault = take_picture_size(read, gif->SWidth, gif->SHeight, job.budget.bounds);
     if (read.fault != Fault::none)
         return;
@@ -369,6 +361,26 @@ void decode_gif(const DecodeJob &job, PictureRead &read)
         read.fault = Fault::picture_corrupt;
     else if (frames == 0)
         read.fault = Fault::nothing_to_map;
+}
+
+}  // namespace
+
+void decode_gif(const DecodeJob &job, PictureRead &read)
+{
+    GifSource source{&job.bytes, 0, false};
+    int error = 0;
+    OpenGif gif(DGifOpen(&source, read_gif_bytes, &error));
+    if (!gif) {
+        if (error == D_GIF_ERR_NOT_ENOUGH_MEM)
+            throw std::bad_alloc();
+        read.fault = Fault::picture_corrupt;
+        read.reason = library_reason(GifErrorString(error));
+        return;
+    }
+    read_records(gif, source, job, read);
+    // giflib's words for the error it met, where it met one.
+    if (read.fault == Fault::picture_corrupt && gif->Error != 0)
+        read.reason = library_reason(GifErrorString(gif->Error));
 }
 
 }  // namespace kiromap

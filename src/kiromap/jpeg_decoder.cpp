@@ -147,6 +147,10 @@ void decode_jpeg(const DecodeJob &job, PictureRead &read)
     JpegWork work;
     const bool decoded = decode_rows(d, errors, work, job, read);
     const int code = errors.manager.msg_code;
+    // The scans are counted here, not by libjpeg, which has no words for it.
+    char message[JMSG_LENGTH_MAX] = "";
+    if (!decoded && !errors.too_many_scans)
+        errors.manager.format_message(reinterpret_cast<j_common_ptr>(&d), message);
     jpeg_destroy_decompress(&d);
     if (read.fault != Fault::none)
         return;
@@ -159,6 +163,7 @@ void decode_jpeg(const DecodeJob &job, PictureRead &read)
                      : code == JERR_NO_BACKING_STORE ? Fault::picture_needs_memory
                      : code == JERR_BAD_PRECISION    ? Fault::jpeg_precision_unread
                                                      : Fault::picture_corrupt;
+        read.reason = library_reason(message);
         return;
     }
     read.fault = give_frame(job, work.builder, read);

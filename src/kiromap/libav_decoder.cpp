@@ -11,6 +11,7 @@ extern "C" {
 }
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace kiromap {
@@ -119,6 +120,19 @@ AVCodecID codec_of(PictureFormat format, const Bytes &b)
     }
 }
 
+const AVCodec *find_in_libavcodec(int codec_id)
+{
+    return avcodec_find_decoder(static_cast<AVCodecID>(codec_id));
+}
+
+// FFmpeg's own words for an error code.
+std::string libav_reason(int code)
+{
+    char text[AV_ERROR_MAX_STRING_SIZE] = "";
+    av_strerror(code, text, sizeof text);
+    return library_reason(text);
+}
+
 struct LibavWork {
     AVCodecContext *context = nullptr;
     AVPacket *packet = nullptr;
@@ -178,7 +192,7 @@ bool split_frame_row(const AVFrame &f, const AVPixFmtDescriptor &desc, int y, st
 
 }  // namespace
 
-void decode_netpbm_or_bmp(PictureFormat format, const DecodeJob &job, PictureRead &read)
+void decode_netpbm_or_bmp(PictureFormat format, const DecodeJob &job, PictureRead &read, FindDecoder find)
 {
     const Bytes &b = job.bytes;
     const long long bound = job.budget.bounds.picture_pixels;
@@ -200,9 +214,13 @@ void decode_netpbm_or_bmp(PictureFormat format, const DecodeJob &job, PictureRea
     read.fault = take_picture_size(read, width, height, job.budget.bounds);
     if (read.fault != Fault::none)
         return;
-    const AVCodec *codec = avcodec_find_decoder(codec_of(format, b));
+    const AVCodec *codec = (find ? find : find_in_libavcodec)(codec_of(format, b));
+    if (!codec) {
+        read.fault = Fault::decoder_missing;
+        return;
+    }
     LibavWork w;
-    w.context = codec ? avcodec_alloc_context3(codec) : nullptr;
+    w.context = avcodec_alloc_context3(codec);
     w.packet = av_packet_alloc();
     w.frame = av_frame_alloc();
     if (!w.context || !w.packet || !w.frame)
@@ -211,15 +229,21 @@ void decode_netpbm_or_bmp(PictureFormat format, const DecodeJob &job, PictureRea
     w.context->thread_count = 1;
     w.context->err_recognition = AV_EF_EXPLODE;
     av_log_set_level(AV_LOG_QUIET);
-    if (avcodec_open2(w.context, codec, nullptr) < 0 || b.size() > 0x7FFFFFFF) {
+    const int opened = b.size() > 0x7FFFFFFF ? AVERROR_INVALIDDATA : avcodec_open2(w.context, codec, nullptr);
+    if (opened < 0) {
         read.fault = Fault::picture_corrupt;
+        read.reason = libav_reason(opened);
         return;
     }
     if (av_new_packet(w.packet, static_cast<int>(b.size())) < 0)
         throw std::bad_alloc();
     std::memcpy(w.packet->data, b.data(), b.size());
-    if (avcodec_send_packet(w.context, w.packet) < 0 || avcodec_receive_frame(w.context, w.frame) < 0) {
+    int decoded = avcodec_send_packet(w.context, w.packet);
+    if (decoded >= 0)
+        decoded = avcodec_receive_frame(w.context, w.frame);
+    if (decoded < 0) {
         read.fault = Fault::picture_corrupt;
+        read.reason = libav_reason(decoded);
         return;
     }
     av_packet_unref(w.packet);  // the copy of the bytes is done with

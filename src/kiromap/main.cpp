@@ -34,7 +34,7 @@ int main(int argc, char **argv)
     try {
         Failure failure = make_map(line.options, bounds, map, notes);
         if (failure.fault != Fault::none) {
-            show_failure(failure, bounds);
+            show_failure(failure, bounds, line.options.verbose);
             exit_run(1);
         }
     } catch (const std::bad_alloc &) {

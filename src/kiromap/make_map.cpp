@@ -69,6 +69,7 @@ Failure map_picture(const MapOptions &o, const char *name, const Bytes &bytes, B
     if (read.fault != Fault::none) {
         Failure failure = failure_of(read.fault, name, read.width, read.height);
         failure.format = format_name(read.format);
+        failure.reason = read.reason;
         return failure;
     }
     add_depth_blocks(o, name, frames, map, notes);
@@ -103,8 +104,11 @@ Failure map_video(const MapOptions &o, const char *name, const OpenInput &input,
     clear_progress(progress);
     if (read.fault == Fault::video_too_long)
         return failure_of(read.fault, name, static_cast<int>(read.frames_wanted), room_left);
-    if (read.fault != Fault::none)
-        return failure_of(read.fault, name, read.width, read.height);
+    if (read.fault != Fault::none) {
+        Failure failure = failure_of(read.fault, name, read.width, read.height);
+        failure.reason = read.reason;
+        return failure;
+    }
     if (read.frames_skipped > 0)
         notes.skipped.push_back({name, read.frames_skipped});
     add_depth_blocks(o, name, frames, map, notes);

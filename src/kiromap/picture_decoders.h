@@ -9,6 +9,10 @@
 #include "kiromap/picture_format.h"
 #include "kiromap/picture_frame.h"
 
+#include <string>
+
+struct AVCodec;
+
 namespace kiromap {
 
 struct PictureRead {
@@ -16,6 +20,7 @@ struct PictureRead {
     int width = 0;  // the picture's size, once its header was read
     int height = 0;
     PictureFormat format = PictureFormat::unknown;
+    std::string reason;  // the library's own words for a fault, where it gave some
 };
 
 struct DecodeJob {
@@ -52,6 +57,9 @@ void decode_jpeg(const DecodeJob &job, PictureRead &read);
 void decode_gif(const DecodeJob &job, PictureRead &read);
 void decode_webp(const DecodeJob &job, PictureRead &read);
 void decode_tiff(const DecodeJob &job, PictureRead &read);
-void decode_netpbm_or_bmp(PictureFormat format, const DecodeJob &job, PictureRead &read);
+// A libavcodec may be built without a decoder: the decoder is found by its
+// codec's id through find, libavcodec's own lookup unless a test gives one.
+using FindDecoder = const AVCodec *(*)(int codec_id);
+void decode_netpbm_or_bmp(PictureFormat format, const DecodeJob &job, PictureRead &read, FindDecoder find = nullptr);
 
 }  // namespace kiromap

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <csetjmp>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -20,19 +21,30 @@ namespace {
 struct PngSource {
     const Bytes *bytes;
     std::size_t position;
+    bool cut_short;
 };
 
 void read_png_bytes(png_structp png, png_bytep data, png_size_t size)
 {
     PngSource &s = *static_cast<PngSource *>(png_get_io_ptr(png));
-    if (size > s.bytes->size() - s.position)
+    if (size > s.bytes->size() - s.position) {
+        s.cut_short = true;
         png_error(png, "cut short");
+    }
     std::memcpy(data, s.bytes->data() + s.position, size);
     s.position += size;
 }
 
-[[noreturn]] void stop_on_error(png_structp png, png_const_charp)
+// libpng's words for the error, kept where its creation was told, for
+// --verbose: copied into a buffer, nothing allocated in the jump.
+struct PngReason {
+    char text[200];
+};
+
+[[noreturn]] void stop_on_error(png_structp png, png_const_charp message)
 {
+    PngReason &reason = *static_cast<PngReason *>(png_get_error_ptr(png));
+    std::snprintf(reason.text, sizeof reason.text, "%s", message ? message : "");
     png_longjmp(png, 1);
 }
 
@@ -193,19 +205,23 @@ void decode_png(const DecodeJob &job, PictureRead &read)
     read.fault = take_picture_size(read, word_at(b, 16), word_at(b, 20), job.budget.bounds);
     if (read.fault != Fault::none)
         return;
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, stop_on_error, keep_quiet);
+    PngReason reason{""};
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &reason, stop_on_error, keep_quiet);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!info) {
         png_destroy_read_struct(&png, nullptr, nullptr);
         throw std::bad_alloc();
     }
-    PngSource source{&b, 0};
+    PngSource source{&b, 0, false};
     png_set_read_fn(png, &source, read_png_bytes);
     PngWork work;
     const bool decoded = decode_rows(png, info, work, job.budget.bounds);
     png_destroy_read_struct(&png, &info, nullptr);
     if (!decoded) {
         read.fault = Fault::picture_corrupt;
+        // A picture cut short is found by the reading here, not by libpng.
+        if (!source.cut_short)
+            read.reason = library_reason(reason.text);
         return;
     }
     read.fault = give_frame(job, work.builder, read);

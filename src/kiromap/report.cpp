@@ -34,7 +34,7 @@ void show_command_line_fault(const CommandLine &line)
     show_map_usage();
 }
 
-void show_failure(const Failure &failure, const Bounds &bounds)
+void show_failure(const Failure &failure, const Bounds &bounds, bool verbose)
 {
     const char *name = failure.name;
     const int *n = failure.numbers;
@@ -58,6 +58,9 @@ void show_failure(const Failure &failure, const Bounds &bounds)
         break;
     case Fault::format_not_read:
         show_message(msg_map_format_not_read, name, failure.format, formats_read_here());
+        break;
+    case Fault::decoder_missing:
+        show_message(msg_map_decoder_missing, name, failure.format);
         break;
     case Fault::picture_corrupt:
         show_message(msg_map_picture_corrupt, name);
@@ -132,6 +135,8 @@ void show_failure(const Failure &failure, const Bounds &bounds)
         show_message(msg_map_video_decodes_too_much, name);
         break;
     }
+    if (verbose && !failure.reason.empty())
+        show_message(msg_map_library_reason, failure.reason.c_str());
 }
 
 void show_notes(const MapNotes &notes, const MapOptions &options)

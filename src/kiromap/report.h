@@ -9,7 +9,8 @@
 namespace kiromap {
 
 void show_command_line_fault(const CommandLine &line);
-void show_failure(const Failure &failure, const Bounds &bounds);
+// Verbose, the library's own reason follows on a line of its own.
+void show_failure(const Failure &failure, const Bounds &bounds, bool verbose);
 // What the user is told of a map written: a picture that gave next to
 // nothing, with what to try.
 void show_notes(const MapNotes &notes, const MapOptions &options);

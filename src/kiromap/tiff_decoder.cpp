@@ -7,6 +7,8 @@
 #include <tiffio.h>
 
 #include <algorithm>
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -74,6 +76,20 @@ int keep_quiet(TIFF *, void *, const char *, const char *, va_list)
     return 1;
 }
 
+// libtiff's words for its first error, kept for --verbose: its later ones
+// follow from that.
+struct TiffReason {
+    char text[200];
+};
+
+int keep_first_error(TIFF *, void *user_data, const char *, const char *format, va_list arguments)
+{
+    TiffReason &reason = *static_cast<TiffReason *>(user_data);
+    if (reason.text[0] == '\0')
+        std::vsnprintf(reason.text, sizeof reason.text, format, arguments);
+    return 1;
+}
+
 struct CloseTiff {
     TIFF *tiff;
     TIFFOpenOptions *options;
@@ -95,22 +111,25 @@ struct EndImage {
 void decode_tiff(const DecodeJob &job, PictureRead &read)
 {
     TiffSource source{&job.bytes, 0};
+    TiffReason reason{""};
     CloseTiff tiff{nullptr, TIFFOpenOptionsAlloc()};
     if (!tiff.options)
         throw std::bad_alloc();
     TIFFOpenOptionsSetMaxSingleMemAlloc(tiff.options, static_cast<tmsize_t>(job.budget.bounds.decoder_bytes));
-    TIFFOpenOptionsSetErrorHandlerExtR(tiff.options, keep_quiet, nullptr);
+    TIFFOpenOptionsSetErrorHandlerExtR(tiff.options, keep_first_error, &reason);
     TIFFOpenOptionsSetWarningHandlerExtR(tiff.options, keep_quiet, nullptr);
     tiff.tiff = TIFFClientOpenExt("picture", "r", &source, read_tiff, write_tiff, seek_tiff, close_tiff, size_of_tiff,
                                   map_tiff, unmap_tiff, tiff.options);
     if (!tiff.tiff) {
         read.fault = Fault::picture_corrupt;
+        read.reason = library_reason(reason.text);
         return;
     }
     std::uint32_t width = 0;
     std::uint32_t height = 0;
     if (!TIFFGetField(tiff.tiff, TIFFTAG_IMAGEWIDTH, &width) || !TIFFGetField(tiff.tiff, TIFFTAG_IMAGELENGTH, &height)) {
         read.fault = Fault::picture_corrupt;
+        read.reason = library_reason(reason.text);
         return;
     }
     read.fault = take_picture_size(read, width, height, job.budget.bounds);
@@ -119,11 +138,13 @@ void decode_tiff(const DecodeJob &job, PictureRead &read)
     char why[1024] = "";
     if (!TIFFRGBAImageOK(tiff.tiff, why)) {
         read.fault = Fault::tiff_kind_unread;
+        read.reason = library_reason(why);
         return;
     }
     TIFFRGBAImage image;
     if (!TIFFRGBAImageBegin(&image, tiff.tiff, 0, why)) {
         read.fault = Fault::picture_corrupt;
+        read.reason = library_reason(reason.text[0] ? reason.text : why);
         return;
     }
     EndImage end{&image};
@@ -142,6 +163,7 @@ void decode_tiff(const DecodeJob &job, PictureRead &read)
         image.col_offset = 0;
         if (!TIFFRGBAImageGet(&image, pixels.data(), width, rows)) {
             read.fault = Fault::picture_corrupt;
+            read.reason = library_reason(reason.text);
             return;
         }
         for (std::uint32_t r = 0; r < rows; ++r) {

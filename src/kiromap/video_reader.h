@@ -15,6 +15,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <string>
 
 namespace kiromap {
 
@@ -50,6 +51,7 @@ struct VideoRead {
     long long frames_wanted = 0;  // for video_too_long: the frames the cut would give
     int frames_skipped = 0;       // corrupt pictures skipped on the way
     int opens_refused = 0;        // other files or addresses the clip asked to open, each refused
+    std::string reason;           // FFmpeg's own words for a fault, where it gave some
 };
 
 // What the reading asks of its caller: the map's size for the clip's picture

@@ -574,7 +574,12 @@ Fault open_container(Reading &r)
     av_dict_set(&options, "protocol_whitelist", "", 0);
     const int opened = avformat_open_input(&c.format, nullptr, nullptr, &options);
     av_dict_free(&options);
-    return opened < 0 ? Fault::video_corrupt : Fault::none;  // a failed open let the context go
+    if (opened >= 0)
+        return Fault::none;
+    char reason[AV_ERROR_MAX_STRING_SIZE] = "";
+    av_strerror(opened, reason, sizeof reason);
+    r.read.reason = library_reason(reason);
+    return Fault::video_corrupt;  // a failed open let the context go
 }
 
 void close_container(Reading &r)

@@ -22,6 +22,22 @@ struct DeleteAnimation {
     void operator()(WebPAnimDecoder *decoder) const { WebPAnimDecoderDelete(decoder); }
 };
 
+// libwebp's word for a status, as its header names it.
+const char *status_name(VP8StatusCode status)
+{
+    switch (status) {
+    case VP8_STATUS_OK: return "VP8_STATUS_OK";
+    case VP8_STATUS_OUT_OF_MEMORY: return "VP8_STATUS_OUT_OF_MEMORY";
+    case VP8_STATUS_INVALID_PARAM: return "VP8_STATUS_INVALID_PARAM";
+    case VP8_STATUS_BITSTREAM_ERROR: return "VP8_STATUS_BITSTREAM_ERROR";
+    case VP8_STATUS_UNSUPPORTED_FEATURE: return "VP8_STATUS_UNSUPPORTED_FEATURE";
+    case VP8_STATUS_SUSPENDED: return "VP8_STATUS_SUSPENDED";
+    case VP8_STATUS_USER_ABORT: return "VP8_STATUS_USER_ABORT";
+    case VP8_STATUS_NOT_ENOUGH_DATA: return "VP8_STATUS_NOT_ENOUGH_DATA";
+    }
+    return "";
+}
+
 void decode_still(const DecodeJob &job, PictureRead &read)
 {
     WebPDecoderConfig config;
@@ -42,6 +58,7 @@ void decode_still(const DecodeJob &job, PictureRead &read)
         throw std::bad_alloc();
     if (status != VP8_STATUS_OK) {
         read.fault = Fault::picture_corrupt;
+        read.reason = status_name(status);
         return;
     }
     const WebPRGBABuffer &rgba = config.output.u.RGBA;
@@ -109,8 +126,10 @@ void decode_animation(const DecodeJob &job, PictureRead &read)
 void decode_webp(const DecodeJob &job, PictureRead &read)
 {
     WebPBitstreamFeatures features;
-    if (WebPGetFeatures(job.bytes.data(), job.bytes.size(), &features) != VP8_STATUS_OK) {
+    const VP8StatusCode status = WebPGetFeatures(job.bytes.data(), job.bytes.size(), &features);
+    if (status != VP8_STATUS_OK) {
         read.fault = Fault::picture_corrupt;
+        read.reason = status_name(status);
         return;
     }
     read.fault = take_picture_size(read, features.width, features.height, job.budget.bounds);

@@ -54,7 +54,8 @@ std::string title_of(const char *name)
     return title;
 }
 
-[[noreturn]] void refuse_recording(ConversionEnd end, const char *name)
+// Verbose, the library's own reason follows on a line of its own.
+[[noreturn]] void refuse_recording(ConversionEnd end, const char *name, const std::string &reason, bool verbose)
 {
     switch (end) {
     case ConversionEnd::not_a_recording:
@@ -75,9 +76,17 @@ std::string title_of(const char *name)
     case ConversionEnd::too_many_pixels:
         show_message(msg_gif_too_many_pixels, name, max_gif_side, max_gif_side);
         break;
+    case ConversionEnd::out_of_memory:
+        show_message(msg_gif_out_of_memory, name);
+        break;
+    case ConversionEnd::no_frame:
+        show_message(msg_gif_no_frame, name);
+        break;
     case ConversionEnd::converted:
         break;
     }
+    if (verbose && !reason.empty())
+        show_message(msg_cast_library_reason, reason.c_str());
     exit_run(1);
 }
 
@@ -141,10 +150,12 @@ void run_rds2cast(int argc, const char *const *argv)
         exit_run(1);
     }
     std::string made;
-    const ConversionEnd end = convert_recording(recording, command.options, title_of(name), made);
+    std::string reason;
+    const ConversionEnd end =
+        convert_recording(recording, command.options, title_of(name), made, max_conversion_output, &reason);
     close_input(recording);
     if (end != ConversionEnd::converted)
-        refuse_recording(end, name);
+        refuse_recording(end, name, reason, command.verbose);
     if (!write_whole(standard_output, made)) {
         show_message(msg_output_write_failed);
         exit_run(1);

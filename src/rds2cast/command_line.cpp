@@ -64,6 +64,8 @@ CommandLineFault read_cast_command(int argc, const char *const *argv, CastComman
             command.options.format = ConversionFormat::html;
         } else if (std::strcmp(arg, "--once") == 0) {
             command.options.gif.once = true;
+        } else if (std::strcmp(arg, "--verbose") == 0) {
+            command.verbose = true;
         } else if (std::strncmp(arg, "--cell", 6) == 0) {
             if (!read_cell(arg, command.options.gif)) {
                 command.bad_option = arg;

@@ -1,7 +1,7 @@
 // rds2cast's command line: the pace as playback's (/V, /V1 .. /V9, with "/"
 // or "-" and in either case), the format (--svg, --gif, --html; the last
-// given counts), a GIF's --cell=WxH and --once, --help, --version, and one
-// recording's name.
+// given counts), a GIF's --cell=WxH and --once, --verbose, --help, --version,
+// and one recording's name.
 #pragma once
 
 #include "rds2cast/conversion.h"
@@ -14,6 +14,7 @@ struct CastCommand {
     ConversionOptions options;
     bool help = false;
     bool version = false;
+    bool verbose = false;  // a failure's message adds the library's own reason
     const char *bad_option = nullptr;  // the option at fault, for bad_option
     const char *recording_name = nullptr;
 };

@@ -140,7 +140,7 @@ void settle(Conversion &c)
 }  // namespace
 
 ConversionEnd convert_recording(TextInput &source, const ConversionOptions &options, const std::string &title,
-                                std::string &out, std::size_t output_limit)
+                                std::string &out, std::size_t output_limit, std::string *reason)
 {
     out.clear();
     Conversion c(options, title, output_limit);
@@ -165,11 +165,17 @@ ConversionEnd convert_recording(TextInput &source, const ConversionOptions &opti
     if (written == Written::whole && out.size() <= output_limit)
         return ConversionEnd::converted;
     out.clear();
+    if (reason)
+        *reason = c.writer->reason();
     switch (written) {
     case Written::no_font:
         return ConversionEnd::no_font;
     case Written::too_many_pixels:
         return ConversionEnd::too_many_pixels;
+    case Written::out_of_memory:
+        return ConversionEnd::out_of_memory;
+    case Written::no_frame:
+        return ConversionEnd::no_frame;
     case Written::whole:
     case Written::too_large:
         break;

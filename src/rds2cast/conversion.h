@@ -40,8 +40,10 @@ enum class ConversionEnd {
     cut_short,        // it ends before the 0x1A that ends every recording
     read_failed,
     too_large,        // what it would give is over the limit
-    no_font,          // a GIF's font is not found
+    no_font,          // a GIF's font is not found, or cannot draw
     too_many_pixels,  // a GIF's picture is over its bound in pixels (max_gif_pixels)
+    out_of_memory,    // a GIF's image could not be had
+    no_frame,         // a GIF of no frame
 };
 
 // What is made is held in memory until it is written whole, so it is
@@ -53,8 +55,10 @@ enum class ConversionEnd {
 constexpr std::size_t max_conversion_output = std::size_t{32} << 20;
 
 // Reads the source to its end. out gets what is made when the conversion
-// succeeds and is left empty otherwise.
+// succeeds and is left empty otherwise; reason, where it is given, the
+// library's own words for a failure, where it gave some.
 ConversionEnd convert_recording(TextInput &source, const ConversionOptions &options, const std::string &title,
-                                std::string &out, std::size_t output_limit = max_conversion_output);
+                                std::string &out, std::size_t output_limit = max_conversion_output,
+                                std::string *reason = nullptr);
 
 }  // namespace rds2cast

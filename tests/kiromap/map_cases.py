@@ -65,6 +65,7 @@ USAGE = text(
     '    --ink D         : --art で空白と数字以外の文字の深さ（既定 MAX）\n'
     '    --margin N      : --art で左右に置く奥の余白の桁数（0～62，既定 奥の周期の 2 倍）\n'
     '    --reveal        : KIROMAN /P の一覧から隠れた原図を取り出す\n'
+    '    --verbose       : 読めないときの知らせにライブラリの言う理由を添える\n'
     '    --help          : この説明\n'
     '    --version       : 版数\n'
     '    ファイル名 - と省略（--art，--reveal）は標準入力です．原図は標準出力へ．\n\n')
@@ -570,6 +571,40 @@ for what, content in [('a PNG cut short', DISC[:len(DISC) // 2]),
                       # Found by the fuzzer: Debian's decoder would write past its table.
                       ('a JPEG whose Huffman table claims 367 codes', fixture('huffman-overflow.jpg'))]:
     case('corrupt: %s' % what, ['bad.pic'], 1, stderr=CORRUPT, files={'bad.pic': content})
+# --verbose adds the library's own reason on a line of its own, each
+# library's; without it the message is the one above. The Windows build's
+# decoders give no reason, and it reads neither WebP nor PNM.
+WEBP = p.encoded(p.disc(), 'WEBP')
+for what, content, reason, windows in [
+        ('libpng', DISC[:60] + b'\xff' * 40 + DISC[100:], 'IDAT: invalid bit length repeat', dict(stderr=CORRUPT)),
+        ('libjpeg', JPEG[:len(JPEG) * 2 // 3], 'Premature end of JPEG file', dict(stderr=CORRUPT)),
+        ('giflib', GIF[:-1] + b'x', 'Wrong record type detected', dict(stderr=CORRUPT)),
+        ('libwebp', WEBP[:len(WEBP) // 2], 'VP8_STATUS_NOT_ENOUGH_DATA',
+         dict(stderr=not_read('bad.pic', 'WebP', READ_ON_WINDOWS))),
+        ('libtiff', p.encoded(p.disc(), 'TIFF')[:8], 'Can not read TIFF directory count', dict(stderr=CORRUPT)),
+        ('libavcodec', p.encoded(p.disc(), 'PPM')[:3000], 'Invalid data found when processing input',
+         dict(stderr=not_read('bad.pic', 'PNM', READ_ON_WINDOWS)))]:
+    case('--verbose: %s says why' % what, ['--verbose', 'bad.pic'], 1,
+         stderr=CORRUPT + text('（ライブラリ: %s）\n' % reason), files={'bad.pic': content}, windows=windows)
+    # The others' pictures are among the corrupt ones above.
+    if what in ('giflib', 'libwebp', 'libtiff'):
+        case('without --verbose: %s\'s reason is not shown' % what, ['bad.pic'], 1, stderr=CORRUPT,
+             files={'bad.pic': content}, windows=windows)
+# What kiromap finds itself, not its library, has no library's reason: the
+# scans counted, and a PNG's bytes running out as libpng reads them.
+case('--verbose: a bound of kiromap\'s own adds no library\'s reason', ['--verbose', 'many.jpg'], 1,
+     stderr=text('\nmany.jpg の JPEG はスキャンが多すぎます（1000 回まで）．\n'),
+     files={'many.jpg': p.jpeg_of_many_scans()}, seconds=10)
+case('--verbose: a PNG cut short, found by kiromap, adds no library\'s reason', ['--verbose', 'bad.pic'], 1,
+     stderr=CORRUPT, files={'bad.pic': DISC[:len(DISC) // 2]})
+with open(os.path.join(VIDEO_SEEDS, 'mp4'), 'rb') as f:
+    CUT_CLIP = f.read()[1:101]
+CUT_CLIP_NOT_READ = text('\ncut.mp4 のビデオが壊れているか，途中で切れています．\n')
+for args, reason in [(['--verbose'], '（ライブラリ: Invalid data found when processing input）\n'), ([], '')]:
+    case('%s: FFmpeg\'s reason for a clip cut short' % (args[0] if args else 'without --verbose'),
+         args + ['cut.mp4'], 1, stderr=CUT_CLIP_NOT_READ + text(reason), files={'cut.mp4': CUT_CLIP},
+         windows=dict(stderr=text('\ncut.mp4 はビデオですが，この版の KIROMAP はビデオを読めません'
+                                  '（FFmpeg の\nライブラリなしで作られています）．\n')))
 # WIC takes a GIF whose frames are whole without the byte that ends it.
 case('corrupt: a GIF without its end', ['bad.pic'], 1, stderr=CORRUPT, files={'bad.pic': GIF[:-1]},
      windows=dict(status=0, stderr=b'', stdout=digits_are(('0', '2', '012'))))

@@ -48,10 +48,16 @@ A bad input is a dict:
   made_gif    (width, height): standard output gets a GIF of this size in
               pixels, in place of stdout; under a configuration of its own,
               the GIF that the system's configuration gives
+  image_starved
+              run under a limit on its address space (RLIMIT_AS) found by
+              the test, under which the GIF's image alone cannot be had
   fonts, font_rules
               run under a configuration of fontconfig of its own
               (FONTCONFIG_FILE): a folder of the system's faces of these
               families, and these rules
+  broken_glyphs
+              the faces in that folder are copies whose outlines are
+              broken
 
 Each case has a group, which ctest runs as one entry: the recordings kiroman
 makes (recorded), those written here (written), the heavy ones (heavy) and
@@ -228,11 +234,12 @@ def text(s):
 
 USAGE = text(
     '\nRDS2CAST Ver.1.00 : ＲＤＳファイルを asciicast，動く SVG，GIF，HTML に変換\n'
-    '\nUsage: rds2cast [/V[1-9]] [--svg | --gif [--cell=WxH] [--once] | --html] <ＲＤＳファイル名> > <出力ファイル名>\n\n'
+    '\nUsage: rds2cast [/V[1-9]] [--svg | --gif [--cell=WxH] [--once] | --html] [--verbose] <ＲＤＳファイル名> > <出力ファイル名>\n\n'
     '        /V[1-9] : コマの間隔（/V1 0.9 秒～/V9 0.1 秒，/V 待ちなし，省略時 /V5）\n'
     '        --svg   : 動く SVG 画像で出力（省略時 asciicast v2）\n'
     '        --gif   : 動く GIF 画像で出力（--cell=WxH 升目の画素数，省略時 9x18；--once 繰り返さない）\n'
     '        --html  : プレーヤー入りの HTML ページで出力（[ と ] で１コマずつ）\n'
+    '      --verbose : 作れないときの知らせにライブラリの言う理由を添える\n'
     '        --help  : この説明\n'
     '      --version : 版数\n'
     '    １面目と最後の面は 3 秒表示します．\n\n')
@@ -276,6 +283,11 @@ for _name, _lines, _columns in (('a line over', 37, 72), ('the widest picture', 
     bad('a GIF over its bound in pixels: %s' % _name, ['--gif', '--cell=32x64', 'over.rds'],
         text(TOO_MANY_PIXELS % 'over.rds'), files={'over.rds': picture_of(_lines, _columns)},
         posix_only='no GIF on Windows')
+# The image of the picture that libgd cannot have is a lack of memory, not a
+# GIF too large; a GIF of no frame is neither (the unit test makes one).
+bad('a GIF whose image cannot be had', ['--gif', '--cell=32x64', 'full.rds'],
+    text('\nfull.rds の GIF を描くメモリが足りません．\n'), files={'full.rds': picture_of(36, 72)}, image_starved=True,
+    posix_only='no GIF on Windows')
 # A configuration of fontconfig (FONTCONFIG_FILE) that puts another font in
 # the place of the GIF's: a proportional family for its name, another
 # monospaced one where it is missing, or that one renamed, which only its
@@ -301,6 +313,12 @@ for _name, _fonts, _rules in (
         font_rules=_rules, posix_only='no GIF on Windows', leaks_checked=not _fonts)
 bad('the GIF\'s font alone in a configuration\'s folder', ['--gif', 'p.rds'], b'', status=0, made_gif=(90, 54),
     files={'p.rds': RECORDING}, fonts=['DejaVu Sans Mono'], font_rules='', posix_only='no GIF on Windows')
+# The font is found, but libgd draws none of its glyphs: under --verbose its
+# own words say why.
+for _args, _reason in ([], ''), (['--verbose'], '（libgd: Problem doing text layout）\n'):
+    bad('the GIF\'s font cannot draw%s' % (', ' + _args[0] if _args else ''), ['--gif'] + _args + ['p.rds'],
+        NO_FONT + text(_reason), files={'p.rds': RECORDING}, fonts=['DejaVu Sans Mono'], font_rules='',
+        broken_glyphs=True, posix_only='no GIF on Windows')
 bad('two names', ['p.rds', 'q.rds'], text('\nファイル名は１つだけ入れて下さい．\n'), usage=True,
     files={'p.rds': RECORDING, 'q.rds': RECORDING})
 bad('a missing file', ['missing.rds'], text('\nmissing.rds が見つかりません．\n'))

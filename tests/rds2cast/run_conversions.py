@@ -28,7 +28,9 @@ import json
 import os
 import random
 import re
+import resource
 import shutil
+import struct
 import subprocess
 import sys
 import tempfile
@@ -567,6 +569,19 @@ def system_face(family):
     return found[1]
 
 
+def glyphs_broken(face):
+    """A TrueType face whose outlines (its glyf table) are all 0xFF bytes:
+    fontconfig still takes it for its family, but no glyph of it is drawn."""
+    face = bytearray(face)
+    tables = struct.unpack('>H', face[4:6])[0]
+    for i in range(tables):
+        tag, _, offset, length = struct.unpack('>4sIII', face[12 + 16 * i:28 + 16 * i])
+        if tag == b'glyf':
+            face[offset:offset + length] = b'\xff' * length
+            return bytes(face)
+    raise Failed('the face has no glyf table')
+
+
 def own_fontconfig(case, work, env):
     """The environment under the case's configuration of fontconfig: a
     folder of the system's faces of its families, and its rules."""
@@ -574,7 +589,13 @@ def own_fontconfig(case, work, env):
     os.mkdir(fonts)
     for family in case['fonts']:
         face = system_face(family)
-        os.symlink(face, os.path.join(fonts, os.path.basename(face)))
+        if case.get('broken_glyphs'):
+            with open(face, 'rb') as f:
+                broken = glyphs_broken(f.read())
+            with open(os.path.join(fonts, os.path.basename(face)), 'wb') as f:
+                f.write(broken)
+        else:
+            os.symlink(face, os.path.join(fonts, os.path.basename(face)))
     path = os.path.join(work, 'fonts.conf')
     with open(path, 'w') as f:
         f.write(FONTCONFIG % (fonts, os.path.join(work, 'font-cache'), case['font_rules']))
@@ -595,9 +616,36 @@ def check_made_gif(case, side, work, made):
               'otherwise than the system\'s fontconfig draws it')
 
 
+def address_space_limit(mib):
+    def limit():
+        resource.setrlimit(resource.RLIMIT_AS, (mib << 20, mib << 20))
+    return limit
+
+
+def image_starved(side, args, work, env):
+    """A limit on the address space under which rds2cast starts and takes
+    all it takes before the GIF's image, but not the image: 2 MiB under the
+    least limit that the GIF is made within, where the image of the largest
+    picture (2304 x 2304) is the last large allocation, of some 5 MiB. None
+    where the GIF is not made even within 4 GiB (a sanitizer's reserve)."""
+    low, high = 16, 4096
+    if run(side.rds2cast, args, work, env, preexec=address_space_limit(high)).returncode != 0:
+        return None
+    while high - low > 1:
+        middle = (low + high) // 2
+        if run(side.rds2cast, args, work, env, preexec=address_space_limit(middle)).returncode == 0:
+            high = middle
+        else:
+            low = middle
+    return address_space_limit(high - 2)
+
+
 def run_bad_input(case, side):
     if side.windows and case.get('posix_only'):
         return 'not on Windows: ' + case['posix_only']
+    if case.get('image_starved') and side.sanitized:
+        return 'a sanitizer reserves more address space than the limit leaves'
+
     with tempfile.TemporaryDirectory(prefix='rds2cast-bad-') as work:
         env = own_fontconfig(case, work, side.env) if 'fonts' in case else side.env
         for name, content in case.get('files', {}).items():
@@ -608,6 +656,9 @@ def run_bad_input(case, side):
         for name, target in case.get('links', {}).items():
             os.symlink(target, os.path.join(work, name))
         preexec = None
+        if case.get('image_starved'):
+            preexec = image_starved(side, case['args'], work, env)
+            check(preexec is not None, 'the GIF is not made within 4 GiB of address space')
         rds2cast = side.rds2cast
         for name in case.get('unreadable', []):
             os.chmod(work, 0o755)

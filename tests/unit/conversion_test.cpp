@@ -1,4 +1,5 @@
 #include "rds2cast/conversion.h"
+#include "rds2cast/writers/gif.h"
 
 #include "system/terminal_sequences.h"
 #include "memory_console.h"
@@ -263,6 +264,20 @@ TEST(Conversion, AOneFrameRecordingIsAStillPicture)
     EXPECT_EQ(made.out.find("animation"), std::string::npos) << made.out;
     const Converted cast = convert(begin + "\x1b[1;1H*        *\r\n\x1b[A\x1b[>5l\r\n\x1a");
     EXPECT_EQ(times_of(cast.out), (std::vector<std::string>{"0.000", "3.000"}));
+}
+
+// A conversion always keeps its last frame; the GIF of none, which only a
+// caller of its own could ask for, is no frame, not a GIF too large.
+TEST(Conversion, AGifOfNoFrameIsNoFrameNotTooLarge)
+{
+    if (!gif_possible())
+        GTEST_SKIP() << "this build makes no GIF";
+    const auto picture = std::make_unique<Picture>();
+    const GifFrames none;
+    std::string out = "unset";
+    std::string reason;
+    EXPECT_EQ(make_gif(none, *picture, GifLook(), max_conversion_output, out, reason), Written::no_frame);
+    EXPECT_EQ(out, "");
 }
 
 }  // namespace

@@ -61,6 +61,8 @@ struct Drawing {
     std::vector<char32_t> shown;  // the cells the GIF shows so far
     std::unordered_map<char32_t, Glyph> glyphs;
     bool font_failed = false;
+    std::string font_reason;  // libgd's words for the glyph it could not draw
+    bool out_of_memory = false;  // an image libgd could not make
     BoundedOutput output;
     // The frame written last: where its delay stands in the output, and how
     // long it stands, which the frames after it that change no pixel
@@ -131,7 +133,7 @@ void draw_glyph(Drawing &d, char32_t c, Glyph &glyph)
         return;
     gdImagePtr cell = gdImageCreateTrueColor(w, h);
     if (!cell) {
-        d.font_failed = true;
+        d.out_of_memory = true;
         return;
     }
     // The SVG's proportions: a font of 15/18 of the cell's height, its
@@ -146,9 +148,10 @@ void draw_glyph(Drawing &d, char32_t c, Glyph &glyph)
     extra.vdpi = 72;
     int box[8];
     const int grey = gdTrueColor(foreground_grey, foreground_grey, foreground_grey);
-    if (gdImageStringFTEx(cell, box, grey, d.font.c_str(), static_cast<double>(pixels), 0.0, 0, baseline, text.c_str(),
-                          &extra)) {
+    if (const char *error = gdImageStringFTEx(cell, box, grey, d.font.c_str(), static_cast<double>(pixels), 0.0, 0,
+                                              baseline, text.c_str(), &extra)) {
         d.font_failed = true;
+        d.font_reason = error;
     } else {
         for (int y = 0; y < h; ++y) {
             for (int x = 0; x < w; ++x) {
@@ -186,7 +189,7 @@ gdImagePtr frame_image(Drawing &d, int width, int height)
 {
     gdImagePtr image = gdImageCreate(width, height);
     if (!image) {
-        d.output.over = true;
+        d.out_of_memory = true;
         return nullptr;
     }
     for (int i = 0; i < grey_levels; ++i) {
@@ -211,7 +214,7 @@ void finish_frame(Drawing &d)
     std::string &out = *d.output.out;
     out[d.delay_at] = static_cast<char>(first & 0xff);
     out[d.delay_at + 1] = static_cast<char>(first >> 8);
-    while ((delay -= longest_delay) > 0 && !d.output.over) {
+    while ((delay -= longest_delay) > 0 && !d.output.over && !d.out_of_memory) {
         gdImagePtr still = frame_image(d, 1, 1);
         if (!still)
             break;
@@ -344,15 +347,15 @@ bool gif_possible()
 }
 
 Written make_gif(const GifFrames &gif, const Picture &picture, const GifLook &look, std::size_t limit,
-                std::string &out)
+                std::string &out, std::string &reason)
 {
     out.clear();
-    Drawing d{look, picture_width(picture), picture_height(picture), {}, {}, {}, false, {}, false, 0, 0};
+    Drawing d{look, picture_width(picture), picture_height(picture), {}, {}, {}, false, {}, false, {}, false, 0, 0};
     const long long pixels = static_cast<long long>(d.columns) * look.cell_width * d.lines * look.cell_height;
     if (pixels > max_gif_pixels)
         return Written::too_many_pixels;
     if (gif.frame_count == 0)
-        return Written::too_large;
+        return Written::no_frame;
     // The images of the frames are drawn one at a time, none larger than
     // the first, the whole picture; what the heap took for it stays taken
     // while the GIF grows. It is part of what the GIF may take.
@@ -375,7 +378,8 @@ Written make_gif(const GifFrames &gif, const Picture &picture, const GifLook &lo
 
     bool drawn = true;
     std::size_t at = 0;
-    for (std::size_t k = 0; k < gif.frame_count && drawn && !d.output.over && !d.font_failed; ++k) {
+    for (std::size_t k = 0; k < gif.frame_count && drawn && !d.output.over && !d.font_failed && !d.out_of_memory;
+         ++k) {
         const KeptFrame frame = read_gif_frame(gif, at);
         drawn = k == 0 ? draw_first_frame(d, gif, frame, at) : draw_later_frame(d, gif, frame, at);
     }
@@ -385,9 +389,10 @@ Written make_gif(const GifFrames &gif, const Picture &picture, const GifLook &lo
     // loads for the first lookup and keeps for the process, go back.
     gdFontCacheShutdown();
     FcFini();
-    if (d.font_failed || !drawn || d.output.over) {
+    if (d.out_of_memory || d.font_failed || !drawn || d.output.over) {
         out.clear();
-        return d.font_failed ? Written::no_font : Written::too_large;
+        reason = d.font_reason;
+        return d.out_of_memory ? Written::out_of_memory : d.font_failed ? Written::no_font : Written::too_large;
     }
     return Written::whole;
 }

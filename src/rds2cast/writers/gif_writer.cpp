@@ -29,7 +29,7 @@ Written GifWriter::finish(Picture &picture, long long, long long duration, std::
     // The frames are held while the GIF is drawn: both are within the bound.
     if (size_at_least() > bound)
         return Written::too_large;
-    return make_gif(frames, picture, look, bound - size_at_least(), out);
+    return make_gif(frames, picture, look, bound - size_at_least(), out, library_reason);
 }
 
 }  // namespace rds2cast

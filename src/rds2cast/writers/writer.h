@@ -25,8 +25,10 @@ constexpr std::size_t step_room = std::size_t{256} << 10;
 enum class Written {
     whole,
     too_large,        // it would be larger than the bound
-    no_font,          // a picture's font is not found
+    no_font,          // a picture's font is not found, or cannot draw
     too_many_pixels,  // a picture's cells make it larger than its bound in pixels
+    out_of_memory,    // a picture's image could not be had
+    no_frame,         // there is no frame to draw
 };
 
 class Writer {
@@ -45,6 +47,12 @@ public:
     // The last frame; then the whole output goes to out, unless it could
     // not be made whole.
     virtual Written finish(Picture &picture, long long from, long long duration, std::string &out) = 0;
+
+    // The library's own words for an output not made whole, where it gave some.
+    const std::string &reason() const { return library_reason; }
+
+protected:
+    std::string library_reason;
 };
 
 }  // namespace rds2cast
