@@ -72,3 +72,19 @@ bool finish_recording(TextOutput &recording)
     }
     return put_beside_in_place();
 }
+
+OutputCreation create_output_file(TextOutput &out, const char *name)
+{
+    const NameKind kind = look_at_name(name);
+    if (kind == NameKind::other)
+        return OutputCreation::not_a_file;
+    remove_beside_at_break();
+    return create_recording(out, name, kind == NameKind::link) == RecordingCreation::created
+               ? OutputCreation::created
+               : OutputCreation::failed;
+}
+
+bool finish_output_file(TextOutput &out)
+{
+    return finish_recording(out);
+}

@@ -28,6 +28,18 @@ RecordingCreation create_recording(TextOutput &recording, const char *name, bool
 // is at its name whole.
 bool finish_recording(TextOutput &recording);
 
+enum class OutputCreation { created, not_a_file, failed };
+// A companion's output file, named on its command line (-o): made as a
+// recording is. A link is written through, into what it leads to; anything
+// but a file at the name (a directory, a FIFO, a device) is refused, as it
+// could not take the file's place; otherwise the file is made beside the
+// name and takes it once whole (finish_output_file). From here on a break
+// or a fault removes the file made beside, and so does every end of the
+// run before it is in place (console/process_end.h).
+OutputCreation create_output_file(TextOutput &out, const char *name);
+// As finish_recording: whether the file is at its name whole.
+bool finish_output_file(TextOutput &out);
+
 // A harness (a fuzzer) may keep a run away from the file system: each call
 // of the trap stands in for the one system call that reaches a directory by
 // name, and everything after it (the directory check, the streams) runs as

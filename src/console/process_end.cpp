@@ -14,6 +14,9 @@ void set_exit_trap(ExitTrap trap)
 
 void exit_run(int status)
 {
+    // A file made beside its name that the run did not put in place (a
+    // companion's output, given up) is not left behind.
+    remove_beside();
     settle_screen();
     restore_terminal();
     // A message or a help text that could not be written whole is a failed
@@ -32,6 +35,7 @@ void exit_run(int status)
 
 void end_run_by_break(int signal_number)
 {
+    remove_beside();
     settle_screen();
     restore_terminal();
     if (console.exit_trap)

@@ -21,8 +21,9 @@ namespace rds2cast {
 
 namespace {
 
-// Its buffer is 64 KiB: not for the stack.
+// Their buffers are 64 KiB: not for the stack.
 TextInput recording;
+TextOutput output_file;
 
 [[noreturn]] void refuse(Message message, const char *option = nullptr)
 {
@@ -95,6 +96,38 @@ bool write_whole(int fd, const std::string &bytes)
     return close_descriptor(fd);
 }
 
+// The file named by -o, made before the recording is read so that a name
+// that cannot take it is told at once; it takes its name once the
+// conversion is written whole, and is gone at every other end.
+void create_output_or_end(const char *name)
+{
+    switch (create_output_file(output_file, name)) {
+    case OutputCreation::created:
+        return;
+    case OutputCreation::not_a_file:
+        show_message(msg_recording_not_a_file, name);
+        exit_run(1);
+    case OutputCreation::failed:
+        show_message(msg_recording_uncreatable, name);
+        exit_run(1);
+    }
+}
+
+void write_output_or_end(const char *output_name, const std::string &made)
+{
+    if (!output_name) {
+        if (write_whole(standard_output, made))
+            return;
+        show_message(msg_output_write_failed);
+        exit_run(1);
+    }
+    put_written_text(output_file, made.data(), made.size());
+    if (finish_output_file(output_file))
+        return;
+    show_message(msg_recording_write_failed, output_name);
+    exit_run(1);
+}
+
 }  // namespace
 
 void run_rds2cast(int argc, const char *const *argv)
@@ -123,6 +156,13 @@ void run_rds2cast(int argc, const char *const *argv)
         show_message(msg_no_html);
         exit_run(1);
     }
+    // A GIF is no text: on a terminal it would be shown as garbage, and its
+    // bytes taken as the terminal's controls.
+    if (command.options.format == ConversionFormat::gif && !command.output_name &&
+        descriptor_is_terminal(standard_output)) {
+        show_message(msg_gif_to_terminal);
+        exit_run(1);
+    }
     const char *name = command.recording_name;
     switch (open_source(recording, name)) {
     case SourceOpen::opened:
@@ -137,15 +177,14 @@ void run_rds2cast(int argc, const char *const *argv)
         // No break is caught here; a signal that came all the same fails it.
         exit_run(1);
     }
+    if (command.output_name)
+        create_output_or_end(command.output_name);
     std::string made;
     const ConversionEnd end = convert_recording(recording, command.options, title_of(name), made);
     close_input(recording);
     if (end != ConversionEnd::converted)
         refuse_recording(end, name);
-    if (!write_whole(standard_output, made)) {
-        show_message(msg_output_write_failed);
-        exit_run(1);
-    }
+    write_output_or_end(command.output_name, made);
     exit_run(0);
 }
 

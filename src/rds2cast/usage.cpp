@@ -15,6 +15,7 @@ void print_cast_usage()
     show_message(msg_cast_usage_svg);
     show_message(msg_cast_usage_gif);
     show_message(msg_cast_usage_html);
+    show_message(msg_cast_usage_output);
     show_message(msg_cast_usage_help);
     show_message(msg_cast_usage_version);
     show_message(msg_cast_usage_hold, static_cast<int>(first_frame_hold / 1000));

@@ -36,6 +36,9 @@ void pass_bytes_unchanged(int fd);
 // for as long as it likes (a pipe, a FIFO, a socket, a terminal); a file or
 // a device like the null device never makes it wait.
 bool descriptor_may_wait(int fd);
+// Whether the descriptor is a terminal (on Windows, a console), which shows
+// what it is given rather than keeping it.
+bool descriptor_is_terminal(int fd);
 
 // What an open gives instead of a descriptor.
 constexpr int name_missing = -1;      // nothing to open under the name
@@ -74,7 +77,9 @@ int create_beside(const char *name);
 // part of one. Whether it was put there; the file beside is gone either way.
 bool put_beside_in_place();
 // Removes the file made beside, if there is one; safe in a signal handler,
-// so that a fault leaves none behind either.
+// so that a fault leaves none behind either. Every end of the process
+// through console/process_end.h calls it: a file the run did not put in
+// place is not left behind.
 void remove_beside();
 // Whether every byte written to the file on the descriptor is kept (the
 // disk has it, or tells of no failure).
