@@ -79,12 +79,27 @@ OutputCreation create_output_file(TextOutput &out, const char *name)
     if (kind == NameKind::other)
         return OutputCreation::not_a_file;
     remove_beside_at_break();
-    return create_recording(out, name, kind == NameKind::link) == RecordingCreation::created
-               ? OutputCreation::created
-               : OutputCreation::failed;
+    if (create_recording(out, name, kind == NameKind::link) != RecordingCreation::created)
+        return OutputCreation::failed;
+    console.output_file = &out;
+    return OutputCreation::created;
 }
 
 bool finish_output_file(TextOutput &out)
 {
+    console.output_file = nullptr;
     return finish_recording(out);
+}
+
+void abandon_output_file()
+{
+    TextOutput *out = console.output_file;
+    console.output_file = nullptr;
+    // Closed first, unwritten: on Windows a file still open is removed only
+    // once its last handle goes, which may come after the process has.
+    if (out && out->fd >= 0) {
+        close_descriptor(out->fd);
+        out->fd = -1;
+    }
+    remove_beside();
 }

@@ -35,10 +35,13 @@ enum class OutputCreation { created, not_a_file, failed };
 // could not take the file's place; otherwise the file is made beside the
 // name and takes it once whole (finish_output_file). From here on a break
 // or a fault removes the file made beside, and so does every end of the
-// run before it is in place (console/process_end.h).
+// run before it is in place (console/process_end.h: abandon_output_file).
 OutputCreation create_output_file(TextOutput &out, const char *name);
 // As finish_recording: whether the file is at its name whole.
 bool finish_output_file(TextOutput &out);
+// Closes an output file not yet at its name and removes the file made
+// beside; nothing when there is none.
+void abandon_output_file();
 
 // A harness (a fuzzer) may keep a run away from the file system: each call
 // of the trap stands in for the one system call that reaches a directory by

@@ -77,9 +77,7 @@ int create_beside(const char *name);
 // part of one. Whether it was put there; the file beside is gone either way.
 bool put_beside_in_place();
 // Removes the file made beside, if there is one; safe in a signal handler,
-// so that a fault leaves none behind either. Every end of the process
-// through console/process_end.h calls it: a file the run did not put in
-// place is not left behind.
+// so that a fault leaves none behind either.
 void remove_beside();
 // Whether every byte written to the file on the descriptor is kept (the
 // disk has it, or tells of no failure).
