@@ -33,6 +33,10 @@ int main(int argc, char **argv)
     // map is told at once; every end of the run but a map written whole
     // removes it.
     const char *output = line.options.output;
+    if (output && names_an_input(output, line.options.names)) {
+        show_message(msg_map_output_is_input, output);
+        exit_run(1);
+    }
     switch (output ? create_map_file(output) : OutputCreation::created) {
     case OutputCreation::created:
         break;

@@ -6,8 +6,14 @@
 #include "console/files.h"
 #include "kiromap/depth_map.h"
 
+#include <vector>
+
 namespace kiromap {
 
+// Whether the file at the output's name, its links followed, is one of the
+// named inputs, which the map would take the place of. Standard input is not
+// looked at.
+bool names_an_input(const char *output, const std::vector<const char *> &names);
 // Makes the file -o names, beside its name until the map is written whole
 // (console/files.h); from then on write_map writes into it.
 OutputCreation create_map_file(const char *name);

@@ -101,6 +101,11 @@ bool write_whole(int fd, const std::string &bytes)
 // conversion is written whole, and is gone at every other end.
 void create_output_or_end(const char *name)
 {
+    // The recording itself, or a link to it: the output would take its place.
+    if (same_file(recording.fd, name)) {
+        show_message(msg_output_is_source, name);
+        exit_run(1);
+    }
     switch (create_output_file(output_file, name)) {
     case OutputCreation::created:
         return;

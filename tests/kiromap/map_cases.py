@@ -647,6 +647,12 @@ for what, args, stderr, more in [
          {})]:
     case('-o with %s keeps the old file as it was' % what, args, 1, stderr=stderr,
          files=dict({'disc.png': DISC, 'map.txt': OLD_MAP}, **more), left={})
+# The map would take the place of what it is made of.
+case('-o naming an input', ['-o', 'disc.png', 'disc.png'], 1,
+     stderr=text('\ndisc.png は読み込むファイルです．原図は別の名前に書いて下さい．\n'), files={'disc.png': DISC}, left={})
+case('-o naming an input through a link', ['-o', 'link.png', 'ramp.png', 'disc.png'], 1,
+     stderr=text('\nlink.png は読み込むファイルです．原図は別の名前に書いて下さい．\n'),
+     files={'disc.png': DISC, 'ramp.png': RAMP}, links={'link.png': 'disc.png'}, left={}, posix_only='symbolic links')
 case('-o into a missing directory', ['-o', 'nodir/map.txt', 'disc.png'], 1,
      stderr=text('\nnodir/map.txt が作成できません．\n'), files={'disc.png': DISC}, left={},
      windows=dict(args=['-o', 'nodir\\map.txt', 'disc.png'], stderr=text('\nnodir\\map.txt が作成できません．\n')))

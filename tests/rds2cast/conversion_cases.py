@@ -290,6 +290,12 @@ for args, at_fault in [(['p.rds', '-o'], '-o'), (['-o', '', 'p.rds'], '-o'), (['
                        (['--output', 'x.cast', 'p.rds'], '--output'), (['-O', 'x.cast', 'p.rds'], '-O')]:
     bad('a bad output option: %s' % ' '.join(args), args, text('\nオプション %s が間違っています．\n' % at_fault),
         usage=True, files={'p.rds': RECORDING}, left=True)
+# The output would take the place of the recording it is made of.
+bad('-o naming the recording', ['-o', 'p.rds', 'p.rds'], text('\np.rds は読み込むＲＤＳファイルです．別の名前に出力して下さい．\n'),
+    files={'p.rds': RECORDING}, left=True)
+bad('-o naming the recording through a link', ['-o', 'link.cast', 'p.rds'],
+    text('\nlink.cast は読み込むＲＤＳファイルです．別の名前に出力して下さい．\n'), files={'p.rds': RECORDING},
+    links={'link.cast': 'p.rds'}, left=True, posix_only='symbolic links')
 bad('-o into a missing directory', ['-o', 'nodir/p.cast', 'p.rds'], text('\nnodir/p.cast が作成できません．\n'),
     files={'p.rds': RECORDING}, left=True,
     windows=dict(args=['-o', 'nodir\\p.cast', 'p.rds'], message=text('\nnodir\\p.cast が作成できません．\n')))
