@@ -41,7 +41,7 @@ bool names_source(const TextInput &source, const char *name)
     return console.file_trap ? console.file_trap->is_source(name) : same_file(source.fd, name);
 }
 
-RecordingCreation create_recording(TextOutput &recording, const char *name, bool in_place, const TextInput &source)
+RecordingCreation create_recording(TextOutput &recording, const char *name, bool in_place, const TextInput *source)
 {
     const FileTrap *file_trap = console.file_trap;
     const bool beside = !in_place && !file_trap;
@@ -57,7 +57,7 @@ RecordingCreation create_recording(TextOutput &recording, const char *name, bool
     // once it is known not to be the source: the link may have been turned
     // to the source since the name was looked at.
     if (!beside) {
-        if (file_trap ? file_trap->is_source(name) : same_open_file(source.fd, fd)) {
+        if (source && (file_trap ? file_trap->is_source(name) : same_open_file(source->fd, fd))) {
             close_descriptor(fd);
             return RecordingCreation::is_source;
         }
@@ -81,4 +81,35 @@ bool finish_recording(TextOutput &recording)
         return false;
     }
     return put_beside_in_place();
+}
+
+OutputCreation create_output_file(TextOutput &out, const char *name)
+{
+    const NameKind kind = look_at_name(name);
+    if (kind == NameKind::other)
+        return OutputCreation::not_a_file;
+    remove_beside_at_break();
+    if (create_recording(out, name, kind == NameKind::link, nullptr) != RecordingCreation::created)
+        return OutputCreation::failed;
+    console.output_file = &out;
+    return OutputCreation::created;
+}
+
+bool finish_output_file(TextOutput &out)
+{
+    console.output_file = nullptr;
+    return finish_recording(out);
+}
+
+void abandon_output_file()
+{
+    TextOutput *out = console.output_file;
+    console.output_file = nullptr;
+    // Closed first, unwritten: on Windows a file still open is removed only
+    // once its last handle goes, which may come after the process has.
+    if (out && out->fd >= 0) {
+        close_descriptor(out->fd);
+        out->fd = -1;
+    }
+    remove_beside();
 }

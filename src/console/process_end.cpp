@@ -1,6 +1,7 @@
 #include "console/process_end.h"
 
 #include "console/console.h"
+#include "console/files.h"
 #include "console/screen.h"
 #include "system/system.h"
 #include "system/terminal.h"
@@ -14,6 +15,9 @@ void set_exit_trap(ExitTrap trap)
 
 void exit_run(int status)
 {
+    // A companion's output that the run did not put in place is not left
+    // behind.
+    abandon_output_file();
     settle_screen();
     restore_terminal();
     // A message or a help text that could not be written whole is a failed
@@ -32,6 +36,7 @@ void exit_run(int status)
 
 void end_run_by_break(int signal_number)
 {
+    abandon_output_file();
     settle_screen();
     restore_terminal();
     if (console.exit_trap)

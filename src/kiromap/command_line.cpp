@@ -79,7 +79,7 @@ long long time_of(const char *text)
     return seconds * 1000000 + fraction;
 }
 
-enum class Option { none, help, version, invert, absolute, art, reveal, depth, levels, width, rows, largest, ink, margin, pace, start, duration, verbose };
+enum class Option { none, help, version, invert, absolute, art, reveal, depth, levels, width, rows, largest, ink, margin, pace, start, duration, verbose, output };
 
 struct OptionName {
     const char *name;
@@ -96,6 +96,7 @@ const OptionName option_names[] = {
     {"--margin", Option::margin, true},
     {"--fps", Option::pace, true},     {"--start", Option::start, true},  {"--duration", Option::duration, true},
     {"--verbose", Option::verbose, false},
+    {"-o", Option::output, true},      {"--output", Option::output, true},
 };
 
 // Whether the value fits the option, stored in the options if it does.
@@ -120,6 +121,9 @@ bool take_value(Option option, const char *value, MapOptions &o)
         return (o.cut.start = time_of(value)) >= 0;
     case Option::duration:
         return (o.cut.duration = time_of(value)) > 0;
+    case Option::output:
+        o.output = value;
+        return value[0] != '\0';
     default:
         return false;
     }
@@ -159,7 +163,8 @@ CommandLine parse_command_line(int count, char **args)
             if (std::strlen(n.name) == name_length && std::strncmp(arg, n.name, name_length) == 0)
                 found = &n;
         }
-        if (!found || (equals && !found->takes_value)) {
+        // A short option takes its value as the next argument only.
+        if (!found || (equals && (!found->takes_value || arg[1] != '-'))) {
             if (line.fault == CommandLineFault::none) {
                 line.fault = CommandLineFault::bad_option;
                 line.option = arg;
@@ -223,6 +228,8 @@ CommandLine parse_command_line(int count, char **args)
             break;
         case Option::verbose:
             o.verbose = true;
+            break;
+        case Option::output:
             break;
         default:
             seen.shaping = true;

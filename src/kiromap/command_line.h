@@ -1,6 +1,6 @@
 // kiromap's command line: options with two dashes, each value after "=" or
-// as the next argument, and the names of the inputs; "--" ends the options
-// and "-" names standard input.
+// as the next argument, -o with its value as the next argument, and the
+// names of the inputs; "--" ends the options and "-" names standard input.
 #pragma once
 
 #include "kiromap/art_reader.h"
@@ -26,6 +26,7 @@ struct MapOptions {
     VideoCut cut;          // the part of a clip taken, and its pace
     bool verbose = false;  // a failure's message adds the library's own reason
     std::vector<const char *> names;  // none: standard input (text art, listings)
+    const char *output = nullptr;     // -o: the map's file; none: standard output
 };
 
 enum class CommandLineFault { none, help, version, bad_option, bad_value, missing_value, bad_combination, no_picture_name };

@@ -1,7 +1,8 @@
 // kiromap: writes depth maps that kiroman reads, from pictures, from text
 // art, or back from a stereogram's listing. The map goes to standard
-// output, whole or not at all; the messages go to standard error, the
-// usage and the version, when asked for, to standard output.
+// output, or to the file -o names, whole or not at all; the messages go to
+// standard error, the usage and the version, when asked for, to standard
+// output.
 #include "console/answer.h"
 #include "console/process_end.h"
 #include "console/screen.h"
@@ -28,6 +29,24 @@ int main(int argc, char **argv)
         show_command_line_fault(line);
         exit_run(1);
     }
+    // Made before the inputs are read, so that a name that cannot take the
+    // map is told at once; every end of the run but a map written whole
+    // removes it.
+    const char *output = line.options.output;
+    if (output && names_an_input(output, line.options.names)) {
+        show_message(msg_map_output_is_input, output);
+        exit_run(1);
+    }
+    switch (output ? create_map_file(output) : OutputCreation::created) {
+    case OutputCreation::created:
+        break;
+    case OutputCreation::not_a_file:
+        show_message(msg_map_output_not_a_file, output);
+        exit_run(1);
+    case OutputCreation::failed:
+        show_message(msg_map_output_uncreatable, output);
+        exit_run(1);
+    }
     const Bounds bounds;
     DepthMap map;
     MapNotes notes;
@@ -42,7 +61,10 @@ int main(int argc, char **argv)
         exit_run(1);
     }
     if (!write_map(map)) {
-        show_message(msg_map_write_failed);
+        if (output)
+            show_message(msg_map_output_write_failed, output);
+        else
+            show_message(msg_map_write_failed);
         exit_run(1);
     }
     show_notes(notes, line.options);

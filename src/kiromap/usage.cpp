@@ -24,6 +24,7 @@ void show_map_usage()
     show_message(msg_map_usage_ink);
     show_message(msg_map_usage_margin);
     show_message(msg_map_usage_reveal);
+    show_message(msg_map_usage_output);
     show_message(msg_map_usage_verbose);
     show_message(msg_map_usage_help);
     show_message(msg_map_usage_version);

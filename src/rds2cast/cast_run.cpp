@@ -21,8 +21,9 @@ namespace rds2cast {
 
 namespace {
 
-// Its buffer is 64 KiB: not for the stack.
+// Their buffers are 64 KiB: not for the stack.
 TextInput recording;
+TextOutput output_file;
 
 [[noreturn]] void refuse(Message message, const char *option = nullptr)
 {
@@ -107,6 +108,43 @@ bool write_whole(int fd, const std::string &bytes)
     return close_descriptor(fd);
 }
 
+// The file named by -o, made before the recording is read so that a name
+// that cannot take it is told at once; it takes its name once the
+// conversion is written whole, and is gone at every other end.
+void create_output_or_end(const char *name)
+{
+    // The recording itself, or a link to it: the output would take its place.
+    if (same_file(recording.fd, name)) {
+        show_message(msg_output_is_source, name);
+        exit_run(1);
+    }
+    switch (create_output_file(output_file, name)) {
+    case OutputCreation::created:
+        return;
+    case OutputCreation::not_a_file:
+        show_message(msg_recording_not_a_file, name);
+        exit_run(1);
+    case OutputCreation::failed:
+        show_message(msg_recording_uncreatable, name);
+        exit_run(1);
+    }
+}
+
+void write_output_or_end(const char *output_name, const std::string &made)
+{
+    if (!output_name) {
+        if (write_whole(standard_output, made))
+            return;
+        show_message(msg_output_write_failed);
+        exit_run(1);
+    }
+    put_written_text(output_file, made.data(), made.size());
+    if (finish_output_file(output_file))
+        return;
+    show_message(msg_recording_write_failed, output_name);
+    exit_run(1);
+}
+
 }  // namespace
 
 void run_rds2cast(int argc, const char *const *argv)
@@ -135,6 +173,13 @@ void run_rds2cast(int argc, const char *const *argv)
         show_message(msg_no_html);
         exit_run(1);
     }
+    // A GIF is no text: on a terminal it would be shown as garbage, and its
+    // bytes taken as the terminal's controls.
+    if (command.options.format == ConversionFormat::gif && !command.output_name &&
+        descriptor_is_terminal(standard_output)) {
+        show_message(msg_gif_to_terminal);
+        exit_run(1);
+    }
     const char *name = command.recording_name;
     switch (open_source(recording, name)) {
     case SourceOpen::opened:
@@ -149,6 +194,8 @@ void run_rds2cast(int argc, const char *const *argv)
         // No break is caught here; a signal that came all the same fails it.
         exit_run(1);
     }
+    if (command.output_name)
+        create_output_or_end(command.output_name);
     std::string made;
     std::string reason;
     const ConversionEnd end =
@@ -156,10 +203,7 @@ void run_rds2cast(int argc, const char *const *argv)
     close_input(recording);
     if (end != ConversionEnd::converted)
         refuse_recording(end, name, reason, command.verbose);
-    if (!write_whole(standard_output, made)) {
-        show_message(msg_output_write_failed);
-        exit_run(1);
-    }
+    write_output_or_end(command.output_name, made);
     exit_run(0);
 }
 

@@ -1,6 +1,7 @@
 // The one run of rds2cast: the command line, the recording, the conversion,
 // and what is written. Messages go to the message screen (standard error);
-// standard output gets the whole cast or SVG once it is made, or nothing.
+// standard output, or the file -o names, gets the whole of what is made
+// once it is made, or nothing.
 #pragma once
 
 namespace rds2cast {

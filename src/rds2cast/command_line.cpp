@@ -71,6 +71,16 @@ CommandLineFault read_cast_command(int argc, const char *const *argv, CastComman
                 command.bad_option = arg;
                 return CommandLineFault::bad_option;
             }
+        } else if (std::strcmp(arg, "-o") == 0 || std::strncmp(arg, "--output", 8) == 0) {
+            // The name follows -o as the next argument, --output after "=";
+            // an empty one names nothing.
+            const char *output = arg[1] == 'o' ? (i + 1 < argc ? argv[++i] : nullptr)
+                                 : arg[8] == '=' ? arg + 9 : nullptr;
+            if (!output || output[0] == '\0') {
+                command.bad_option = arg;
+                return CommandLineFault::bad_option;
+            }
+            command.output_name = output;
         } else if (is_option_argument(arg)) {
             if (!read_pace(arg, command.options.frame_delay)) {
                 command.bad_option = arg;

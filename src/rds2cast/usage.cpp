@@ -15,6 +15,7 @@ void print_cast_usage()
     show_message(msg_cast_usage_svg);
     show_message(msg_cast_usage_gif);
     show_message(msg_cast_usage_html);
+    show_message(msg_cast_usage_output);
     show_message(msg_cast_usage_verbose);
     show_message(msg_cast_usage_help);
     show_message(msg_cast_usage_version);

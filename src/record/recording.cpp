@@ -80,7 +80,7 @@ void open_recording(Run &run)
     // (the null device, to throw the recording away). Otherwise the file
     // there gives way only to a whole recording: a full disk keeps it, and
     // of two runs on the name the one that ends last leaves its own.
-    RecordingCreation creation = create_recording(run.recording, run.recording_name, kind == NameKind::link, run.source);
+    RecordingCreation creation = create_recording(run.recording, run.recording_name, kind == NameKind::link, &run.source);
     if (creation == RecordingCreation::interrupted)
         end_run_if_broken(run);
     if (creation == RecordingCreation::is_source) {

@@ -36,6 +36,9 @@ void pass_bytes_unchanged(int fd);
 // for as long as it likes (a pipe, a FIFO, a socket, a terminal); a file or
 // a device like the null device never makes it wait.
 bool descriptor_may_wait(int fd);
+// Whether the descriptor is a terminal (on Windows, a console), which shows
+// what it is given rather than keeping it.
+bool descriptor_is_terminal(int fd);
 
 // What an open gives instead of a descriptor.
 constexpr int name_missing = -1;      // nothing to open under the name

@@ -34,6 +34,12 @@ TerminalFound look_at_message_terminal(int fd);
 // for in_users_language (English where the encoding is neither). On Windows,
 // code page 932, the system's own.
 TerminalEncoding look_at_message_locale();
+// For a command that catches no break but writes a file beside its name
+// (system/system.h: create_beside): from here on a break (the signals that
+// would end the process; on Windows, the console's Ctrl-C, Ctrl-Break and
+// close) or a fault removes that file, then ends the process as it would
+// have. A signal ignored by whoever started the run stays ignored.
+void remove_beside_at_break();
 // Whether the system's file names are code page 932 text, in which the
 // second byte of a character may be 0x5C, the backslash: on Windows always
 // (the names go to its ANSI functions), on POSIX under a Shift JIS locale.

@@ -21,6 +21,14 @@ Each case is a dict:
               loaded machine does not stretch
   windows     fields that stand in for the case's own under Wine, where the
               Windows build reads fewer formats
+  output      (name, args): the file -o names must hold exactly what
+              standard output gets of a run with args
+  left        {name: bytes}: what the working directory holds after the run,
+              besides the files, dirs and output it was given (a file beside
+              a name, left behind, fails the case); a link's bytes are those
+              it leads to
+  links       {name: target}: symbolic links to make there
+  fifos       FIFOs to make there
 """
 import os
 import re
@@ -65,6 +73,7 @@ USAGE = text(
     '    --ink D         : --art で空白と数字以外の文字の深さ（既定 MAX）\n'
     '    --margin N      : --art で左右に置く奥の余白の桁数（0～62，既定 奥の周期の 2 倍）\n'
     '    --reveal        : KIROMAN /P の一覧から隠れた原図を取り出す\n'
+    '    -o FILE         : 原図を FILE に書く（--output FILE も同じ．省略時は標準出力）\n'
     '    --verbose       : 読めないときの知らせにライブラリの言う理由を添える\n'
     '    --help          : この説明\n'
     '    --version       : 版数\n'
@@ -708,6 +717,46 @@ for args in ['missing.png'], ['--art', '--reveal']:
     case('%s with a standard error that cannot be written' % ' '.join(args), args, 1, stderr=b'',
          stderr_to='/dev/full', posix_only='/dev/full is Linux\'s')
 
+
+# --- the map into a file (-o): written whole, or an old file left as it was ---
+group('output_file')
+for args in (['-o', 'map.txt'], ['--output', 'map.txt'], ['--output=map.txt']):
+    case('%s writes the map standard output gets' % ' '.join(args), args + ['disc.png'], 0,
+         files={'disc.png': DISC}, output=('map.txt', ['disc.png']))
+case('-o after the names, text art from standard input', ['--art', '-o', 'map.txt'], 0, stdin=b' ## \n#  #\n',
+     output=('map.txt', ['--art', 'art.txt']), files={'art.txt': b' ## \n#  #\n'})
+case('-o replaces an old file', ['-o', 'map.txt', 'disc.png'], 0, files={'disc.png': DISC, 'map.txt': b'old map\r\n'},
+     output=('map.txt', ['disc.png']))
+# A link is written through, into what it leads to, and stays a link.
+case('-o through a link writes what it leads to', ['-o', 'link.txt', 'disc.png'], 0, files={'disc.png': DISC},
+     links={'link.txt': 'made.txt'}, output=('made.txt', ['disc.png']), posix_only='symbolic links')
+OLD_MAP = b'old map\r\n'
+for what, args, stderr, more in [
+        ('a missing input', ['-o', 'map.txt', 'disc.png', 'missing.png'], text('\nmissing.png が見つかりません．\n'), {}),
+        ('a corrupt picture', ['-o', 'map.txt', 'bad.pic'], CORRUPT, {'bad.pic': DISC[:len(DISC) // 2]}),
+        ('a bad option', ['-o', 'map.txt', '--bogus', 'disc.png'], text('\nオプション --bogus が間違っています．\n') + USAGE,
+         {})]:
+    case('-o with %s keeps the old file as it was' % what, args, 1, stderr=stderr,
+         files=dict({'disc.png': DISC, 'map.txt': OLD_MAP}, **more), left={})
+# The map would take the place of what it is made of.
+case('-o naming an input', ['-o', 'disc.png', 'disc.png'], 1,
+     stderr=text('\ndisc.png は読み込むファイルです．原図は別の名前に書いて下さい．\n'), files={'disc.png': DISC}, left={})
+case('-o naming an input through a link', ['-o', 'link.png', 'ramp.png', 'disc.png'], 1,
+     stderr=text('\nlink.png は読み込むファイルです．原図は別の名前に書いて下さい．\n'),
+     files={'disc.png': DISC, 'ramp.png': RAMP}, links={'link.png': 'disc.png'}, left={}, posix_only='symbolic links')
+case('-o into a missing directory', ['-o', 'nodir/map.txt', 'disc.png'], 1,
+     stderr=text('\nnodir/map.txt が作成できません．\n'), files={'disc.png': DISC}, left={},
+     windows=dict(args=['-o', 'nodir\\map.txt', 'disc.png'], stderr=text('\nnodir\\map.txt が作成できません．\n')))
+case('-o a directory', ['-o', 'adir', 'disc.png'], 1, stderr=text('\nadir は普通のファイルではありません．\n'),
+     files={'disc.png': DISC}, dirs=['adir'], left={})
+case('-o a FIFO', ['-o', 'fifo', 'disc.png'], 1, stderr=text('\nfifo は普通のファイルではありません．\n'),
+     files={'disc.png': DISC}, fifos=['fifo'], left={}, posix_only='FIFOs')
+case('-o without its name', ['disc.png', '-o'], 1, stderr=text('\n-o の値がありません．\n') + USAGE,
+     files={'disc.png': DISC}, left={})
+case('-o with an empty name', ['-o', '', 'disc.png'], 1, stderr=text('\n-o の値  が間違っています．\n') + USAGE,
+     files={'disc.png': DISC}, left={})
+case('-o=FILE is no short option', ['-o=map.txt', 'disc.png'], 1,
+     stderr=text('\nオプション -o=map.txt が間違っています．\n') + USAGE, files={'disc.png': DISC}, left={})
 
 # The Windows build names the formats it does not read, whatever the case
 # expects of the Linux build.

@@ -116,6 +116,38 @@ def close_to(twin, share):
     return check
 
 
+def output_problems(kiromap, case, work, system):
+    """What is wrong with the files the run left: the output must hold what
+    standard output gets, the files given stay as they were (but for the
+    output), and nothing else is there: no file left beside a name."""
+    problems = []
+    given = dict(case.get('files', {}))
+    output = case.get('output')
+    if output:
+        name, args = output
+        given.pop(name, None)
+        path = system.path(work, name)
+        made = open(path, 'rb').read() if os.path.isfile(path) else None
+        status, expected, _ = run(kiromap, args, work, system, case.get('stdin', b''))
+        if status != 0 or made != expected:
+            problems.append('%s holds %s, standard output gets %s' % (name, kiroman_runner.show(made),
+                                                                     kiroman_runner.show(expected)))
+    for name, content in given.items():
+        with open(system.path(work, name), 'rb') as f:
+            if f.read() != content:
+                problems.append('%s was changed' % name)
+    for name, target in case.get('links', {}).items():
+        path = system.path(work, name)
+        if not os.path.islink(path) or os.fsdecode(os.readlink(path)) != target:
+            problems.append('the link %s was replaced' % name)
+    expected_names = (set(case.get('files', {})) | set(case.get('dirs', [])) | set(case.get('links', {}))
+                      | set(case.get('fifos', [])) | set(case.get('left', {})) | ({output[0]} if output else set()))
+    there = set(os.fsdecode(n) for n in os.listdir(work))
+    if there != {os.fsdecode(system.path(b'', n)) for n in expected_names}:
+        problems.append('the directory holds %s' % sorted(there))
+    return problems
+
+
 def run_case(kiromap, kiroman, case, system):
     if case.get('posix_only') and not isinstance(system, kiroman_runner.Posix):
         return None, case['posix_only']
@@ -128,6 +160,10 @@ def run_case(kiromap, kiroman, case, system):
                 f.write(content)
         for name in case.get('dirs', []):
             os.makedirs(system.path(work, name), exist_ok=True)
+        for name, target in case.get('links', {}).items():
+            os.symlink(target, system.path(work, name))
+        for name in case.get('fifos', []):
+            os.mkfifo(system.path(work, name))
         measured = {}
         try:
             status, stdout, stderr = run(kiromap, case['args'], work, system, case.get('stdin', b''),
@@ -166,6 +202,8 @@ def run_case(kiromap, kiroman, case, system):
         elif stdout != expected:
             problems.append('stdout differs:\n    got      %s\n    expected %s'
                             % (kiroman_runner.show(stdout), kiroman_runner.show(expected)))
+        if 'output' in case or 'left' in case:
+            problems += output_problems(kiromap, case, work, system)
         if case.get('round_trip') and not problems:
             problems += round_trip_problems(kiromap, kiroman, stdout, work, system)
         return problems, None

@@ -23,6 +23,7 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'support'))
 import nobody  # noqa: E402
 import pseudo_terminal  # noqa: E402
+from small_disk import mount_small_disk, unmount_small_disk  # noqa: E402
 
 EXAMPLE = (b'000000000000000000000000\n000000001111111100000000\n'
            b'000000001122221100000000\n000000000000000000000000\n')
@@ -527,22 +528,6 @@ def test_a_screen_that_cannot_be_written_ends_with_status_1(binary, work):
             check(run.returncode == -signal.SIGPIPE, 'a closed pipe ends by SIGPIPE (%s)' % run.returncode)
 
 
-def mount_small_disk(disk, size):
-    """A tmpfs of the size, or why there is none (then the test is not run,
-    except under CI, where it must be)."""
-    why = None
-    if os.geteuid() != 0:
-        why = 'mounting a tmpfs needs root'
-    else:
-        done = subprocess.run(['mount', '-t', 'tmpfs', '-o', 'size=%s' % size, 'tmpfs', disk],
-                              stderr=subprocess.PIPE)
-        if done.returncode != 0:
-            why = 'mount failed: %s' % done.stderr.decode(errors='replace').strip()
-    if why and os.environ.get('CI') == 'true':
-        raise AssertionError('a small tmpfs is needed under CI: %s' % why)
-    return why
-
-
 def test_a_full_disk_is_reported(binary, work):
     disk = os.path.join(work, 'disk')
     os.mkdir(disk)
@@ -576,8 +561,7 @@ def test_a_full_disk_is_reported(binary, work):
         _, err = run.communicate(timeout=LIMIT)
         check(run.returncode == 1 and err == SCREEN_FAILED, 'a screen on a full disk: status 1, said (%s)' % run.returncode)
     finally:
-        if subprocess.run(['umount', disk]).returncode != 0:
-            subprocess.run(['umount', '-l', disk])
+        unmount_small_disk(disk)
 
 
 def test_every_signal_that_would_end_the_run_is_a_break(binary, work):

@@ -58,6 +58,10 @@ A bad input is a dict:
   broken_glyphs
               the faces in that folder are copies whose outlines are
               broken
+  fifos       FIFOs to make first
+  left        the files given, as they were, are all the directory holds
+              after the run: no output made, none left beside a name
+  windows     fields that stand in for the case's own on Windows
 
 Each case has a group, which ctest runs as one entry: the recordings kiroman
 makes (recorded), those written here (written), the heavy ones (heavy) and
@@ -234,11 +238,12 @@ def text(s):
 
 USAGE = text(
     '\nRDS2CAST Ver.1.00 : ＲＤＳファイルを asciicast，動く SVG，GIF，HTML に変換\n'
-    '\nUsage: rds2cast [/V[1-9]] [--svg | --gif [--cell=WxH] [--once] | --html] [--verbose] <ＲＤＳファイル名> > <出力ファイル名>\n\n'
+    '\nUsage: rds2cast [/V[1-9]] [--svg | --gif [--cell=WxH] [--once] | --html] [-o <出力ファイル名>] [--verbose] <ＲＤＳファイル名>\n\n'
     '        /V[1-9] : コマの間隔（/V1 0.9 秒～/V9 0.1 秒，/V 待ちなし，省略時 /V5）\n'
     '        --svg   : 動く SVG 画像で出力（省略時 asciicast v2）\n'
     '        --gif   : 動く GIF 画像で出力（--cell=WxH 升目の画素数，省略時 9x18；--once 繰り返さない）\n'
     '        --html  : プレーヤー入りの HTML ページで出力（[ と ] で１コマずつ）\n'
+    '        -o FILE : FILE へ出力（--output=FILE も同じ．省略時は標準出力，ただし GIF は端末へは出さない）\n'
     '      --verbose : 作れないときの知らせにライブラリの言う理由を添える\n'
     '        --help  : この説明\n'
     '      --version : 版数\n'
@@ -361,6 +366,37 @@ for args, files in ([], {}), (['missing.rds'], {}), (['map.txt'], {'map.txt': EX
         files=files, stderr_to='/dev/full', posix_only='/dev/full')
 bad('a standard output that cannot be written', ['p.rds'], text('\n標準出力への書き込みに失敗しました．\n'),
     files={'p.rds': RECORDING}, stdout_to='/dev/full', posix_only='/dev/full')
+
+# The file -o names: made whole or not at all, an old one left as it was.
+OLD_OUTPUT = b'an older cast\n'
+# Its name follows -o, or --output's "=": the option without one is at fault.
+for args, at_fault in [(['p.rds', '-o'], '-o'), (['-o', '', 'p.rds'], '-o'), (['--output=', 'p.rds'], '--output='),
+                       (['--output', 'x.cast', 'p.rds'], '--output'), (['-O', 'x.cast', 'p.rds'], '-O')]:
+    bad('a bad output option: %s' % ' '.join(args), args, text('\nオプション %s が間違っています．\n' % at_fault),
+        usage=True, files={'p.rds': RECORDING}, left=True)
+# The output would take the place of the recording it is made of.
+bad('-o naming the recording', ['-o', 'p.rds', 'p.rds'], text('\np.rds は読み込むＲＤＳファイルです．別の名前に出力して下さい．\n'),
+    files={'p.rds': RECORDING}, left=True)
+bad('-o naming the recording through a link', ['-o', 'link.cast', 'p.rds'],
+    text('\nlink.cast は読み込むＲＤＳファイルです．別の名前に出力して下さい．\n'), files={'p.rds': RECORDING},
+    links={'link.cast': 'p.rds'}, left=True, posix_only='symbolic links')
+bad('-o into a missing directory', ['-o', 'nodir/p.cast', 'p.rds'], text('\nnodir/p.cast が作成できません．\n'),
+    files={'p.rds': RECORDING}, left=True,
+    windows=dict(args=['-o', 'nodir\\p.cast', 'p.rds'], message=text('\nnodir\\p.cast が作成できません．\n')))
+bad('-o a directory', ['-o', 'adir', 'p.rds'], text('\nadir は普通のファイルではありません．\n'),
+    files={'p.rds': RECORDING}, dirs=['adir'], left=True)
+bad('-o a FIFO', ['-o', 'fifo', 'p.rds'], text('\nfifo は普通のファイルではありません．\n'),
+    files={'p.rds': RECORDING}, fifos=['fifo'], left=True, posix_only='FIFOs')
+for what, recording, message in [('cut short', RECORDING[:-1], '\np.rds は途中で切れています（終わりの印がありません）．\n'),
+                                 ('not a recording', EXAMPLE, '\np.rds はＲＤＳファイルではありません．\n')]:
+    bad('-o with a recording %s keeps the old file as it was' % what, ['-o', 'old.cast', 'p.rds'], text(message),
+        files={'p.rds': recording, 'old.cast': OLD_OUTPUT}, left=True)
+bad('-o with a recording missing keeps the old file as it was', ['-o', 'old.cast', 'missing.rds'],
+    text('\nmissing.rds が見つかりません．\n'), files={'old.cast': OLD_OUTPUT}, left=True)
+bad('-o with a GIF too large keeps the old file as it was', ['--gif', '--cell=32x64', '-o', 'old.gif', 'wide.rds'],
+    text(TOO_MANY_PIXELS % 'wide.rds'), files={'wide.rds': BEGIN + b'\x1b[60;1H' + b'x' * 200
+                                                             + b'\r\n\x1b[>5l\r\n\x1a', 'old.gif': OLD_OUTPUT},
+    left=True, posix_only='no GIF on Windows')
 
 
 for _case in RECORDINGS:

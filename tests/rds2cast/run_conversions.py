@@ -117,12 +117,45 @@ def make_recording(case, side, work):
         return f.read()
 
 
-def convert(side, args, work):
+def convert_to_stdout(side, args, work):
     done = run(side.rds2cast, args, work, side.env)
     check(done.returncode == 0, 'rds2cast %s: status %d, %s' % (' '.join(args), done.returncode,
                                                                show(done.stderr)))
     check(done.stderr == b'', 'rds2cast %s said %s' % (' '.join(args), show(done.stderr)))
     return done.stdout
+
+
+def convert_to_files(side, args, work, made):
+    """-o FILE gives the file exactly what standard output got, whatever
+    stood there before (the first format's file is replaced by the next),
+    and nothing beside it; through a link it writes what the link leads
+    to, and the link stays."""
+    before = set(os.listdir(work))
+    for output, written in (('made.out', 'made.out'), ('link.out', 'target.out')):
+        if output == 'link.out' and not side.windows and not os.path.lexists(os.path.join(work, output)):
+            os.symlink('target.out', os.path.join(work, output))
+        elif side.windows and output == 'link.out':
+            continue
+        # The option before the name, as the usage has it, and after it.
+        for place in (0, len(args)):
+            option = ['-o', output] if place == 0 else ['--output=' + output]
+            done = run(side.rds2cast, args[:place] + option + args[place:], work, side.env)
+            check(done.returncode == 0 and done.stdout == b'' and done.stderr == b'',
+                  'rds2cast %s: status %d, wrote %s, said %s' % (' '.join(args[:place] + option + args[place:]),
+                                                                 done.returncode, show(done.stdout), show(done.stderr)))
+            with open(os.path.join(work, written), 'rb') as f:
+                check(f.read() == made, 'rds2cast %s -o %s wrote otherwise than to standard output'
+                      % (' '.join(args), output))
+    left = set(os.listdir(work)) - before - {'made.out', 'link.out', 'target.out'}
+    check(not left, 'rds2cast -o left %s' % sorted(left))
+    if not side.windows:
+        check(os.path.islink(os.path.join(work, 'link.out')), 'the link given to -o was replaced')
+
+
+def convert(side, args, work):
+    made = convert_to_stdout(side, args, work)
+    convert_to_files(side, args, work, made)
+    return made
 
 
 def read_cast(cast):
@@ -278,9 +311,12 @@ def run_recording_case(case, side, web, framed):
         frames = screen_model.frames(events, *case['size'], LAST_FRAME_HOLD)
         gif = case.get('gif', dict(args=[], cell=gif_check.CELL))
         if side.windows:
-            done = run(side.rds2cast, ['--gif'] + gif['args'] + [pace, case['recording']], work, side.env)
-            check(done.returncode == 1 and done.stdout == b'' and done.stderr == NO_GIF,
-                  'rds2cast.exe --gif: status %d, %s' % (done.returncode, show(done.stderr)))
+            for output in ([], ['-o', 'picture.gif']):
+                done = run(side.rds2cast, ['--gif'] + gif['args'] + output + [pace, case['recording']], work,
+                           side.env)
+                check(done.returncode == 1 and done.stdout == b'' and done.stderr == NO_GIF,
+                      'rds2cast.exe --gif: status %d, %s' % (done.returncode, show(done.stderr)))
+                check(not os.path.lexists(os.path.join(work, 'picture.gif')), 'rds2cast.exe --gif -o made a file')
         else:
             gif_path = os.path.join(work, 'picture.gif')
             with open(gif_path, 'wb') as f:
@@ -469,7 +505,7 @@ def heavy_conversion_problems(case, format_, side, work, bounds):
     """What is wrong with the conversion of heavy.rds to the format, and its
     figures."""
     args = [] if format_ == 'cast' else ['--' + format_]
-    alone = convert(side, args + ['alone.rds'], work)
+    alone = convert_to_stdout(side, args + ['alone.rds'], work)
     out = os.path.join(work, 'made')
     status, error, cpu, memory_kib = measured(side.rds2cast, args + ['heavy.rds'], work, side.env, out)
     with open(out, 'rb') as f:
@@ -646,6 +682,8 @@ def run_bad_input(case, side):
     if case.get('image_starved') and side.sanitized:
         return 'a sanitizer reserves more address space than the limit leaves'
 
+    if side.windows:
+        case = dict(case, **case.get('windows', {}))
     with tempfile.TemporaryDirectory(prefix='rds2cast-bad-') as work:
         env = own_fontconfig(case, work, side.env) if 'fonts' in case else side.env
         for name, content in case.get('files', {}).items():
@@ -655,6 +693,9 @@ def run_bad_input(case, side):
             os.mkdir(os.path.join(work, name))
         for name, target in case.get('links', {}).items():
             os.symlink(target, os.path.join(work, name))
+        for name in case.get('fifos', []):
+            os.mkfifo(os.path.join(work, name))
+        before = sorted(os.listdir(work))
         preexec = None
         if case.get('image_starved'):
             preexec = image_starved(side, case['args'], work, env)
@@ -682,6 +723,11 @@ def run_bad_input(case, side):
             check_made_gif(case, side, work, done.stdout)
         elif 'stdout_to' not in case:
             check(done.stdout == expected_stdout, 'wrote %s' % show(done.stdout))
+        if case.get('left'):
+            check(sorted(os.listdir(work)) == before, 'the directory holds %s' % sorted(os.listdir(work)))
+            for name, content in case.get('files', {}).items():
+                with open(os.path.join(work, name), 'rb') as f:
+                    check(f.read() == content, '%s was changed' % name)
         # A sanitized build checks for leaks at every exit; valgrind checks
         # the others where a case asks, as the failure leaves libraries half
         # set up.

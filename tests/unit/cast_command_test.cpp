@@ -73,4 +73,28 @@ TEST(CastCommand, WhatCannotBeUsedIsTold)
     EXPECT_STREQ(bad.command.bad_option, "/Vx");
 }
 
+TEST(CastCommand, TheOutputNameIsTheArgumentAfterItsOptionAndTheLastCounts)
+{
+    const struct {
+        std::vector<const char *> args;
+        const char *output;
+    } cases[] = {
+        {{"p.rds"}, nullptr},
+        {{"-o", "p.gif", "--gif", "p.rds"}, "p.gif"},
+        {{"p.rds", "--output=p.cast"}, "p.cast"},
+        {{"-o", "a.cast", "p.rds", "--output=b.cast"}, "b.cast"},
+        // Whatever it looks like: an option's look is no name's fault.
+        {{"-o", "/V5", "p.rds"}, "/V5"},
+    };
+    for (const auto &c : cases) {
+        const Read r = read(c.args);
+        EXPECT_EQ(r.fault, CommandLineFault::none) << c.args[0];
+        EXPECT_STREQ(r.command.recording_name, "p.rds");
+        if (c.output)
+            EXPECT_STREQ(r.command.output_name, c.output);
+        else
+            EXPECT_EQ(r.command.output_name, nullptr);
+    }
+}
+
 }  // namespace

@@ -58,6 +58,11 @@ bool descriptor_may_wait(int fd)
     return S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode) || isatty(fd);
 }
 
+bool descriptor_is_terminal(int fd)
+{
+    return isatty(fd) != 0;
+}
+
 int open_for_reading(const char *name)
 {
     // Without O_NONBLOCK the open of a FIFO would wait for a writer where no

@@ -118,6 +118,28 @@ static void catch_breaks()
     sigprocmask(SIG_SETMASK, &before, nullptr);
 }
 
+static void remove_beside_and_end(int signal_number)
+{
+    // Only calls that may be made in a signal handler; the signal, blocked
+    // until the handler returns, then takes its default course.
+    remove_beside();
+    signal(signal_number, SIG_DFL);
+    raise(signal_number);
+}
+
+void remove_beside_at_break()
+{
+    for (int signal_number : break_signals) {
+        // A stop only stops: the file is still to be finished.
+        if (signal_number != SIGTSTP)
+            catch_signal(signal_number, remove_beside_and_end);
+    }
+    for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX; ++signal_number)
+        catch_signal(signal_number, remove_beside_and_end);
+    for (int signal_number : fault_signals)
+        catch_signal(signal_number, remove_beside_and_end);
+}
+
 static void enter_key_mode()
 {
     struct termios raw = keyboard_mode_before;

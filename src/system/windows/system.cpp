@@ -39,6 +39,13 @@ bool descriptor_may_wait(int fd)
     return type == FILE_TYPE_PIPE || type == FILE_TYPE_CHAR;
 }
 
+bool descriptor_is_terminal(int fd)
+{
+    // The null device is a character device too, but no console.
+    DWORD mode;
+    return GetConsoleMode(reinterpret_cast<HANDLE>(_get_osfhandle(fd)), &mode) != 0;
+}
+
 void pass_bytes_unchanged(int fd)
 {
     _setmode(fd, _O_BINARY);

@@ -79,6 +79,20 @@ static BOOL WINAPI on_console_event(DWORD event)
     }
 }
 
+// For a command that catches no break: the file beside goes, and the
+// system's own handler ends the process as it would have.
+static BOOL WINAPI remove_beside_at_console_event(DWORD event)
+{
+    if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT || event == CTRL_CLOSE_EVENT)
+        remove_beside();
+    return FALSE;
+}
+
+void remove_beside_at_break()
+{
+    SetConsoleCtrlHandler(remove_beside_at_console_event, TRUE);
+}
+
 // A console screen reads the escape sequences and the system's texts once
 // the modes and code page are set; a file or a pipe gets the bytes as they are.
 static void set_up_screen(int fd, TerminalFound &found)
