@@ -359,6 +359,8 @@ void decode_gif(const DecodeJob &job, PictureRead &read)
             return;
         }
         ++frames;
+        if (!still)
+            c.canvas.delay = c.have_control ? c.control.DelayTime * 10 : 0;  // centiseconds
         read.fault = give_frame(job, still ? built_frame(c.still) : c.canvas, cost);
         if (read.fault != Fault::none)
             return;
