@@ -21,8 +21,10 @@ namespace kiromap {
 namespace {
 
 // A map with this share of its cells (in hundredths) at one depth shows
-// next to nothing.
-constexpr long long flat_percent = 98;
+// next to nothing: a wallpaper whose one figure is a swirl along its edge
+// has 96.6 %, while a dot in the middle of a plain ground, seen at once,
+// has 91 %, and the practice maps at most 81 %.
+constexpr long long flat_percent = 95;
 
 Failure failure_of(Fault fault, const char *name, int first = 0, int second = 0)
 {

@@ -57,7 +57,7 @@ USAGE = text(
     '    --rows N        : 縦の行数（1～39）\n'
     '    --largest       : KIROMAN の描ける最大（125 桁 39 行）に合わせる．既定では\n'
     '                      使っている端末（なければ 80 桁 24 行）に合わせる\n'
-    '    --fps N         : ビデオから 1 秒に取る面の数（1～30，既定 10）\n'
+    '    --fps N         : ビデオと動画から 1 秒に取る面の数（1～30，既定 10）\n'
     '    --start T       : ビデオのこの時刻から取る（秒，または 分:秒）\n'
     '    --duration T    : ビデオからこの長さだけ取る（秒，または 分:秒）\n'
     '    --art           : テキストアートを原図にする（空白が奥，数字はその深さ）\n'
@@ -247,6 +247,14 @@ for what, image, args, digit in [
     case('flat: %s' % what, args + ['pic.png'], 0, digits_are((digit, digit, digit)),
          flat('pic.png', int(digit), '--absolute' in args),
          files={'pic.png': p.encoded(image, 'PNG')})
+
+# Too little off the ground to be seen, though more than a fiftieth: a
+# wallpaper's swirl along its edge. A dot of a twelfth of the map in its
+# middle is seen at once: no warning.
+case('flat: a wallpaper\'s thin swirl along its edge', ['pic.png'], 0, digits_are(('0', '0', '012')),
+     flat('pic.png', 0), files={'pic.png': p.encoded(p.swirl_wallpaper(), 'PNG')})
+case('not flat: a dot of a twelfth of the map', ['pic.png'], 0, digits_are(('0', '2', '012')),
+     files={'pic.png': p.encoded(p.disc(box=(75, 30, 125, 70)), 'PNG')})
 
 # --- pictures: formats and frames -----------------------------------------------
 group('picture_formats')

@@ -72,6 +72,16 @@ def spinner_frames(count):
     return frames
 
 
+def swirl_wallpaper(width=16):
+    """A dark green wallpaper whose one figure is a light swirl along its
+    left edge: about 3.5 % of its map stands off its ground."""
+    image = Image.new('RGB', (320, 180), (20, 60, 50))
+    draw = ImageDraw.Draw(image)
+    draw.arc((-60, 100, 40, 200), 200, 360, fill=(90, 200, 170), width=width)
+    draw.arc((-40, 40, 20, 100), 270, 90, fill=(90, 200, 170), width=width)
+    return image
+
+
 def animation(frames, fmt, milliseconds):
     """An animated GIF or WebP of the frames, each shown this long."""
     return encoded(frames[0], fmt, save_all=True, append_images=frames[1:], duration=milliseconds, loop=0,
