@@ -232,8 +232,11 @@ case('brightness: --invert on transparency keeps the transparency far', ['--inve
 
 
 def flat(name, digit, absolute=False):
-    hint = ('--absolute を外すと，画像の使う明るさが\n深さ全体に広がります．\n' if absolute else
-            '--invert で手前と奥を入れ替えるか，\n--absolute で明るさをそのまま深さにしてみて下さい．\n')
+    hint = ('--absolute を外すと，画像の使う明るさが\n深さ全体に広がります．形が画像の一部だけなら，\n'
+            'そこを切り出してみて下さい．\n'
+            if absolute else
+            '--invert で手前と奥を入れ替えるか，\n--absolute で明るさをそのまま深さにしてみて下さい．形が画像の一部だけなら，\n'
+            'そこを切り出してみて下さい．\n')
     return text('\n%s の原図はほとんど全部が深さ %d です．%s' % (name, digit, hint))
 
 
