@@ -32,13 +32,16 @@ def flat_warnings(rows, kiromap, work):
     image = Image.new('L', (len(rows[0]), 2 * len(rows)))
     image.putdata([int(c) * 255 // 9 for r in rows for _ in range(2) for c in r])
     image.save(os.path.join(work, 'map.png'))
+    # Its messages in UTF-8, whatever the caller's locale.
+    env = dict({k: v for k, v in os.environ.items() if k not in ('LANG', 'LANGUAGE') and not k.startswith('LC_')},
+               LC_ALL='C.UTF-8')
     said = []
     for args in [], ['--absolute', '--depth', '0-9']:
         done = subprocess.run([kiromap] + args + ['map.png'], cwd=work, stdin=subprocess.DEVNULL,
-                              stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, timeout=60)
+                              stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, env=env, timeout=60)
         if done.returncode != 0 or done.stderr:
             said.append('kiromap %s of the map as a picture: status %d, %r'
-                        % (' '.join(args + ['map.png']), done.returncode, done.stderr.decode('cp932', 'replace')))
+                        % (' '.join(args + ['map.png']), done.returncode, done.stderr.decode('utf-8', 'replace')))
     return said
 
 
