@@ -442,8 +442,8 @@ case('several pictures give a block each, in order', ['right.png', 'left.png'], 
 # larger one on the screen.
 TWO_SIZES = {'wide.png': p.encoded(p.disc(size=(200, 100), box=(0, 0, 199, 99)), 'PNG'),
              'square.png': p.encoded(p.disc(size=(100, 100), box=(0, 0, 99, 99)), 'PNG'),
-             'tall.gif': p.animation([p.disc(size=(10, 400), box=(0, 0, 9, 399))] * 2, 'GIF', 100)}
-case('pictures of two sizes give blocks of one size', ['wide.png', 'square.png', 'tall.gif'], 0,
+             'tall.gif': p.encoded(p.disc(size=(10, 400), box=(0, 0, 9, 399)), 'GIF')}
+case('pictures of three sizes give blocks of one size', ['wide.png', 'square.png', 'tall.gif'], 0,
      ('centred in', ['wide.png', 'square.png', 'tall.gif'], [], (80, 22)), files=TWO_SIZES)
 case('pictures of two sizes chosen wide give blocks of one size', ['--width', '30', 'square.png', 'wide.png'], 0,
      ('centred in', ['square.png', 'wide.png'], ['--width', '30'], (30, 15)), files=TWO_SIZES)
