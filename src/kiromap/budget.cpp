@@ -13,4 +13,20 @@ Fault take_frame(Budget &budget, long long pixels)
     return Fault::none;
 }
 
+Fault take_pixels(Budget &budget, long long pixels)
+{
+    if (pixels > budget.bounds.total_pixels - budget.pixels)
+        return Fault::frames_too_large;
+    budget.pixels += pixels;
+    return Fault::none;
+}
+
+Fault take_blocks(Budget &budget, long long count)
+{
+    if (count > budget.bounds.blocks - budget.blocks)
+        return Fault::too_many_blocks;
+    budget.blocks += static_cast<int>(count);
+    return Fault::none;
+}
+
 }  // namespace kiromap

@@ -17,4 +17,10 @@ struct Budget {
 // frames_too_large once the bounds would be passed, none otherwise.
 Fault take_frame(Budget &budget, long long pixels);
 
+// The same, each half alone: a picture's frame is decoded once, and may
+// stand for no block or for several (an animation's frame, at the moments
+// it is shown).
+Fault take_pixels(Budget &budget, long long pixels);
+Fault take_blocks(Budget &budget, long long count);
+
 }  // namespace kiromap

@@ -351,6 +351,8 @@ void read_records(const OpenGif &gif, GifSource &source, const DecodeJob &job, P
             return;
         }
         ++frames;
+        if (!still)
+            c.canvas.delay = c.have_control ? c.control.DelayTime * 10 : 0;  // centiseconds
         read.fault = give_frame(job, still ? built_frame(c.still) : c.canvas, cost);
         if (read.fault != Fault::none)
             return;

@@ -21,8 +21,10 @@ namespace kiromap {
 namespace {
 
 // A map with this share of its cells (in hundredths) at one depth shows
-// next to nothing.
-constexpr long long flat_percent = 98;
+// next to nothing: a wallpaper whose one figure is a swirl along its edge
+// has 96.6 %, while a dot in the middle of a plain ground, seen at once,
+// has 91 %, and the practice maps at most 81 %.
+constexpr long long flat_percent = 95;
 
 Failure failure_of(Fault fault, const char *name, int first = 0, int second = 0)
 {
@@ -36,34 +38,67 @@ Failure failure_of(Fault fault, const char *name, int first = 0, int second = 0)
 
 // The frames of one picture or clip, brought to their blocks' size, made
 // depth by one rule for them all, so that the depth does not flicker from
-// frame to frame.
-void add_depth_blocks(const MapOptions &o, const char *name, const std::vector<PictureCells> &frames, DepthMap &map,
-                      MapNotes &notes)
+// frame to frame; each frame stands for `repeats` blocks (none given: one).
+void add_depth_blocks(const MapOptions &o, const char *name, const std::vector<PictureCells> &frames,
+                      const std::vector<long long> &repeats, std::vector<Grid> &blocks, MapNotes &notes)
 {
     const NearnessRule rule = nearness_rule(frames, o.inverted, o.absolute, level_count(o.range));
     long long digit_cells[depth_levels] = {};
     long long cells = 0;
-    for (const PictureCells &frame : frames) {
-        const Grid digits = depth_digits(nearness_of(frame, rule), o.range);
+    for (std::size_t f = 0; f < frames.size(); ++f) {
+        const Grid digits = depth_digits(nearness_of(frames[f], rule), o.range);
+        const long long times = f < repeats.size() ? repeats[f] : 1;
         for (unsigned char d : digits.cells)
-            ++digit_cells[d];
-        cells += static_cast<long long>(digits.cells.size());
-        add_block(map, digits);
+            digit_cells[d] += times;
+        cells += static_cast<long long>(digits.cells.size()) * times;
+        for (long long t = 0; t < times; ++t)
+            blocks.push_back(digits);
     }
     const long long *most = std::max_element(digit_cells, digit_cells + depth_levels);
     if (*most * 100 >= cells * flat_percent)
         notes.flat.push_back({name, static_cast<int>(most - digit_cells)});
 }
 
+// An animation's frames taken at the moments k / pace of its own time, as
+// a clip's are: a frame decoded stands for the moments that fall while it
+// is shown, none if the next one comes first.
+struct AnimationClock {
+    int pace = 10;
+    long long shown_until = 0;  // microseconds
+    long long moments = 0;      // those before shown_until
+
+    // The moments while a frame of this delay (as its file says) is shown.
+    // Each frame lasts less than five hours and each tenth of a second has
+    // a block, so the blocks' bound comes long before the sums pass a word.
+    long long moments_during(int delay)
+    {
+        shown_until += shown_delay(delay) * 1000LL;
+        const long long passed = (shown_until * pace + 999999) / 1000000;
+        const long long during = passed - moments;
+        moments = passed;
+        return during;
+    }
+};
+
 Failure map_picture(const MapOptions &o, const char *name, const Bytes &bytes, Budget &budget, CellSize room,
-                    DepthMap &map, MapNotes &notes)
+                    std::vector<Grid> &blocks, MapNotes &notes)
 {
     std::vector<PictureCells> frames;
+    std::vector<long long> repeats;
+    AnimationClock clock;
+    clock.pace = o.cut.pace;
     // A frame brought down while decoded keeps the picture's aspect, and is
     // still larger than any block.
     PictureRead read = read_picture(bytes, frame_size_wanted(), budget, [&](const PictureFrame &frame) {
+        const long long times = frame.delay < 0 ? 1 : clock.moments_during(frame.delay);
+        if (times == 0)
+            return Fault::none;
+        const Fault taken = take_blocks(budget, times);
+        if (taken != Fault::none)
+            return taken;
         CellSize size = block_size(frame.width, frame.height, 2, true, o.size, room);
         frames.push_back(picture_cells(frame, size.width, size.rows));
+        repeats.push_back(times);
         return Fault::none;
     });
     if (read.fault != Fault::none) {
@@ -72,14 +107,14 @@ Failure map_picture(const MapOptions &o, const char *name, const Bytes &bytes, B
         failure.reason = read.reason;
         return failure;
     }
-    add_depth_blocks(o, name, frames, map, notes);
+    add_depth_blocks(o, name, frames, repeats, blocks, notes);
     return Failure();
 }
 
 // A clip streams from its input, its first bytes read already; each frame
 // comes at its block's size, opaque.
 Failure map_video(const MapOptions &o, const char *name, const OpenInput &input, const Bytes &head, Budget &budget,
-                  CellSize room, DepthMap &map, MapNotes &notes)
+                  CellSize room, std::vector<Grid> &blocks, MapNotes &notes)
 {
     std::vector<PictureCells> frames;
     VideoSource source;
@@ -111,7 +146,7 @@ Failure map_video(const MapOptions &o, const char *name, const OpenInput &input,
     }
     if (read.frames_skipped > 0)
         notes.skipped.push_back({name, read.frames_skipped});
-    add_depth_blocks(o, name, frames, map, notes);
+    add_depth_blocks(o, name, frames, {}, blocks, notes);
     return Failure();
 }
 
@@ -136,8 +171,8 @@ bool is_animated_png(const Bytes &b)
 // A picture is told by its format's first bytes; what no picture format
 // claims and reads as a clip is one. Anything else is read whole as a
 // picture, whose reader names what it is not.
-Failure map_picture_or_video(const MapOptions &o, const char *name, Budget &budget, CellSize room, DepthMap &map,
-                             MapNotes &notes)
+Failure map_picture_or_video(const MapOptions &o, const char *name, Budget &budget, CellSize room,
+                             std::vector<Grid> &blocks, MapNotes &notes)
 {
     // Enough for the containers to know themselves by.
     const std::size_t head_bytes = std::size_t{1} << 16;
@@ -150,16 +185,17 @@ Failure map_picture_or_video(const MapOptions &o, const char *name, Budget &budg
     const PictureFormat format = fault == Fault::none ? format_of_picture(bytes) : PictureFormat::unknown;
     const bool clip = format == PictureFormat::unknown || (format == PictureFormat::png && is_animated_png(bytes));
     if (fault == Fault::none && clip && looks_like_video(bytes)) {
-        failure = map_video(o, name, input, bytes, budget, room, map, notes);
+        failure = map_video(o, name, input, bytes, budget, room, blocks, notes);
     } else if (fault == Fault::none) {
         fault = read_more(input, budget.bounds.input_bytes, true, bytes);
-        failure = fault == Fault::none ? map_picture(o, name, bytes, budget, room, map, notes) : failure_of(fault, name);
+        failure = fault == Fault::none ? map_picture(o, name, bytes, budget, room, blocks, notes) : failure_of(fault, name);
     }
     close_input(input);
     return failure;
 }
 
-Failure map_art(const MapOptions &o, const char *name, const Bytes &bytes, Budget &budget, CellSize room, DepthMap &map)
+Failure map_art(const MapOptions &o, const char *name, const Bytes &bytes, Budget &budget, CellSize room,
+                std::vector<Grid> &blocks)
 {
     ArtDepths depths;
     depths.far_plane = o.range.farthest;
@@ -170,7 +206,7 @@ Failure map_art(const MapOptions &o, const char *name, const Bytes &bytes, Budge
     place.margin = o.margin >= 0 ? o.margin : usual_art_margin(depths.far_plane);
     place.far_plane = depths.far_plane;
     ArtRead read = read_art(bytes, depths, budget, [&](const Grid &digits) {
-        add_block(map, place_art(digits, place));
+        blocks.push_back(place_art(digits, place));
         return Fault::none;
     });
     return failure_of(read.fault, name, read.width, read.height);
@@ -189,6 +225,33 @@ Failure reveal_listing(const char *name, const Bytes &bytes, Budget &budget, Dep
     return failure_of(read.fault, name, read.line);
 }
 
+// The blocks written at one size, the largest of each way, each centred on
+// the far plane: kiroman draws a smaller block over a larger one's place,
+// and would leave the larger one's edges standing.
+void add_even_blocks(const std::vector<Grid> &blocks, int far_plane, DepthMap &map)
+{
+    int width = 0;
+    int rows = 0;
+    for (const Grid &block : blocks) {
+        width = std::max(width, block.width);
+        rows = std::max(rows, block.height);
+    }
+    Grid even(width, rows, static_cast<unsigned char>(far_plane));
+    for (const Grid &block : blocks) {
+        if (block.width == width && block.height == rows) {
+            add_block(map, block);
+            continue;
+        }
+        std::fill(even.cells.begin(), even.cells.end(), static_cast<unsigned char>(far_plane));
+        const int left = (width - block.width) / 2;
+        const int top = (rows - block.height) / 2;
+        for (int y = 0; y < block.height; ++y)
+            for (int x = 0; x < block.width; ++x)
+                even.at(left + x, top + y) = block.at(x, y);
+        add_block(map, even);
+    }
+}
+
 }  // namespace
 
 Failure make_map(const MapOptions &options, const Bounds &bounds, DepthMap &map, MapNotes &notes)
@@ -201,9 +264,10 @@ Failure make_map(const MapOptions &options, const Bounds &bounds, DepthMap &map,
     Budget budget;
     budget.bounds = bounds;
     Bytes bytes;
+    std::vector<Grid> blocks;  // of pictures and art; a listing's go straight to the map
     for (const char *name : names) {
         if (options.source == MapSource::pictures) {
-            const Failure failure = map_picture_or_video(options, name, budget, room, map, notes);
+            const Failure failure = map_picture_or_video(options, name, budget, room, blocks, notes);
             if (failure.fault != Fault::none)
                 return failure;
             continue;
@@ -211,11 +275,12 @@ Failure make_map(const MapOptions &options, const Bounds &bounds, DepthMap &map,
         const Fault fault = read_input(name, bounds.input_bytes, bytes);
         if (fault != Fault::none)
             return failure_of(fault, name);
-        const Failure failure = options.source == MapSource::art ? map_art(options, name, bytes, budget, room, map)
+        const Failure failure = options.source == MapSource::art ? map_art(options, name, bytes, budget, room, blocks)
                                                                  : reveal_listing(name, bytes, budget, map);
         if (failure.fault != Fault::none)
             return failure;
     }
+    add_even_blocks(blocks, options.range.farthest, map);
     return Failure();
 }
 

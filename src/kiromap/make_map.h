@@ -32,7 +32,9 @@ struct MapNotes {
 
 // The first failure stops the run; the map is then not to be written.
 // Blocks are sized to fit the terminal the user sits at, or kiroman's
-// largest block when the options say so.
+// largest block when the options say so; the blocks of pictures and art
+// are then all made the largest one's size, each centred on the far plane.
+// An animation gives a block for each moment of its pace, as a clip does.
 Failure make_map(const MapOptions &options, const Bounds &bounds, DepthMap &map, MapNotes &notes);
 
 }  // namespace kiromap

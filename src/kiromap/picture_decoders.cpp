@@ -16,7 +16,8 @@ Fault take_picture_size(PictureRead &read, long long width, long long height, co
 
 Fault give_frame(const DecodeJob &job, const PictureFrame &frame, long long source_pixels)
 {
-    Fault taken = take_frame(job.budget, source_pixels);
+    // The blocks it stands for are the sink's to take.
+    Fault taken = take_pixels(job.budget, source_pixels);
     if (taken != Fault::none)
         return taken;
     return job.sink(frame);

@@ -266,6 +266,7 @@ void decode_gif_frames(IWICBitmapDecoder *decoder, const DecodeJob &job, Picture
             read.fault = Fault::picture_corrupt;
             return;
         }
+        canvas.delay = static_cast<int>(metadata_number(meta.p, L"/grctlext/Delay", 0)) * 10;  // centiseconds
         read.fault = give_frame(job, canvas, cost);
         if (read.fault != Fault::none)
             return;

@@ -22,7 +22,18 @@ struct PictureFrame {
     int height = 0;
     std::vector<unsigned char> grey;
     std::vector<unsigned char> alpha;  // 0 transparent, 255 opaque
+    // An animation's frame: how long it stands, in milliseconds, as its
+    // file says (0 where it says nothing); -1 for a still.
+    int delay = -1;
 };
+
+// How long an animation's frame is shown: as browsers show it, a delay of
+// 10 ms or less (0 where the file gives none) stands for 100 ms, since such
+// files were made for viewers that showed them so.
+inline int shown_delay(int delay)
+{
+    return delay <= 10 ? 100 : delay;
+}
 
 // Takes each frame in turn; anything but Fault::none stops the reading.
 using PictureFrameSink = std::function<Fault(const PictureFrame &frame)>;

@@ -104,6 +104,7 @@ void decode_animation(const DecodeJob &job, PictureRead &read)
     frame.grey.resize(pixels);
     frame.alpha.resize(pixels);
     int frames = 0;
+    int shown_until = 0;  // the last frame's end, in milliseconds
     while (WebPAnimDecoderHasMoreFrames(decoder.get())) {
         std::uint8_t *canvas = nullptr;
         int timestamp = 0;
@@ -111,6 +112,10 @@ void decode_animation(const DecodeJob &job, PictureRead &read)
             read.fault = Fault::picture_corrupt;
             return;
         }
+        // The demuxer gives each frame's end. An animation of one frame is a
+        // still.
+        frame.delay = info.frame_count < 2 ? -1 : timestamp > shown_until ? timestamp - shown_until : 0;
+        shown_until = timestamp;
         split_grey_alpha(canvas, 4, static_cast<int>(pixels), frame.grey.data(), frame.alpha.data());
         ++frames;
         read.fault = give_frame(job, frame, static_cast<long long>(pixels));

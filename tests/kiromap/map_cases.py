@@ -66,7 +66,7 @@ USAGE = text(
     '    --rows N        : 縦の行数（1～39）\n'
     '    --largest       : KIROMAN の描ける最大（125 桁 39 行）に合わせる．既定では\n'
     '                      使っている端末（なければ 80 桁 24 行）に合わせる\n'
-    '    --fps N         : ビデオから 1 秒に取る面の数（1～30，既定 10）\n'
+    '    --fps N         : ビデオと動画から 1 秒に取る面の数（1～30，既定 10）\n'
     '    --start T       : ビデオのこの時刻から取る（秒，または 分:秒）\n'
     '    --duration T    : ビデオからこの長さだけ取る（秒，または 分:秒）\n'
     '    --art           : テキストアートを原図にする（空白が奥，数字はその深さ）\n'
@@ -285,8 +285,11 @@ case('brightness: --invert on transparency keeps the transparency far', ['--inve
 
 
 def flat(name, digit, absolute=False):
-    hint = ('--absolute を外すと，画像の使う明るさが\n深さ全体に広がります．\n' if absolute else
-            '--invert で手前と奥を入れ替えるか，\n--absolute で明るさをそのまま深さにしてみて下さい．\n')
+    hint = ('--absolute を外すと，画像の使う明るさが\n深さ全体に広がります．形が画像の一部だけなら，\n'
+            'そこを切り出してみて下さい．\n'
+            if absolute else
+            '--invert で手前と奥を入れ替えるか，\n--absolute で明るさをそのまま深さにしてみて下さい．形が画像の一部だけなら，\n'
+            'そこを切り出してみて下さい．\n')
     return text('\n%s の原図はほとんど全部が深さ %d です．%s' % (name, digit, hint))
 
 
@@ -300,6 +303,14 @@ for what, image, args, digit in [
     case('flat: %s' % what, args + ['pic.png'], 0, digits_are((digit, digit, digit)),
          flat('pic.png', int(digit), '--absolute' in args),
          files={'pic.png': p.encoded(image, 'PNG')})
+
+# Too little off the ground to be seen, though more than a fiftieth: a
+# wallpaper's swirl along its edge. A dot of a twelfth of the map in its
+# middle is seen at once: no warning.
+case('flat: a wallpaper\'s thin swirl along its edge', ['pic.png'], 0, digits_are(('0', '0', '012')),
+     flat('pic.png', 0), files={'pic.png': p.encoded(p.swirl_wallpaper(), 'PNG')})
+case('not flat: a dot of a twelfth of the map', ['pic.png'], 0, digits_are(('0', '2', '012')),
+     files={'pic.png': p.encoded(p.disc(box=(75, 30, 125, 70)), 'PNG')})
 
 # --- pictures: formats and frames -----------------------------------------------
 group('picture_formats')
@@ -428,8 +439,69 @@ case('a GIF frame disposed to the previous puts back what lay under it', ['--abs
      b'1111\r\n\r\n2211\r\n\r\n1122\r\n',
      files={'d.gif': p.gif_of_frames(20, 10, [(0, 0, HALF[1], 1), (0, 0, p.flat(10, 10, WHITE), 3),
                                               (10, 0, p.flat(10, 10, WHITE), 1)])})
+# An animation keeps its time: it is taken at the moments k / 10 s, as a
+# clip is, each block the frame shown then.
+SPINNER = p.spinner_frames(31)
+FOUR = p.spinner_frames(4)
+
+
+def runs_of(lengths):
+    """Blocks in runs of these lengths: alike within a run, each run unlike
+    the one before."""
+    def check(blocks):
+        if len(blocks) != sum(lengths):
+            return '%d blocks, expected %d' % (len(blocks), sum(lengths))
+        at = 0
+        for n in lengths:
+            if any(b != blocks[at] for b in blocks[at:at + n]) or at and blocks[at] == blocks[at - 1]:
+                return 'the run of %d blocks from block %d' % (n, at)
+            at += n
+        return None
+    return shaped(check)
+
+
+for fmt in 'GIF', 'WEBP':
+    case('%s: 31 frames of 50 ms give 16 blocks, one every other frame' % fmt, ['s.pic'], 0, runs_of([1] * 16),
+         files={'s.pic': p.animation(SPINNER, fmt, 50)})
+    case('%s: 4 frames of 1 s give 40 blocks, ten alike each' % fmt, ['s.pic'], 0, runs_of([10] * 4),
+         files={'s.pic': p.animation(FOUR, fmt, 1000)})
+case('--fps takes an animation at its pace', ['--fps', '20', 's.gif'], 0, runs_of([20] * 4),
+     files={'s.gif': p.animation(FOUR, 'GIF', 1000)})
+# The frames of a white square moving a step at a time along a transparent
+# strip, each shown for the delay given in hundredths of a second: up to
+# one hundredth (or none given) stands for a tenth of a second, as browsers
+# show it. Without a control block nothing is disposed of: the squares stay.
+STEPS_ALONG = [(10 * n, 0, p.flat(10, 10, WHITE), 2) for n in range(10)]
+
+
+def squares_at(cells, kept=False):
+    return b'\r\n'.join((b'2' if kept else b'0') * n + b'2' + b'0' * (9 - n) + b'\r\n' for n in cells)
+
+
+for delay, blocks in [(0, squares_at(range(10))), (1, squares_at(range(10))),
+                      (None, squares_at(range(10), kept=True)), (2, squares_at([0, 5])),
+                      (3, squares_at([0, 3, 6])), (10, squares_at(range(10))),
+                      (25, squares_at([2 * k // 5 for k in range(25)]))]:
+    case('a GIF of frames of %s cs' % ('no' if delay is None else delay), ['--width', '10', 'a.gif'], 0,
+         blocks, files={'a.gif': p.gif_of_frames(100, 10, STEPS_ALONG, delay)})
+# The frames of the longest delay a GIF holds stand for more than the
+# blocks' bound: refused as they come, never held.
+case('hostile: two frames of 655.35 s', ['a.gif'], 1, stderr=text('\n原図の面が多すぎます（3000 面まで）．\n'),
+     files={'a.gif': p.gif_of_frames(100, 10, STEPS_ALONG[:2], 65535)}, cpu_seconds=2)
 case('several pictures give a block each, in order', ['right.png', 'left.png'], 0, ('same as', ['right.png', 'left.png']),
      files={'left.png': p.encoded(FRAMES[0], 'PNG'), 'right.png': p.encoded(FRAMES[1], 'PNG')})
+# Pictures of different sizes: blocks of one size, each picture fitted and
+# centred on the far plane, so that a smaller frame leaves nothing of a
+# larger one on the screen.
+TWO_SIZES = {'wide.png': p.encoded(p.disc(size=(200, 100), box=(0, 0, 199, 99)), 'PNG'),
+             'square.png': p.encoded(p.disc(size=(100, 100), box=(0, 0, 99, 99)), 'PNG'),
+             'tall.gif': p.encoded(p.disc(size=(10, 400), box=(0, 0, 9, 399)), 'GIF')}
+case('pictures of three sizes give blocks of one size', ['wide.png', 'square.png', 'tall.gif'], 0,
+     ('centred in', ['wide.png', 'square.png', 'tall.gif'], [], (80, 22)), files=TWO_SIZES)
+case('pictures of two sizes chosen wide give blocks of one size', ['--width', '30', 'square.png', 'wide.png'], 0,
+     ('centred in', ['square.png', 'wide.png'], ['--width', '30'], (30, 15)), files=TWO_SIZES)
+case('text art of two sizes gives blocks of one size', ['--art', 'a.txt', 'b.txt'], 0,
+     ('centred in', ['a.txt', 'b.txt'], ['--art'], (50, 3)), files={'a.txt': b'#' * 10 + b'\n', 'b.txt': b'###\n#\n#\n'})
 case('a picture on standard input', ['-'], 0, ('same as', ['disc.png']), stdin=DISC, files={'disc.png': DISC})
 
 # --- text art -----------------------------------------------------------------

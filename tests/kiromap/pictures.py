@@ -59,6 +59,35 @@ def animated_gif(frames):
     return encoded(frames[0], 'GIF', save_all=True, append_images=frames[1:], duration=100, loop=0)
 
 
+def spinner_frames(count):
+    """A spinner's frames: a dot going round a ring, each frame unlike the
+    others."""
+    frames = []
+    for n in range(count):
+        angle = 2 * math.pi * n / count
+        x, y = 100 + 60 * math.cos(angle), 50 + 20 * math.sin(angle)
+        image = Image.new('L', (200, 100), 0)
+        ImageDraw.Draw(image).ellipse((x - 30, y - 25, x + 30, y + 25), fill=255)
+        frames.append(image)
+    return frames
+
+
+def swirl_wallpaper(width=16):
+    """A dark green wallpaper whose one figure is a light swirl along its
+    left edge: about 3.5 % of its map stands off its ground."""
+    image = Image.new('RGB', (320, 180), (20, 60, 50))
+    draw = ImageDraw.Draw(image)
+    draw.arc((-60, 100, 40, 200), 200, 360, fill=(90, 200, 170), width=width)
+    draw.arc((-40, 40, 20, 100), 270, 90, fill=(90, 200, 170), width=width)
+    return image
+
+
+def animation(frames, fmt, milliseconds):
+    """An animated GIF or WebP of the frames, each shown this long."""
+    return encoded(frames[0], fmt, save_all=True, append_images=frames[1:], duration=milliseconds, loop=0,
+                   **({'lossless': True} if fmt == 'WEBP' else {}))
+
+
 def png_chunk(kind, data):
     return struct.pack('>I', len(data)) + kind + data + struct.pack('>I', zlib.crc32(kind + data) & 0xFFFFFFFF)
 
@@ -402,13 +431,15 @@ def gif_image_data(image):
     return gif[at:end + 1]
 
 
-def gif_of_frames(width, height, frames):
+def gif_of_frames(width, height, frames, delay=10):
     """A GIF written here from (left, top, picture, disposal) frames, their
-    pixels indices into grey, white, black: the disposals as given."""
+    pixels indices into grey, white, black: the disposals as given, each
+    frame's delay in hundredths of a second (None: no control block)."""
     out = b'GIF89a' + struct.pack('<HHBBB', width, height, 0x81, 0, 0) + bytes(GREY_WHITE_BLACK)
     for left, top, image, disposal in frames:
         image.putpalette(GREY_WHITE_BLACK)
-        out += b'\x21\xf9\x04' + bytes((disposal << 2,)) + b'\x0a\x00\x00\x00'
+        if delay is not None:
+            out += b'\x21\xf9\x04' + bytes((disposal << 2,)) + struct.pack('<H', delay) + b'\x00\x00'
         out += b'\x2c' + struct.pack('<HHHHB', left, top, image.width, image.height, 0) + gif_image_data(image)
     return out + b'\x3b'
 

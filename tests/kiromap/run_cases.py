@@ -193,6 +193,8 @@ def run_case(kiromap, kiroman, case, system):
             parts = [run(kiromap, before + [name], work, system)[1] for name in expected[1]]
             if expected[0] == 'close to':
                 expected = close_to(b'\r\n'.join(parts), expected[3])
+            elif expected[0] == 'centred in':
+                expected = b'\r\n'.join(centred(part, *expected[3]) for part in parts)
             else:
                 expected = b'\r\n'.join(parts)
         if callable(expected):
@@ -207,6 +209,15 @@ def run_case(kiromap, kiroman, case, system):
         if case.get('round_trip') and not problems:
             problems += round_trip_problems(kiromap, kiroman, stdout, work, system)
         return problems, None
+
+
+def centred(part, width, rows):
+    """A map of one block centred in a block of width x rows of the far plane."""
+    block = part.decode('ascii').split('\r\n')[:-1]
+    top, left = (rows - len(block)) // 2, (width - len(block[0])) // 2
+    lines = ['0' * width] * top + ['0' * left + r + '0' * (width - left - len(r)) for r in block]
+    lines += ['0' * width] * (rows - len(lines))
+    return ''.join(line + '\r\n' for line in lines).encode()
 
 
 def run_cases(kiromap, kiroman, system, wanted):

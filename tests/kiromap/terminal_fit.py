@@ -6,6 +6,9 @@ all (80 x 24). Each map is then drawn by the real kiroman in a tmux pane of
 that size, which must draw it whole, without asking for a larger terminal.
 
     terminal_fit.py KIROMAP KIROMAN
+
+Then a wide picture and a tall one make one map, which kiroman /K steps
+through: the tall one's frame must leave nothing of the wide one's.
 """
 import fcntl
 import os
@@ -80,6 +83,41 @@ def drawn_whole(kiroman, work, columns, lines, block):
         pane.close()
 
 
+def slideshow_problem(kiromap, kiroman, work):
+    """A wide picture, then a tall one: kiroman /K steps from the first to the
+    second, which must then stand on the screen as it does alone, nothing of
+    the wider one's edges or guide marks left."""
+    status, out, err = run_kiromap(kiromap, ['wide.png', 'tall.png'], work, None)
+    blocks = blocks_of(out) if status == 0 else None
+    if not blocks or len(blocks) != 2:
+        return 'status %d, %r; stderr %r' % (status, out[:200], err)
+    sizes = [(len(b[0]), len(b)) for b in blocks]
+    if sizes[0] != sizes[1]:
+        return 'blocks of %s' % sizes
+    rows = len(blocks[1])
+    with open(os.path.join(work, 'second.txt'), 'wb') as f:
+        f.write(''.join(r + '\r\n' for r in blocks[1]).encode())
+    pane = Pane(work, 80, 24)
+    try:
+        pane.start('%s /K second.txt' % kiroman)
+        alone = pane.wait_for(lambda s: len(s.split('\n')[rows]) == sizes[1][0], 'the tall picture alone')
+        alone = alone.split('\n')[:rows + 1]
+        pane.type('k')
+        pane.finish()
+        pane.start('%s /K map.txt' % kiroman)
+        pane.wait_for(lambda s: len(s.split('\n')[rows]) == sizes[0][0] and s.split('\n')[:rows + 1] != alone,
+                      'the wide picture')
+        pane.type('k')
+        pane.wait_for(lambda s: s.split('\n')[:rows + 1] == alone, 'the tall picture as it stands alone')
+        pane.type('k')
+        pane.finish()
+    except AssertionError as e:
+        return str(e)
+    finally:
+        pane.close()
+    return None
+
+
 def main():
     if len(sys.argv) != 3:
         sys.exit(__doc__)
@@ -125,7 +163,16 @@ def main():
             if problem:
                 print('  ' + problem)
                 failures += 1
-    print('%d passed, %d failed' % (len(cases) - failures, failures))
+    with tempfile.TemporaryDirectory(prefix='kiromap-fit-') as work:
+        for file_name, content in PICTURES.items():
+            with open(os.path.join(work, file_name), 'wb') as f:
+                f.write(content)
+        problem = slideshow_problem(kiromap, kiroman, work)
+    print('%s a wide picture, then a tall one, under kiroman /K' % ('FAIL' if problem else 'ok  '))
+    if problem:
+        print('  ' + problem)
+        failures += 1
+    print('%d passed, %d failed' % (len(cases) + 1 - failures, failures))
     sys.exit(1 if failures else 0)
 
 
