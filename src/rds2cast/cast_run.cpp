@@ -15,6 +15,7 @@
 #include "rds2cast/writers/gif.h"
 #include "rds2cast/writers/html.h"
 
+#include <new>
 #include <string>
 
 namespace rds2cast {
@@ -198,8 +199,15 @@ void run_rds2cast(int argc, const char *const *argv)
         create_output_or_end(command.output_name);
     std::string made;
     std::string reason;
-    const ConversionEnd end =
-        convert_recording(recording, command.options, title_of(name), made, max_conversion_output, &reason);
+    ConversionEnd end = ConversionEnd::converted;
+    try {
+        end = convert_recording(recording, command.options, title_of(name), made, max_conversion_output, &reason);
+    } catch (const std::bad_alloc &) {
+        // What is made is held whole before it is written: a machine short
+        // of memory refuses it as a run that ends, not as a crash.
+        show_message(msg_out_of_memory);
+        exit_run(1);
+    }
     close_input(recording);
     if (end != ConversionEnd::converted)
         refuse_recording(end, name, reason, command.verbose);

@@ -293,6 +293,10 @@ for _name, _lines, _columns in (('a line over', 37, 72), ('the widest picture', 
 bad('a GIF whose image cannot be had', ['--gif', '--cell=32x64', 'full.rds'],
     text('\nfull.rds の GIF を描くメモリが足りません．\n'), files={'full.rds': picture_of(36, 72)}, image_starved=True,
     posix_only='no GIF on Windows')
+# Further below, the heap itself runs out before the image is asked for:
+# said, not a crash.
+bad('a GIF that the heap cannot hold', ['--gif', '--cell=32x64', 'full.rds'], text('\nメモリが足りません．\n'),
+    files={'full.rds': picture_of(36, 72)}, image_starved=True, starved_below=12, posix_only='no GIF on Windows')
 # A configuration of fontconfig (FONTCONFIG_FILE) that puts another font in
 # the place of the GIF's: a proportional family for its name, another
 # monospaced one where it is missing, or that one renamed, which only its

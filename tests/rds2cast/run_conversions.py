@@ -658,7 +658,7 @@ def address_space_limit(mib):
     return limit
 
 
-def image_starved(side, args, work, env):
+def image_starved(side, args, work, env, below=2):
     """A limit on the address space under which rds2cast starts and takes
     all it takes before the GIF's image, but not the image: 2 MiB under the
     least limit that the GIF is made within, where the image of the largest
@@ -673,7 +673,7 @@ def image_starved(side, args, work, env):
             high = middle
         else:
             low = middle
-    return address_space_limit(high - 2)
+    return address_space_limit(high - below)
 
 
 def run_bad_input(case, side):
@@ -698,7 +698,7 @@ def run_bad_input(case, side):
         before = sorted(os.listdir(work))
         preexec = None
         if case.get('image_starved'):
-            preexec = image_starved(side, case['args'], work, env)
+            preexec = image_starved(side, case['args'], work, env, case.get('starved_below', 2))
             check(preexec is not None, 'the GIF is not made within 4 GiB of address space')
         rds2cast = side.rds2cast
         for name in case.get('unreadable', []):
