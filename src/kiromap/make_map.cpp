@@ -40,7 +40,7 @@ Failure failure_of(Fault fault, const char *name, int first = 0, int second = 0)
 void add_depth_blocks(const MapOptions &o, const char *name, const std::vector<PictureCells> &frames, DepthMap &map,
                       MapNotes &notes)
 {
-    const NearnessRule rule = nearness_rule(frames, o.inverted, o.absolute, level_count(o.range));
+    const NearnessRule rule = nearness_rule(frames, o.inverted, o.absolute, level_count(o.range), o.kind);
     long long digit_cells[depth_levels] = {};
     long long cells = 0;
     for (const PictureCells &frame : frames) {
@@ -63,7 +63,11 @@ Failure map_picture(const MapOptions &o, const char *name, const Bytes &bytes, B
     // still larger than any block.
     PictureRead read = read_picture(bytes, frame_size_wanted(), budget, [&](const PictureFrame &frame) {
         CellSize size = block_size(frame.width, frame.height, 2, true, o.size, room);
-        frames.push_back(picture_cells(frame, size.width, size.rows));
+        // A subject is looked for in a still: an animation keeps its
+        // brightness, which holds its depth from frame to frame.
+        const bool still = frames.empty();
+        const PictureKind kind = o.absolute || !still ? PictureKind::depth : o.kind;
+        frames.push_back(picture_cells(frame, size.width, size.rows, kind));
         return Fault::none;
     });
     if (read.fault != Fault::none) {

@@ -17,7 +17,7 @@ namespace {
 template <typename Grey>
 PictureCells opaque_cells(int width, int height, Grey grey)
 {
-    PictureCells cells{Grid(width, height, 0), Grid(width, height, 255)};
+    PictureCells cells{Grid(width, height, 0), Grid(width, height, 255), Grid()};
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
             cells.shown.at(x, y) = static_cast<unsigned char>(grey(x, y));
@@ -131,7 +131,7 @@ TEST(Nearness, OnTransparencyEveryOpaqueCellStandsAtLeastAStepOut)
 {
     // A logo of two greys on a transparent ground: the transparency is the
     // far plane alone, the darker grey one step of ten out of it at least.
-    PictureCells logo{Grid(20, 10, 0), Grid(20, 10, 0)};
+    PictureCells logo{Grid(20, 10, 0), Grid(20, 10, 0), Grid()};
     for (int x = 4; x < 16; ++x)
         for (int y = 2; y < 8; ++y) {
             logo.alpha.at(x, y) = 255;
