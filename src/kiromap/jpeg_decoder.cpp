@@ -1,7 +1,7 @@
 // JPEG through libjpeg-turbo: baseline, progressive, arithmetic coded,
-// grey, YCbCr, CMYK and YCCK. Read as grey where the picture has colour
-// (the chroma is then not transformed at all); a large photo is scaled
-// down in the transform itself. Its memory is bounded by the bounds'
+// grey, YCbCr, CMYK and YCCK. A picture in colour is read as its luma and
+// chroma, the luma its grey as a grey picture's would be; a large photo is
+// scaled down in the transform itself. Its memory is bounded by the bounds'
 // decoder_bytes (a progressive picture keeps all its coefficients), its
 // time by a bound on the scans, counted as they come in.
 #include "kiromap/picture_decoders.h"
@@ -103,6 +103,8 @@ void grey_of_row(const jpeg_decompress_struct *d, const unsigned char *row, unsi
             k = 255 - k;
         }
         grey[x] = grey_of(c * k / 255, m * k / 255, y * k / 255);
+        chroma_of(static_cast<int>(c * k / 255), static_cast<int>(m * k / 255), static_cast<int>(y * k / 255),
+                  chroma + 2 * x);
     }
 }
 
@@ -122,7 +124,7 @@ bool decode_rows(jpeg_decompress_struct &d, JpegErrors &errors, JpegWork &w, con
         return true;
     const bool cmyk = d.jpeg_color_space == JCS_CMYK || d.jpeg_color_space == JCS_YCCK;
     // Luma is what the grey of a picture in colour has always been.
-    const bool colour = d.jpeg_color_space == JCS_YCbCr;
+    const bool colour = cmyk || d.jpeg_color_space == JCS_YCbCr;
     d.out_color_space = cmyk ? JCS_CMYK : colour ? JCS_YCbCr : JCS_GRAYSCALE;
     d.scale_num = scale_eighths(d.image_width, d.image_height, job.wanted);
     d.scale_denom = 8;

@@ -41,6 +41,9 @@ constexpr int coloured_from = 12;
 // The subject stands in the nearest third of the range, its brightness
 // its relief there.
 constexpr int subject_near = 170;
+// The share of the cells off a photo's subject (in hundredths) that may
+// stand out of a plain ground.
+constexpr long long most_standing_off_subject_percent = 30;
 
 // The grey of a cell as it is, undone from what is shown over black.
 int grey_of(int shown, int alpha)
@@ -258,19 +261,6 @@ NearnessRule nearness_rule(const std::vector<PictureCells> &frames, bool inverte
     rule.inverted = inverted;
     if (absolute)
         return rule;
-    if (kind != PictureKind::depth && frames.size() == 1 && !frames[0].subject.cells.empty()) {
-        // The relief within the subject spreads the brightness of the cells
-        // mostly the subject's.
-        const PictureCells &f = frames[0];
-        Histogram within;
-        for (std::size_t i = 0; i < f.subject.cells.size(); ++i)
-            if (f.subject.cells[i] >= 128)
-                within.add(grey_of(f.shown.cells[i], f.alpha.cells[i]));
-        rule.photo = true;
-        if (within.total > 0)
-            within.ends(rule.low, rule.high);
-        return rule;
-    }
     long long cells = 0;
     long long transparent = 0;
     for (const PictureCells &f : frames) {
@@ -289,6 +279,31 @@ NearnessRule nearness_rule(const std::vector<PictureCells> &frames, bool inverte
     // alone: the opaque cells stand at least a step out of it.
     if (rule.ground < 0 && transparent * 100 >= cells)
         rule.floor = (256 + levels - 1) / levels;
+    if (kind != PictureKind::depth && frames.size() == 1 && !frames[0].subject.cells.empty()) {
+        // The relief within the subject spreads the brightness of the cells
+        // mostly the subject's.
+        const PictureCells &f = frames[0];
+        Histogram within;
+        for (std::size_t i = 0; i < f.subject.cells.size(); ++i)
+            if (f.subject.cells[i] >= 128)
+                within.add(grey_of(f.shown.cells[i], f.alpha.cells[i]));
+        rule.photo = true;
+        if (within.total > 0)
+            within.ends(rule.subject_low, rule.subject_high);
+        // A ground is plain where little of what lies off the subject stands
+        // out of it (a fish's bubbles); a teapot's checked floor is no part
+        // of a plain ground, and goes far with the rest.
+        long long off_subject = 0;
+        long long standing = 0;
+        for (std::size_t i = 0; rule.ground >= 0 && i < f.subject.cells.size(); ++i) {
+            if (f.subject.cells[i] >= 128)
+                continue;
+            ++off_subject;
+            standing += spread_value(grey_of(f.shown.cells[i], f.alpha.cells[i]), rule) > 0;
+        }
+        if (standing * 100 > off_subject * most_standing_off_subject_percent)
+            rule.ground = -1;
+    }
     return rule;
 }
 
@@ -301,12 +316,6 @@ Grid nearness_of(const PictureCells &cells, const NearnessRule &rule)
         int near = 0;
         if (rule.absolute) {
             near = rule.inverted ? a - shown : shown;
-        } else if (rule.photo) {
-            const int v = std::clamp(grey_of(shown, a), rule.low, rule.high);
-            const int relief = rule.high > rule.low ? (v - rule.low) * (255 - subject_near) / (rule.high - rule.low) : 0;
-            near = cells.subject.cells[i] * (subject_near + relief) / 255;
-            if (rule.inverted)
-                near = 255 - near;
         } else if (a > 0) {
             const int v = std::clamp(spread_value(grey_of(shown, a), rule), rule.low, rule.high);
             // One brightness alone stands at the nearest on transparency;
@@ -318,6 +327,18 @@ Grid nearness_of(const PictureCells &cells, const NearnessRule &rule)
             // A cell at least half covered stands whole, so that a stroke
             // thinner than a cell is not lost; less covered, in part.
             near = (rule.floor + t * (255 - rule.floor) / 255) * std::min(255, 2 * a) / 255;
+        }
+        if (rule.photo && !rule.absolute) {
+            // On a plain ground what stands out of it keeps its depth (a
+            // drawing's strokes, the bubbles by a fish); elsewhere the
+            // ground's brightness says nothing of depth.
+            const int v = std::clamp(grey_of(shown, a), rule.subject_low, rule.subject_high);
+            const int span = rule.subject_high - rule.subject_low;
+            const int relief = span > 0 ? (v - rule.subject_low) * (255 - subject_near) / span : 0;
+            int subject = cells.subject.cells[i] * (subject_near + relief) / 255;
+            if (rule.inverted)
+                subject = 255 - subject;
+            near = rule.ground < 0 ? subject : rule.inverted ? std::min(near, subject) : std::max(near, subject);
         }
         nearness.cells[i] = static_cast<unsigned char>(std::clamp(near, 0, 255));
     }

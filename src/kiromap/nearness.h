@@ -11,8 +11,9 @@
 // near and far change places, except that transparency stays far.
 //
 // A photo's subject, where one is looked for and found (see subject.h),
-// stands in front of its ground instead: its ground the far plane, the
-// subject in the nearest third, its brightness its relief there.
+// stands in front of its ground: the subject in the nearest third, its
+// brightness its relief there; the ground the far plane, or, where it is
+// plain, what stands out of it as above.
 //
 // With absolute levels brightness is nearness as it is (white the nearest,
 // or black inverted), transparency the far plane.
@@ -50,7 +51,9 @@ struct NearnessRule {
     int low = 0;      // the brightness (or the distance from the ground)
     int high = 255;   // that the spread puts at its ends
     int floor = 0;    // the nearness of the least opaque cell
-    bool photo = false;  // the subject in front, low and high its relief
+    bool photo = false;    // the subject in front
+    int subject_low = 0;   // the brightness the subject's relief
+    int subject_high = 255;  // spreads
 };
 
 // One rule for all the frames of a picture, so that an animation keeps its
