@@ -51,6 +51,8 @@ USAGE = text(
     '    --invert        : 手前と奥を入れ替える（--absolute では黒が手前，白が奥）\n'
     '    --absolute      : 明るさをそのまま深さにする（白が手前）．既定では画像の使う\n'
     '                      明るさを深さ全体に広げ，縁に多い明るさを地として奥にする\n'
+    '    --as KIND       : photo は写真として主題を地の前に立て，depth は明るさを\n'
+    '                      深さとする（既定 auto：不透明で色のある静止画は photo）\n'
     '    --depth MIN-MAX : 使う深さの数字（0～9，既定 0-2）\n'
     '    --levels N      : 深さの段階の数（2～10，既定 MIN から MAX までの全部）\n'
     '    --width N       : 横の桁数（1～125）．--art では絵は伸ばさず，左右に余白を置く\n'
@@ -463,14 +465,16 @@ for bad in ['--bogus', '-x', '--art=1', '--invert=yes']:
     case('bad option %s' % bad, [bad, 'disc.png'], 1, stderr=text('\nオプション %s が間違っています．\n' % bad) + USAGE,
          files={'disc.png': DISC})
 for option, value in [('--width', '0'), ('--width', '126'), ('--rows', '40'), ('--depth', '5-2'), ('--depth', '3'),
-                      ('--depth', '0-0'), ('--levels', '1'), ('--levels', '11'), ('--ink', 'x'), ('--width', '-3')]:
+                      ('--depth', '0-0'), ('--levels', '1'), ('--levels', '11'), ('--ink', 'x'), ('--width', '-3'),
+                      ('--as', 'sideways'), ('--as', 'Photo'), ('--as', '')]:
     case('bad value %s %s' % (option, value), [option, value, 'disc.png'], 1,
          stderr=text('\n%s の値 %s が間違っています．\n' % (option, value)) + USAGE, files={'disc.png': DISC})
 case('an option without its value', ['disc.png', '--rows'], 1, stderr=text('\n--rows の値がありません．\n') + USAGE,
      files={'disc.png': DISC})
 COMBINATION = text('\nオプションの組み合わせが間違っています．\n') + USAGE
 for args in (['--art', '--reveal'], ['--art', '--invert'], ['--art', '--levels', '2'], ['--ink', '3', 'disc.png'],
-             ['--reveal', '--width', '5'], ['--reveal', '--depth', '0-3'], ['--levels', '5', 'disc.png']):
+             ['--reveal', '--width', '5'], ['--reveal', '--depth', '0-3'], ['--levels', '5', 'disc.png'],
+             ['--art', '--as', 'photo'], ['--reveal', '--as', 'depth']):
     case('combination %s' % ' '.join(args), args, 1, stderr=COMBINATION, files={'disc.png': DISC})
 case('a missing file', ['disc.png', 'missing.png'], 1, stderr=text('\nmissing.png が見つかりません．\n'),
      files={'disc.png': DISC})
