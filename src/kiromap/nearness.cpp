@@ -334,7 +334,9 @@ Grid nearness_of(const PictureCells &cells, const NearnessRule &rule)
             // ground's brightness says nothing of depth.
             const int v = std::clamp(grey_of(shown, a), rule.subject_low, rule.subject_high);
             const int span = rule.subject_high - rule.subject_low;
-            const int relief = span > 0 ? (v - rule.subject_low) * (255 - subject_near) / span : 0;
+            // A subject of one brightness stands at the nearest.
+            const int relief = span > flat_span ? (v - rule.subject_low) * (255 - subject_near) / span
+                                                : 255 - subject_near;
             int subject = cells.subject.cells[i] * (subject_near + relief) / 255;
             if (rule.inverted)
                 subject = 255 - subject;

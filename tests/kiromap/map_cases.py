@@ -261,6 +261,18 @@ for fmt, name, options in [('GIF', 'disc.gif', {}), ('BMP', 'disc.bmp', {}), ('P
     case('%s gives the PNG\'s map' % name, [name], 0, ('same as', ['disc.png']),
          files={name: p.encoded(image, fmt, **options), 'disc.png': DISC})
 
+# A photo's colour reaches the rule from every decoder: a brown disc on a
+# blue of its own brightness, which brightness alone leaves flat, stands
+# out. The Windows build has no GrabCut: it reads the disc's brightness.
+TEAPOT_ON_BLUE = p.disc(mode='RGB', background=(40, 90, 230), ink=(160, 70, 20))
+for fmt, name, options in [('PNG', 'disc.png', {}), ('JPEG', 'disc.jpg', {'quality': 95}), ('GIF', 'disc.gif', {}),
+                           ('BMP', 'disc.bmp', {}), ('PPM', 'disc.ppm', {}), ('TIFF', 'disc.tif', {}),
+                           ('WEBP', 'disc.webp', {'lossless': True})]:
+    case('a brown disc on a blue of its brightness stands out: %s' % name, [name], 0, digits_are(('0', '2', '012')),
+         files={name: p.encoded(TEAPOT_ON_BLUE, fmt, **options)},
+         **({'posix_only': 'the Windows build reads no %s' % fmt} if fmt in ('PPM', 'WEBP') else
+            {'windows': dict(stdout=digits_are(('0', '0', '0')), stderr=flat(name, 0))}))
+
 # Every format and depth read, against its 8-bit PNG twin, over all ten
 # digits, so that a sample read wrong by a level or two shows.
 STEPS, COLOURS, TRANSLUCENT = p.steps(), p.colours(), p.translucent()
@@ -578,6 +590,10 @@ case('nothing to map: a still GIF of 5000 x 5000 without its frame', ['big.gif']
 # Phone photos: 50 megapixels, read within the memory kiromap(1) states.
 case('a 50-megapixel PNG is read within 256 MiB', ['--width', '8', 'photo.png'], 0, b'00000000\r\n' * 3,
      flat('photo.png', 0), files={'photo.png': p.black_png(8660, 5774)}, max_rss_mib=256, posix_only='peak memory is measured on Linux')
+# In colour its chroma is kept beside its grey while it is brought down.
+case('a 50-megapixel PNG in colour is read within 256 MiB', ['--width', '8', 'photo.png'], 0, b'00000000\r\n' * 3,
+     flat('photo.png', 0), files={'photo.png': p.black_png(8660, 5774, colour=True)}, max_rss_mib=256,
+     posix_only='peak memory is measured on Linux')
 case('all frames together are bounded', ['big.png'] * 17, 1,
      stderr=text('\n原図の面が全部で大きすぎます（268435456 画素まで）．\n'), files={'big.png': p.black_png(4096, 4096)})
 # Past 16 Mi pixels libjpeg brings a picture down while decoding it: it
