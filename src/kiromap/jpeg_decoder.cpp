@@ -86,15 +86,15 @@ void grey_of_row(const jpeg_decompress_struct *d, const unsigned char *row, unsi
         return;
     }
     if (d->out_color_space == JCS_YCbCr) {
-        for (int x = 0; x < width; ++x, row += 3) {
+        for (int x = 0; x < width; ++x, row += 3, chroma += 2) {
             grey[x] = row[0];
-            chroma[2 * x] = row[1];
-            chroma[2 * x + 1] = row[2];
+            chroma[0] = row[1];
+            chroma[1] = row[2];
         }
         return;
     }
     const bool inverted = d->saw_Adobe_marker;
-    for (int x = 0; x < width; ++x, row += 4) {
+    for (int x = 0; x < width; ++x, row += 4, chroma += 2) {
         unsigned c = row[0], m = row[1], y = row[2], k = row[3];
         if (!inverted) {
             c = 255 - c;
@@ -104,7 +104,7 @@ void grey_of_row(const jpeg_decompress_struct *d, const unsigned char *row, unsi
         }
         grey[x] = grey_of(c * k / 255, m * k / 255, y * k / 255);
         chroma_of(static_cast<int>(c * k / 255), static_cast<int>(m * k / 255), static_cast<int>(y * k / 255),
-                  chroma + 2 * x);
+                  chroma);
     }
 }
 

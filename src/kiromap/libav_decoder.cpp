@@ -144,7 +144,8 @@ bool split_frame_row(const AVFrame &f, const AVPixFmtDescriptor &desc, int y, st
         for (int x = 0; x < w; ++x) {
             const std::uint32_t c = palette[row[x]];
             grey[x] = grey_of(c >> 16 & 0xFF, c >> 8 & 0xFF, c & 0xFF);
-            chroma_of(c >> 16 & 0xFF, c >> 8 & 0xFF, c & 0xFF, chroma + 2 * x);
+            chroma_of(static_cast<int>(c >> 16 & 0xFF), static_cast<int>(c >> 8 & 0xFF), static_cast<int>(c & 0xFF),
+                      chroma + 2 * static_cast<std::size_t>(x));
             alpha[x] = static_cast<unsigned char>(c >> 24);
         }
         return true;

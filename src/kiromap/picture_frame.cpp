@@ -110,10 +110,11 @@ void split_grey_alpha(const unsigned char *p, int channels, int count, unsigned 
                       unsigned char *chroma)
 {
     for (int x = 0; x < count; ++x, p += channels) {
-        if (chroma && channels >= 3)
-            chroma_of(p[0], p[1], p[2], chroma + 2 * x);
-        else if (chroma)
-            chroma[2 * x] = chroma[2 * x + 1] = 128;
+        unsigned char *cb_cr = chroma ? chroma + 2 * static_cast<std::size_t>(x) : nullptr;
+        if (cb_cr && channels >= 3)
+            chroma_of(p[0], p[1], p[2], cb_cr);
+        else if (cb_cr)
+            cb_cr[0] = cb_cr[1] = 128;
         switch (channels) {
         case 1:
             grey[x] = p[0];

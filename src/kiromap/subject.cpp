@@ -33,10 +33,10 @@ Grid find_subject(const ColourGrid &picture)
     cv::Mat image(h, w, CV_8UC3);
     for (int y = 0; y < h; ++y) {
         auto *row = image.ptr<unsigned char>(y);
-        for (int x = 0; x < w; ++x) {
-            row[3 * x] = picture.blue.at(x, y);
-            row[3 * x + 1] = picture.green.at(x, y);
-            row[3 * x + 2] = picture.red.at(x, y);
+        for (int x = 0; x < w; ++x, row += 3) {
+            row[0] = picture.blue.at(x, y);
+            row[1] = picture.green.at(x, y);
+            row[2] = picture.red.at(x, y);
         }
     }
     const int ring = std::max(1, std::min(w, h) * ring_percent / 100);

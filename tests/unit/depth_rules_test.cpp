@@ -277,7 +277,7 @@ PictureFrame disc_frame(int disc_cb, int disc_cr, int ground_cb, int ground_cr)
     PictureFrame frame;
     frame.width = 64;
     frame.height = 48;
-    const std::size_t pixels = 64 * 48;
+    const std::size_t pixels = std::size_t{64} * 48;
     frame.grey.assign(pixels, 90);
     frame.alpha.assign(pixels, 255);
     frame.chroma.assign(pixels * 2, 128);
@@ -307,7 +307,7 @@ TEST(PhotoNearness, AStillInColourIsAPhotoAndAGreyOneIsNot)
     EXPECT_TRUE(picture_cells(disc_frame(90, 170, 200, 100), 32, 12, PictureKind::depth).subject.cells.empty());
     // Transparency makes no photo: a logo's ground is its transparency.
     PictureFrame clear = disc_frame(90, 170, 200, 100);
-    std::fill(clear.alpha.begin(), clear.alpha.begin() + 64 * 4, static_cast<unsigned char>(0));
+    std::fill(clear.alpha.begin(), clear.alpha.begin() + std::ptrdiff_t{64} * 4, static_cast<unsigned char>(0));
     EXPECT_TRUE(picture_cells(clear, 32, 12, PictureKind::automatic).subject.cells.empty());
 }
 
