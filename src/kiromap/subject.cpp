@@ -51,7 +51,11 @@ Grid find_subject(const ColourGrid &picture)
     cv::theRNG().state = 0x12345678;
     cv::Mat ground_model;
     cv::Mat subject_model;
-    cv::grabCut(image, mask, cv::Rect(), ground_model, subject_model, rounds, cv::GC_INIT_WITH_MASK);
+    try {
+        cv::grabCut(image, mask, cv::Rect(), ground_model, subject_model, rounds, cv::GC_INIT_WITH_MASK);
+    } catch (const cv::Exception &) {
+        return subject;  // no subject told: the brightness rule maps it
+    }
     subject = Grid(w, h, 0);
     long long found = 0;
     for (int y = 0; y < h; ++y) {

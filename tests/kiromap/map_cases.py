@@ -554,9 +554,11 @@ for what, content in [('a JPEG whose Huffman table overruns, after fill bytes',
         windows = dict(stderr=text('\nbad.pic の画像が大きすぎます（120×2147483647 画素，67108864 画素まで）．\n'))
     case('hostile, refused: %s' % what, ['bad.pic'], 1, stderr=CORRUPT, files={'bad.pic': content}, seconds=10,
          windows=windows)
+# (The bound holds the inflation, not the program: OpenCV's libraries,
+# loaded at the start, hold some 7 MiB of it.)
 case('hostile: a 1 MB PNG whose data inflates to 1 GiB is read as its rows', ['--width', '10', 'deep.png'], 0,
      b'0000000000\r\n' * 5, flat('deep.png', 0), files={'deep.png': p.png_inflating_to(1000, 1000, 1 << 30)},
-     seconds=10, max_rss_mib=64)
+     seconds=10, max_rss_mib=80)
 # Nothing past the rows is inflated: 4 GiB of zeros after them, in 4 MB,
 # took 8 s of CPU to inflate when the decoder looked for the data's end.
 for what, interlaced, width, height, rows in [('a 1 x 1', False, 1, 1, 2), ('an interlaced 5 x 3', True, 5, 3, 1)]:
