@@ -15,6 +15,14 @@ constexpr int rounds = 5;
 // The ring of the border given as sure ground, in hundredths of the
 // shorter side, at least a pixel.
 constexpr int ring_percent = 2;
+// What GrabCut keeps is a subject only where it is a part of the picture
+// (in hundredths), neither a speck nor nearly all of it (a painting in its
+// frame, a texture), and where its mean colour is this far from its
+// ground's (red, green and blue apart, as a distance): a wallpaper's
+// lighter teal on its teal is no subject.
+constexpr long long least_subject_percent = 1;
+constexpr long long most_subject_percent = 85;
+constexpr long long least_contrast = 32;
 
 }  // namespace
 
@@ -58,17 +66,28 @@ Grid find_subject(const ColourGrid &picture)
     }
     subject = Grid(w, h, 0);
     long long found = 0;
+    // The mean colour of the subject, then of its ground.
+    long long sums[2][3] = {};
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
             const int m = mask.at<unsigned char>(y, x);
             const bool in = m == cv::GC_FGD || m == cv::GC_PR_FGD;
             subject.at(x, y) = in ? 255 : 0;
             found += in;
+            sums[in ? 0 : 1][0] += picture.red.at(x, y);
+            sums[in ? 0 : 1][1] += picture.green.at(x, y);
+            sums[in ? 0 : 1][2] += picture.blue.at(x, y);
         }
     }
-    if (found == 0)
-        subject = Grid();
-    return subject;
+    const long long pixels = static_cast<long long>(w) * h;
+    if (found * 100 < pixels * least_subject_percent || found * 100 > pixels * most_subject_percent)
+        return Grid();
+    long long contrast = 0;
+    for (int c = 0; c < 3; ++c) {
+        const long long apart = sums[0][c] / found - sums[1][c] / (pixels - found);
+        contrast += apart * apart;
+    }
+    return contrast >= least_contrast * least_contrast ? subject : Grid();
 }
 
 }  // namespace kiromap

@@ -305,6 +305,18 @@ TEST(PhotoNearness, AStillInColourIsAPhotoAndAGreyOneIsNot)
     const PictureFrame grey = disc_frame(132, 126, 128, 128);
     EXPECT_TRUE(picture_cells(grey, 32, 12, PictureKind::automatic).subject.cells.empty());
     EXPECT_TRUE(picture_cells(disc_frame(90, 170, 200, 100), 32, 12, PictureKind::depth).subject.cells.empty());
+    // No subject where it hardly differs from its ground (a wallpaper's
+    // lighter teal on teal), nor where it is all but the whole picture (a
+    // painting in a thin frame).
+    EXPECT_TRUE(picture_cells(disc_frame(196, 104, 200, 100), 32, 12, PictureKind::automatic).subject.cells.empty());
+    PictureFrame framed = disc_frame(90, 170, 200, 100);
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 64; ++x)
+            if (x == 0 || y == 0 || x == 63 || y == 47)
+                framed.grey[static_cast<std::size_t>(y) * 64 + static_cast<std::size_t>(x)] = 0;
+            else
+                framed.chroma[(static_cast<std::size_t>(y) * 64 + static_cast<std::size_t>(x)) * 2] = 90;
+    EXPECT_TRUE(picture_cells(framed, 32, 12, PictureKind::automatic).subject.cells.empty());
     // Transparency makes no photo: a logo's ground is its transparency.
     PictureFrame clear = disc_frame(90, 170, 200, 100);
     std::fill(clear.alpha.begin(), clear.alpha.begin() + std::ptrdiff_t{64} * 4, static_cast<unsigned char>(0));
