@@ -68,13 +68,19 @@ void read_pictures(const Bytes &bytes, bool inverted)
                 "a frame within the bound");
         const std::size_t pixels = static_cast<std::size_t>(frame.width) * static_cast<std::size_t>(frame.height);
         require(frame.grey.size() == pixels && frame.alpha.size() == pixels, "grey and opacity of the frame's size");
+        require(frame.chroma.empty() || frame.chroma.size() == 2 * pixels, "chroma of the frame's size");
         const Fault taken = take_blocks(budget, 1);
         if (taken != Fault::none)
             return taken;
         CellSize size = block_size(frame.width, frame.height, 2, true, SizeChoice(), largest_block());
         require(size.width >= 1 && size.width <= max_row_digits && size.rows >= 1 && size.rows <= max_image_rows,
                 "a block within kiroman's limits");
-        frames.push_back(picture_cells(frame, size.width, size.rows));
+        // A still's subject is looked for, as kiromap looks for it.
+        frames.push_back(
+            picture_cells(frame, size.width, size.rows, frames.empty() ? PictureKind::automatic : PictureKind::depth));
+        const Grid &subject = frames.back().subject;
+        require(subject.cells.empty() || (subject.width == size.width && subject.height == size.rows),
+                "a subject of the block's size");
         return Fault::none;
     });
     for (bool absolute : {false, true}) {

@@ -79,7 +79,7 @@ long long time_of(const char *text)
     return seconds * 1000000 + fraction;
 }
 
-enum class Option { none, help, version, invert, absolute, art, reveal, depth, levels, width, rows, largest, ink, margin, pace, start, duration, verbose, output };
+enum class Option { none, help, version, invert, absolute, art, reveal, depth, levels, width, rows, largest, ink, margin, pace, start, duration, verbose, output, kind };
 
 struct OptionName {
     const char *name;
@@ -94,6 +94,7 @@ const OptionName option_names[] = {
     {"--width", Option::width, true},  {"--rows", Option::rows, true},     {"--ink", Option::ink, true},
     {"--absolute", Option::absolute, false}, {"--largest", Option::largest, false},
     {"--margin", Option::margin, true},
+    {"--as", Option::kind, true},
     {"--fps", Option::pace, true},     {"--start", Option::start, true},  {"--duration", Option::duration, true},
     {"--verbose", Option::verbose, false},
     {"-o", Option::output, true},      {"--output", Option::output, true},
@@ -124,6 +125,18 @@ bool take_value(Option option, const char *value, MapOptions &o)
     case Option::output:
         o.output = value;
         return value[0] != '\0';
+    case Option::kind: {
+        static const struct {
+            const char *name;
+            PictureKind kind;
+        } kinds[] = {{"auto", PictureKind::automatic}, {"photo", PictureKind::photo}, {"depth", PictureKind::depth}};
+        for (const auto &k : kinds)
+            if (std::strcmp(value, k.name) == 0) {
+                o.kind = k.kind;
+                return true;
+            }
+        return false;
+    }
     default:
         return false;
     }
@@ -133,7 +146,7 @@ bool take_value(Option option, const char *value, MapOptions &o)
 struct Seen {
     bool art = false;
     bool reveal = false;
-    bool picture_only = false;  // --invert, --levels, --absolute, and the clips' cut
+    bool picture_only = false;  // --invert, --levels, --absolute, --as, and the clips' cut
     bool art_only = false;      // --ink, --margin
     bool shaping = false;       // --depth, --width, --rows, --largest
 };
@@ -213,6 +226,7 @@ CommandLine parse_command_line(int count, char **args)
             seen.picture_only = true;
             break;
         case Option::levels:
+        case Option::kind:
         case Option::pace:
         case Option::start:
         case Option::duration:

@@ -6,6 +6,7 @@
 #include "kiromap/art_reader.h"
 #include "kiromap/depth_levels.h"
 #include "kiromap/map_size.h"
+#include "kiromap/nearness.h"
 #include "kiromap/video_reader.h"
 
 #include <vector>
@@ -18,6 +19,7 @@ struct MapOptions {
     MapSource source = MapSource::pictures;
     bool inverted = false;
     bool absolute = false;  // brightness as it is, not spread over the range
+    PictureKind kind = PictureKind::automatic;  // --as
     DepthRange range;
     int ink = -1;     // -1: the nearest digit of the range
     int margin = -1;  // -1: the art's usual margin

@@ -90,6 +90,7 @@ struct GifCanvas {
     PictureFrame canvas;  // of a still, only its size
     FrameBuilder still;
     std::vector<unsigned char> row_grey;  // a row of a still
+    std::vector<unsigned char> row_chroma;
     std::vector<unsigned char> row_alpha;
     std::vector<GifPixelType> shown;  // an interlaced still's pixels on the canvas
     std::vector<unsigned char> under_grey;  // what lay under the frame
@@ -168,9 +169,10 @@ void add_still_row(GifCanvas &c, const Rectangle &r, const GifPixelType *line, c
         const GifColorType colour = index < map->ColorCount ? map->Colors[index] : GifColorType{0, 0, 0};
         const std::size_t at = static_cast<std::size_t>(r.left) + static_cast<std::size_t>(x);
         c.row_grey[at] = grey_of(colour.Red, colour.Green, colour.Blue);
+        chroma_of(colour.Red, colour.Green, colour.Blue, c.row_chroma.data() + 2 * at);
         c.row_alpha[at] = 255;
     }
-    add_frame_row(c.still, c.row_grey.data(), c.row_alpha.data());
+    add_frame_row(c.still, c.row_grey.data(), c.row_alpha.data(), c.row_chroma.data());
 }
 
 // Draws a still's one frame, whose descriptor was just read, into the
@@ -184,8 +186,9 @@ bool draw_still(GifFileType *gif, GifCanvas &c)
         return false;
     const int transparent = c.have_control ? c.control.TransparentColor : NO_TRANSPARENT_COLOR;
     const Rectangle r = on_canvas(d, c.canvas);
-    start_frame(c.still, c.canvas.width, c.canvas.height);
+    start_frame(c.still, c.canvas.width, c.canvas.height, true);
     c.row_grey.resize(static_cast<std::size_t>(c.canvas.width));
+    c.row_chroma.assign(static_cast<std::size_t>(c.canvas.width) * 2, 128);
     c.row_alpha.resize(static_cast<std::size_t>(c.canvas.width));
     for (int y = 0; y < r.top; ++y)
         add_still_row(c, r, nullptr, map, transparent);

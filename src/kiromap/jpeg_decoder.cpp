@@ -1,7 +1,7 @@
 // JPEG through libjpeg-turbo: baseline, progressive, arithmetic coded,
-// grey, YCbCr, CMYK and YCCK. Read as grey where the picture has colour
-// (the chroma is then not transformed at all); a large photo is scaled
-// down in the transform itself. Its memory is bounded by the bounds'
+// grey, YCbCr, CMYK and YCCK. A picture in colour is read as its luma and
+// chroma, the luma its grey as a grey picture's would be; a large photo is
+// scaled down in the transform itself. Its memory is bounded by the bounds'
 // decoder_bytes (a progressive picture keeps all its coefficients), its
 // time by a bound on the scans, counted as they come in.
 #include "kiromap/picture_decoders.h"
@@ -55,6 +55,7 @@ void count_scans(j_common_ptr cinfo)
 struct JpegWork {
     std::vector<unsigned char> row;
     std::vector<unsigned char> grey;
+    std::vector<unsigned char> chroma;
     FrameBuilder builder;
 };
 
@@ -73,9 +74,10 @@ unsigned scale_eighths(long long width, long long height, PictureSize wanted)
     return m;
 }
 
-// Grey from what libjpeg gives: grey itself, or CMYK, which Adobe's
-// pictures store inverted (the usual case, as its marker says).
-void grey_of_row(const jpeg_decompress_struct *d, const unsigned char *row, unsigned char *grey)
+// Grey from what libjpeg gives: grey itself, luma and chroma, or CMYK,
+// which Adobe's pictures store inverted (the usual case, as its marker
+// says).
+void grey_of_row(const jpeg_decompress_struct *d, const unsigned char *row, unsigned char *grey, unsigned char *chroma)
 {
     const int width = static_cast<int>(d->output_width);
     if (d->out_color_space == JCS_GRAYSCALE) {
@@ -83,8 +85,16 @@ void grey_of_row(const jpeg_decompress_struct *d, const unsigned char *row, unsi
             grey[x] = row[x];
         return;
     }
+    if (d->out_color_space == JCS_YCbCr) {
+        for (int x = 0; x < width; ++x, row += 3, chroma += 2) {
+            grey[x] = row[0];
+            chroma[0] = row[1];
+            chroma[1] = row[2];
+        }
+        return;
+    }
     const bool inverted = d->saw_Adobe_marker;
-    for (int x = 0; x < width; ++x, row += 4) {
+    for (int x = 0; x < width; ++x, row += 4, chroma += 2) {
         unsigned c = row[0], m = row[1], y = row[2], k = row[3];
         if (!inverted) {
             c = 255 - c;
@@ -93,6 +103,8 @@ void grey_of_row(const jpeg_decompress_struct *d, const unsigned char *row, unsi
             k = 255 - k;
         }
         grey[x] = grey_of(c * k / 255, m * k / 255, y * k / 255);
+        chroma_of(static_cast<int>(c * k / 255), static_cast<int>(m * k / 255), static_cast<int>(y * k / 255),
+                  chroma);
     }
 }
 
@@ -111,7 +123,9 @@ bool decode_rows(jpeg_decompress_struct &d, JpegErrors &errors, JpegWork &w, con
     if (read.fault != Fault::none)
         return true;
     const bool cmyk = d.jpeg_color_space == JCS_CMYK || d.jpeg_color_space == JCS_YCCK;
-    d.out_color_space = cmyk ? JCS_CMYK : JCS_GRAYSCALE;
+    // Luma is what the grey of a picture in colour has always been.
+    const bool colour = cmyk || d.jpeg_color_space == JCS_YCbCr;
+    d.out_color_space = cmyk ? JCS_CMYK : colour ? JCS_YCbCr : JCS_GRAYSCALE;
     d.scale_num = scale_eighths(d.image_width, d.image_height, job.wanted);
     d.scale_denom = 8;
     d.dct_method = JDCT_ISLOW;
@@ -120,13 +134,14 @@ bool decode_rows(jpeg_decompress_struct &d, JpegErrors &errors, JpegWork &w, con
     const int height = static_cast<int>(d.output_height);
     w.row.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(d.output_components));
     w.grey.resize(static_cast<std::size_t>(width));
-    start_frame(w.builder, width, height);
+    w.chroma.resize(colour ? static_cast<std::size_t>(width) * 2 : 0);
+    start_frame(w.builder, width, height, colour);
     while (d.output_scanline < d.output_height) {
         JSAMPROW rows[1] = {w.row.data()};
         if (jpeg_read_scanlines(&d, rows, 1) != 1)
             return false;
-        grey_of_row(&d, w.row.data(), w.grey.data());
-        add_frame_row(w.builder, w.grey.data(), nullptr);
+        grey_of_row(&d, w.row.data(), w.grey.data(), w.chroma.data());
+        add_frame_row(w.builder, w.grey.data(), nullptr, colour ? w.chroma.data() : nullptr);
     }
     // The rest up to the end marker, where a picture cut short shows.
     jpeg_finish_decompress(&d);

@@ -148,7 +148,7 @@ struct LibavWork {
 // A decoded row made grey and opacity, whatever the decoder's pixel
 // format: its components read one at a time, each brought to 8 bits.
 bool split_frame_row(const AVFrame &f, const AVPixFmtDescriptor &desc, int y, std::vector<std::uint16_t> &values,
-                     unsigned char *grey, unsigned char *alpha)
+                     unsigned char *grey, unsigned char *alpha, unsigned char *chroma)
 {
     const int w = f.width;
     const std::size_t n = static_cast<std::size_t>(w);
@@ -158,6 +158,8 @@ bool split_frame_row(const AVFrame &f, const AVPixFmtDescriptor &desc, int y, st
         for (int x = 0; x < w; ++x) {
             const std::uint32_t c = palette[row[x]];
             grey[x] = grey_of(c >> 16 & 0xFF, c >> 8 & 0xFF, c & 0xFF);
+            chroma_of(static_cast<int>(c >> 16 & 0xFF), static_cast<int>(c >> 8 & 0xFF), static_cast<int>(c & 0xFF),
+                      chroma + 2 * static_cast<std::size_t>(x));
             alpha[x] = static_cast<unsigned char>(c >> 24);
         }
         return true;
@@ -185,6 +187,10 @@ bool split_frame_row(const AVFrame &f, const AVPixFmtDescriptor &desc, int y, st
         const unsigned v0 = values[x];
         grey[x] = rgb ? grey_of(v0, values[n + x], values[2 * n + x])
                       : static_cast<unsigned char>(white_is_zero ? 255 - v0 : v0);
+        if (rgb)
+            chroma_of(static_cast<int>(v0), values[n + x], values[2 * n + x], chroma + 2 * x);
+        else
+            chroma[2 * x] = chroma[2 * x + 1] = 128;
         alpha[x] = has_alpha ? static_cast<unsigned char>(values[static_cast<std::size_t>(colours) * n + x]) : 255;
     }
     return true;
@@ -254,16 +260,17 @@ void decode_netpbm_or_bmp(PictureFormat format, const DecodeJob &job, PictureRea
         return;
     }
     FrameBuilder builder;
-    start_frame(builder, f.width, f.height);
+    start_frame(builder, f.width, f.height, true);
     std::vector<std::uint16_t> values;
     std::vector<unsigned char> grey(static_cast<std::size_t>(f.width));
     std::vector<unsigned char> alpha(static_cast<std::size_t>(f.width));
+    std::vector<unsigned char> chroma(static_cast<std::size_t>(f.width) * 2);
     for (int y = 0; y < f.height; ++y) {
-        if (!split_frame_row(f, *desc, y, values, grey.data(), alpha.data())) {
+        if (!split_frame_row(f, *desc, y, values, grey.data(), alpha.data(), chroma.data())) {
             read.fault = Fault::picture_corrupt;
             return;
         }
-        add_frame_row(builder, grey.data(), alpha.data());
+        add_frame_row(builder, grey.data(), alpha.data(), chroma.data());
     }
     read.fault = give_frame(job, builder, read);
 }

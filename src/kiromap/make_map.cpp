@@ -42,7 +42,7 @@ Failure failure_of(Fault fault, const char *name, int first = 0, int second = 0)
 void add_depth_blocks(const MapOptions &o, const char *name, const std::vector<PictureCells> &frames,
                       const std::vector<long long> &repeats, std::vector<Grid> &blocks, MapNotes &notes)
 {
-    const NearnessRule rule = nearness_rule(frames, o.inverted, o.absolute, level_count(o.range));
+    const NearnessRule rule = nearness_rule(frames, o.inverted, o.absolute, level_count(o.range), o.kind);
     long long digit_cells[depth_levels] = {};
     long long cells = 0;
     for (std::size_t f = 0; f < frames.size(); ++f) {
@@ -97,7 +97,11 @@ Failure map_picture(const MapOptions &o, const char *name, const Bytes &bytes, B
         if (taken != Fault::none)
             return taken;
         CellSize size = block_size(frame.width, frame.height, 2, true, o.size, room);
-        frames.push_back(picture_cells(frame, size.width, size.rows));
+        // A subject is looked for in a still: an animation keeps its
+        // brightness, which holds its depth from frame to frame.
+        const bool still = frame.delay < 0;
+        const PictureKind kind = o.absolute || !still ? PictureKind::depth : o.kind;
+        frames.push_back(picture_cells(frame, size.width, size.rows, kind));
         repeats.push_back(times);
         return Fault::none;
     });

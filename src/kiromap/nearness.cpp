@@ -1,8 +1,10 @@
 #include "kiromap/nearness.h"
 
 #include "kiromap/scaling.h"
+#include "kiromap/subject.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 
 namespace kiromap {
@@ -26,6 +28,22 @@ constexpr long long strays_per_thousand = 1;
 // The share of the opaque cells (in hundredths) that must stand out of a
 // ground for it to be one.
 constexpr long long least_figure_percent = 5;
+
+// A photo's subject is looked for on a picture brought to at most this
+// many pixels each way: enough for a subject of a few cells to be found,
+// little enough to be quick.
+constexpr int subject_side = 256;
+// A picture is in colour where this share of its pixels (in hundredths)
+// are this far (Cb and Cr apart from grey, summed) from grey: a grey
+// picture stored in colour stays grey.
+constexpr long long coloured_percent = 2;
+constexpr int coloured_from = 12;
+// The subject stands in the nearest third of the range, its brightness
+// its relief there.
+constexpr int subject_near = 170;
+// The share of the cells off a photo's subject (in hundredths) that may
+// stand out of a plain ground.
+constexpr long long most_standing_off_subject_percent = 30;
 
 // The grey of a cell as it is, undone from what is shown over black.
 int grey_of(int shown, int alpha)
@@ -160,7 +178,62 @@ Histogram opaque_values(const std::vector<PictureCells> &frames, const NearnessR
 
 }  // namespace
 
-PictureCells picture_cells(const PictureFrame &frame, int width, int rows)
+namespace {
+
+// The frame small and in colour, for its subject to be looked for; empty
+// when it is not a photo: grey where `kind` wants colour, or with
+// transparency.
+ColourGrid colour_grid(const PictureFrame &frame, PictureKind kind)
+{
+    ColourGrid grid;
+    const long long side = std::max(frame.width, frame.height);
+    if (side <= 0)
+        return grid;
+    const int w = static_cast<int>(std::max<long long>(1, frame.width * std::min<long long>(side, subject_side) / side));
+    const int h = static_cast<int>(std::max<long long>(1, frame.height * std::min<long long>(side, subject_side) / side));
+    const std::size_t cells = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
+    std::vector<std::uint64_t> sums(cells * 4, 0);
+    std::vector<std::uint64_t> pixels(cells, 0);
+    long long see_through = 0;
+    const bool chroma = !frame.chroma.empty();
+    for (int y = 0; y < frame.height; ++y) {
+        const std::size_t row = static_cast<std::size_t>(static_cast<long long>(y) * h / frame.height) *
+                                static_cast<std::size_t>(w);
+        for (int x = 0; x < frame.width; ++x) {
+            const std::size_t i = static_cast<std::size_t>(y) * static_cast<std::size_t>(frame.width) +
+                                  static_cast<std::size_t>(x);
+            const std::size_t c = row + static_cast<std::size_t>(static_cast<long long>(x) * w / frame.width);
+            see_through += frame.alpha[i] < solid_from;
+            sums[4 * c] += frame.grey[i];
+            sums[4 * c + 1] += chroma ? frame.chroma[2 * i] : 128u;
+            sums[4 * c + 2] += chroma ? frame.chroma[2 * i + 1] : 128u;
+            ++pixels[c];
+        }
+    }
+    if (see_through * 100 >= static_cast<long long>(frame.alpha.size()))
+        return grid;
+    grid.red = Grid(w, h, 0);
+    grid.green = Grid(w, h, 0);
+    grid.blue = Grid(w, h, 0);
+    long long coloured = 0;
+    for (std::size_t c = 0; c < cells; ++c) {
+        const std::uint64_t n = std::max<std::uint64_t>(1, pixels[c]);
+        const int luma = static_cast<int>((sums[4 * c] + n / 2) / n);
+        const int cb = static_cast<int>((sums[4 * c + 1] + n / 2) / n) - 128;
+        const int cr = static_cast<int>((sums[4 * c + 2] + n / 2) / n) - 128;
+        coloured += std::abs(cb) + std::abs(cr) >= coloured_from;
+        grid.red.cells[c] = static_cast<unsigned char>(std::clamp(luma + (359 * cr + 128) / 256, 0, 255));
+        grid.green.cells[c] = static_cast<unsigned char>(std::clamp(luma - (88 * cb + 183 * cr + 128) / 256, 0, 255));
+        grid.blue.cells[c] = static_cast<unsigned char>(std::clamp(luma + (454 * cb + 128) / 256, 0, 255));
+    }
+    if (kind == PictureKind::automatic && coloured * 100 < static_cast<long long>(cells) * coloured_percent)
+        return ColourGrid();
+    return grid;
+}
+
+}  // namespace
+
+PictureCells picture_cells(const PictureFrame &frame, int width, int rows, PictureKind kind)
 {
     Grid shown(frame.width, frame.height, 0);
     Grid alpha(frame.width, frame.height, 0);
@@ -168,10 +241,20 @@ PictureCells picture_cells(const PictureFrame &frame, int width, int rows)
         shown.cells[i] = static_cast<unsigned char>((frame.grey[i] * frame.alpha[i] + 127) / 255);
         alpha.cells[i] = frame.alpha[i];
     }
-    return {scale_grid(shown, width, rows), scale_grid(alpha, width, rows)};
+    PictureCells cells{scale_grid(shown, width, rows), scale_grid(alpha, width, rows), Grid()};
+    if (kind == PictureKind::depth || !finds_subjects())
+        return cells;
+    const ColourGrid colour = colour_grid(frame, kind);
+    if (colour.red.cells.empty())
+        return cells;
+    const Grid subject = find_subject(colour);
+    if (!subject.cells.empty())
+        cells.subject = scale_grid(subject, width, rows);
+    return cells;
 }
 
-NearnessRule nearness_rule(const std::vector<PictureCells> &frames, bool inverted, bool absolute, int levels)
+NearnessRule nearness_rule(const std::vector<PictureCells> &frames, bool inverted, bool absolute, int levels,
+                           PictureKind kind)
 {
     NearnessRule rule;
     rule.absolute = absolute;
@@ -187,7 +270,7 @@ NearnessRule nearness_rule(const std::vector<PictureCells> &frames, bool inverte
     }
     opaque_values(frames, rule).ends(rule.low, rule.high);
     rule.tolerance = std::clamp((rule.high - rule.low) / 16, 1, most_tolerance);
-    rule.ground = ground_of(frames, rule.tolerance);
+    rule.ground = kind == PictureKind::depth ? -1 : ground_of(frames, rule.tolerance);
     if (rule.ground >= 0)
         opaque_values(frames, rule).ends(rule.low, rule.high);
     if (rule.ground >= 0)
@@ -196,6 +279,31 @@ NearnessRule nearness_rule(const std::vector<PictureCells> &frames, bool inverte
     // alone: the opaque cells stand at least a step out of it.
     if (rule.ground < 0 && transparent * 100 >= cells)
         rule.floor = (256 + levels - 1) / levels;
+    if (kind != PictureKind::depth && frames.size() == 1 && !frames[0].subject.cells.empty()) {
+        // The relief within the subject spreads the brightness of the cells
+        // mostly the subject's.
+        const PictureCells &f = frames[0];
+        Histogram within;
+        for (std::size_t i = 0; i < f.subject.cells.size(); ++i)
+            if (f.subject.cells[i] >= 128)
+                within.add(grey_of(f.shown.cells[i], f.alpha.cells[i]));
+        rule.photo = true;
+        if (within.total > 0)
+            within.ends(rule.subject_low, rule.subject_high);
+        // A ground is plain where little of what lies off the subject stands
+        // out of it (a fish's bubbles); a teapot's checked floor is no part
+        // of a plain ground, and goes far with the rest.
+        long long off_subject = 0;
+        long long standing = 0;
+        for (std::size_t i = 0; rule.ground >= 0 && i < f.subject.cells.size(); ++i) {
+            if (f.subject.cells[i] >= 128)
+                continue;
+            ++off_subject;
+            standing += spread_value(grey_of(f.shown.cells[i], f.alpha.cells[i]), rule) > 0;
+        }
+        if (standing * 100 > off_subject * most_standing_off_subject_percent)
+            rule.ground = -1;
+    }
     return rule;
 }
 
@@ -219,6 +327,20 @@ Grid nearness_of(const PictureCells &cells, const NearnessRule &rule)
             // A cell at least half covered stands whole, so that a stroke
             // thinner than a cell is not lost; less covered, in part.
             near = (rule.floor + t * (255 - rule.floor) / 255) * std::min(255, 2 * a) / 255;
+        }
+        if (rule.photo && !rule.absolute) {
+            // On a plain ground what stands out of it keeps its depth (a
+            // drawing's strokes, the bubbles by a fish); elsewhere the
+            // ground's brightness says nothing of depth.
+            const int v = std::clamp(grey_of(shown, a), rule.subject_low, rule.subject_high);
+            const int span = rule.subject_high - rule.subject_low;
+            // A subject of one brightness stands at the nearest.
+            const int relief = span > flat_span ? (v - rule.subject_low) * (255 - subject_near) / span
+                                                : 255 - subject_near;
+            int subject = cells.subject.cells[i] * (subject_near + relief) / 255;
+            if (rule.inverted)
+                subject = 255 - subject;
+            near = rule.ground < 0 ? subject : rule.inverted ? std::min(near, subject) : std::max(near, subject);
         }
         nearness.cells[i] = static_cast<unsigned char>(std::clamp(near, 0, 255));
     }

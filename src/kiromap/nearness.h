@@ -10,6 +10,11 @@
 // at least a step out of it (a logo of one colour at the nearest). Inverted,
 // near and far change places, except that transparency stays far.
 //
+// A photo's subject, where one is looked for and found (see subject.h),
+// stands in front of its ground: the subject in the nearest third, its
+// brightness its relief there; the ground the far plane, or, where it is
+// plain, what stands out of it as above.
+//
 // With absolute levels brightness is nearness as it is (white the nearest,
 // or black inverted), transparency the far plane.
 #pragma once
@@ -27,9 +32,16 @@ namespace kiromap {
 struct PictureCells {
     Grid shown;
     Grid alpha;
+    Grid subject;  // a photo's subject's share of each cell; empty: none
 };
 
-PictureCells picture_cells(const PictureFrame &frame, int width, int rows);
+// What a picture is read as: a photo, whose subject is looked for; a
+// picture whose brightness is its depth (a depth map, or a drawing or logo
+// on a plain ground); or either, a photo being one in colour, opaque.
+enum class PictureKind { automatic, photo, depth };
+
+// The cells of a frame; its subject is looked for as `kind` says.
+PictureCells picture_cells(const PictureFrame &frame, int width, int rows, PictureKind kind = PictureKind::depth);
 
 struct NearnessRule {
     bool absolute = false;
@@ -39,12 +51,18 @@ struct NearnessRule {
     int low = 0;      // the brightness (or the distance from the ground)
     int high = 255;   // that the spread puts at its ends
     int floor = 0;    // the nearness of the least opaque cell
+    bool photo = false;    // the subject in front
+    int subject_low = 0;   // the brightness the subject's relief
+    int subject_high = 255;  // spreads
 };
 
 // One rule for all the frames of a picture, so that an animation keeps its
 // depths from frame to frame. levels is the number of depth steps, so that
 // the opaque cells on transparency can be kept a step above it.
-NearnessRule nearness_rule(const std::vector<PictureCells> &frames, bool inverted, bool absolute, int levels);
+// A picture read as depth alone has no ground looked for; a photo's
+// subject counts where there is one frame.
+NearnessRule nearness_rule(const std::vector<PictureCells> &frames, bool inverted, bool absolute, int levels,
+                           PictureKind kind = PictureKind::automatic);
 Grid nearness_of(const PictureCells &cells, const NearnessRule &rule);
 
 }  // namespace kiromap

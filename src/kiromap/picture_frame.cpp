@@ -13,7 +13,7 @@ int reduction_factor(long long width, long long height)
     return factor;
 }
 
-void start_frame(FrameBuilder &builder, int width, int height)
+void start_frame(FrameBuilder &builder, int width, int height, bool colour)
 {
     builder.source_width = width;
     builder.source_height = height;
@@ -26,6 +26,8 @@ void start_frame(FrameBuilder &builder, int width, int height)
     const std::size_t cells = static_cast<std::size_t>(frame.width) * static_cast<std::size_t>(frame.height);
     frame.grey.assign(cells, 0);
     frame.alpha.assign(cells, 0);
+    frame.chroma.assign(colour ? cells * 2 : 0, 128);
+    builder.chroma_sums.assign(f > 1 && colour ? static_cast<std::size_t>(frame.width) * 2 : 0, 0);
     builder.grey_sums.assign(f > 1 ? static_cast<std::size_t>(frame.width) : 0, 0);
     builder.alpha_sums.assign(f > 1 ? static_cast<std::size_t>(frame.width) : 0, 0);
 }
@@ -49,12 +51,22 @@ void close_band(FrameBuilder &b, int band_rows)
         grey[x] = static_cast<unsigned char>(a == 0 ? 0 : (g + a / 2) / a);
         b.alpha_sums[static_cast<std::size_t>(x)] = 0;
         b.grey_sums[static_cast<std::size_t>(x)] = 0;
+        if (frame.chroma.empty())
+            continue;
+        for (std::size_t c = 0; c < 2; ++c) {
+            std::uint64_t &sum = b.chroma_sums[static_cast<std::size_t>(x) * 2 + c];
+            frame.chroma[(static_cast<std::size_t>(y) * static_cast<std::size_t>(frame.width) +
+                          static_cast<std::size_t>(x)) * 2 + c] =
+                static_cast<unsigned char>(a == 0 ? 128 : (sum + a / 2) / a);
+            sum = 0;
+        }
     }
 }
 
 }  // namespace
 
-void add_frame_row(FrameBuilder &b, const unsigned char *grey, const unsigned char *alpha)
+void add_frame_row(FrameBuilder &b, const unsigned char *grey, const unsigned char *alpha,
+                   const unsigned char *chroma)
 {
     if (b.rows_taken >= b.source_height)
         return;  // a decoder's extra row has no place
@@ -67,6 +79,8 @@ void add_frame_row(FrameBuilder &b, const unsigned char *grey, const unsigned ch
             std::copy(alpha, alpha + w, frame.alpha.begin() + static_cast<std::ptrdiff_t>(at));
         else
             std::fill_n(frame.alpha.begin() + static_cast<std::ptrdiff_t>(at), w, static_cast<unsigned char>(255));
+        if (chroma && !frame.chroma.empty())
+            std::copy(chroma, chroma + 2 * w, frame.chroma.begin() + static_cast<std::ptrdiff_t>(2 * at));
         ++b.rows_taken;
         return;
     }
@@ -74,6 +88,11 @@ void add_frame_row(FrameBuilder &b, const unsigned char *grey, const unsigned ch
         const unsigned a = alpha ? alpha[x] : 255u;
         b.grey_sums[x / static_cast<std::size_t>(b.factor)] += static_cast<std::uint64_t>(grey[x]) * a;
         b.alpha_sums[x / static_cast<std::size_t>(b.factor)] += a;
+        if (b.chroma_sums.empty())
+            continue;
+        const std::size_t to = x / static_cast<std::size_t>(b.factor) * 2;
+        b.chroma_sums[to] += static_cast<std::uint64_t>(chroma ? chroma[2 * x] : 128u) * a;
+        b.chroma_sums[to + 1] += static_cast<std::uint64_t>(chroma ? chroma[2 * x + 1] : 128u) * a;
     }
     ++b.rows_taken;
     if (b.rows_taken % b.factor == 0)
@@ -87,9 +106,15 @@ const PictureFrame &built_frame(FrameBuilder &builder)
     return builder.frame;
 }
 
-void split_grey_alpha(const unsigned char *p, int channels, int count, unsigned char *grey, unsigned char *alpha)
+void split_grey_alpha(const unsigned char *p, int channels, int count, unsigned char *grey, unsigned char *alpha,
+                      unsigned char *chroma)
 {
     for (int x = 0; x < count; ++x, p += channels) {
+        unsigned char *cb_cr = chroma ? chroma + 2 * static_cast<std::size_t>(x) : nullptr;
+        if (cb_cr && channels >= 3)
+            chroma_of(p[0], p[1], p[2], cb_cr);
+        else if (cb_cr)
+            cb_cr[0] = cb_cr[1] = 128;
         switch (channels) {
         case 1:
             grey[x] = p[0];

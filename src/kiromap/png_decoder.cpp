@@ -56,6 +56,7 @@ struct PngWork {
     std::vector<unsigned char> row;
     std::vector<unsigned char> grey;
     std::vector<unsigned char> alpha;
+    std::vector<unsigned char> chroma;
     std::vector<unsigned char> plane_grey;  // an interlaced picture whole
     std::vector<unsigned char> plane_alpha;
     FrameBuilder builder;
@@ -156,13 +157,17 @@ bool decode_rows(png_structp png, png_infop info, PngWork &w, const Bounds &boun
     w.row.resize(png_get_rowbytes(png, info));
     w.grey.resize(static_cast<std::size_t>(width));
     w.alpha.resize(static_cast<std::size_t>(width));
-    start_frame(w.builder, width, height);
-    if (png_get_interlace_type(png, info) == PNG_INTERLACE_NONE) {
+    // An interlaced picture's passes are gathered in grey alone.
+    const bool interlaced = png_get_interlace_type(png, info) != PNG_INTERLACE_NONE;
+    w.chroma.resize(channels >= 3 && !interlaced ? static_cast<std::size_t>(width) * 2 : 0);
+    start_frame(w.builder, width, height, !w.chroma.empty());
+    if (!interlaced) {
+        unsigned char *chroma = w.chroma.empty() ? nullptr : w.chroma.data();
         for (int y = 0; y < height; ++y) {
             if (!read_row(png, w, y == height - 1))
                 return false;
-            split_grey_alpha(w.row.data(), channels, width, w.grey.data(), w.alpha.data());
-            add_frame_row(w.builder, w.grey.data(), w.alpha.data());
+            split_grey_alpha(w.row.data(), channels, width, w.grey.data(), w.alpha.data(), chroma);
+            add_frame_row(w.builder, w.grey.data(), w.alpha.data(), chroma);
         }
         return true;
     }

@@ -155,8 +155,9 @@ void decode_tiff(const DecodeJob &job, PictureRead &read)
     std::vector<std::uint32_t> pixels(w * band);
     std::vector<unsigned char> grey(w);
     std::vector<unsigned char> alpha(w);
+    std::vector<unsigned char> chroma(w * 2);
     FrameBuilder builder;
-    start_frame(builder, static_cast<int>(width), static_cast<int>(height));
+    start_frame(builder, static_cast<int>(width), static_cast<int>(height), true);
     for (std::uint32_t top = 0; top < height; top += band) {
         const std::uint32_t rows = std::min(band, height - top);
         image.row_offset = static_cast<int>(top);
@@ -176,8 +177,11 @@ void decode_tiff(const DecodeJob &job, PictureRead &read)
                 const unsigned whole = a == 0 ? 0 : (g * 255 + a / 2) / a;
                 grey[x] = static_cast<unsigned char>(whole > 255 ? 255 : whole);
                 alpha[x] = static_cast<unsigned char>(a);
+                // A difference of colours divided by the opacity as well.
+                const auto undone = [a](unsigned v) { return a == 0 ? 0 : static_cast<int>(std::min(255u, (v * 255 + a / 2) / a)); };
+                chroma_of(undone(TIFFGetR(p[x])), undone(TIFFGetG(p[x])), undone(TIFFGetB(p[x])), chroma.data() + 2 * x);
             }
-            add_frame_row(builder, grey.data(), alpha.data());
+            add_frame_row(builder, grey.data(), alpha.data(), chroma.data());
         }
     }
     read.fault = give_frame(job, builder, read);

@@ -12,6 +12,7 @@ void show_map_usage()
     show_message(msg_map_usage_syntax);
     show_message(msg_map_usage_invert);
     show_message(msg_map_usage_absolute);
+    show_message(msg_map_usage_as);
     show_message(msg_map_usage_depth);
     show_message(msg_map_usage_levels);
     show_message(msg_map_usage_width);

@@ -65,13 +65,14 @@ void decode_still(const DecodeJob &job, PictureRead &read)
     const int width = config.output.width;
     const int height = config.output.height;
     FrameBuilder builder;
-    start_frame(builder, width, height);
+    start_frame(builder, width, height, true);
     std::vector<unsigned char> grey(static_cast<std::size_t>(width));
     std::vector<unsigned char> alpha(static_cast<std::size_t>(width));
+    std::vector<unsigned char> chroma(static_cast<std::size_t>(width) * 2);
     for (int y = 0; y < height; ++y) {
         split_grey_alpha(rgba.rgba + static_cast<std::size_t>(y) * static_cast<std::size_t>(rgba.stride), 4, width,
-                         grey.data(), alpha.data());
-        add_frame_row(builder, grey.data(), alpha.data());
+                         grey.data(), alpha.data(), chroma.data());
+        add_frame_row(builder, grey.data(), alpha.data(), chroma.data());
     }
     read.fault = give_frame(job, builder, read);
 }

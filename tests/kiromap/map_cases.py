@@ -60,6 +60,8 @@ USAGE = text(
     '    --invert        : 手前と奥を入れ替える（--absolute では黒が手前，白が奥）\n'
     '    --absolute      : 明るさをそのまま深さにする（白が手前）．既定では画像の使う\n'
     '                      明るさを深さ全体に広げ，縁に多い明るさを地として奥にする\n'
+    '    --as KIND       : photo は写真として主題を地の前に立て，depth は明るさを\n'
+    '                      深さとする（既定 auto：不透明で色のある静止画は photo）\n'
     '    --depth MIN-MAX : 使う深さの数字（0～9，既定 0-2）\n'
     '    --levels N      : 深さの段階の数（2～10，既定 MIN から MAX までの全部）\n'
     '    --width N       : 横の桁数（1～125）．--art では絵は伸ばさず，左右に余白を置く\n'
@@ -322,6 +324,18 @@ for fmt, name, options in [('GIF', 'disc.gif', {}), ('BMP', 'disc.bmp', {}), ('P
     image = p.disc() if name != 'disc.ppm' else p.disc(mode='RGB', ink=(255, 255, 255))
     case('%s gives the PNG\'s map' % name, [name], 0, ('same as', ['disc.png']),
          files={name: p.encoded(image, fmt, **options), 'disc.png': DISC})
+
+# A photo's colour reaches the rule from every decoder: a brown disc on a
+# blue of its own brightness, which brightness alone leaves flat, stands
+# out. The Windows build has no GrabCut: it reads the disc's brightness.
+TEAPOT_ON_BLUE = p.disc(mode='RGB', background=(40, 90, 230), ink=(160, 70, 20))
+for fmt, name, options in [('PNG', 'disc.png', {}), ('JPEG', 'disc.jpg', {'quality': 95}), ('GIF', 'disc.gif', {}),
+                           ('BMP', 'disc.bmp', {}), ('PPM', 'disc.ppm', {}), ('TIFF', 'disc.tif', {}),
+                           ('WEBP', 'disc.webp', {'lossless': True})]:
+    case('a brown disc on a blue of its brightness stands out: %s' % name, [name], 0, digits_are(('0', '2', '012')),
+         files={name: p.encoded(TEAPOT_ON_BLUE, fmt, **options)},
+         **({'posix_only': 'the Windows build reads no %s' % fmt} if fmt in ('PPM', 'WEBP') else
+            {'windows': dict(stdout=digits_are(('0', '0', '0')), stderr=flat(name, 0))}))
 
 # Every format and depth read, against its 8-bit PNG twin, over all ten
 # digits, so that a sample read wrong by a level or two shows.
@@ -601,14 +615,16 @@ for bad in ['--bogus', '-x', '--art=1', '--invert=yes']:
     case('bad option %s' % bad, [bad, 'disc.png'], 1, stderr=text('\nオプション %s が間違っています．\n' % bad) + USAGE,
          files={'disc.png': DISC})
 for option, value in [('--width', '0'), ('--width', '126'), ('--rows', '40'), ('--depth', '5-2'), ('--depth', '3'),
-                      ('--depth', '0-0'), ('--levels', '1'), ('--levels', '11'), ('--ink', 'x'), ('--width', '-3')]:
+                      ('--depth', '0-0'), ('--levels', '1'), ('--levels', '11'), ('--ink', 'x'), ('--width', '-3'),
+                      ('--as', 'sideways'), ('--as', 'Photo'), ('--as', '')]:
     case('bad value %s %s' % (option, value), [option, value, 'disc.png'], 1,
          stderr=text('\n%s の値 %s が間違っています．\n' % (option, value)) + USAGE, files={'disc.png': DISC})
 case('an option without its value', ['disc.png', '--rows'], 1, stderr=text('\n--rows の値がありません．\n') + USAGE,
      files={'disc.png': DISC})
 COMBINATION = text('\nオプションの組み合わせが間違っています．\n') + USAGE
 for args in (['--art', '--reveal'], ['--art', '--invert'], ['--art', '--levels', '2'], ['--ink', '3', 'disc.png'],
-             ['--reveal', '--width', '5'], ['--reveal', '--depth', '0-3'], ['--levels', '5', 'disc.png']):
+             ['--reveal', '--width', '5'], ['--reveal', '--depth', '0-3'], ['--levels', '5', 'disc.png'],
+             ['--art', '--as', 'photo'], ['--reveal', '--as', 'depth']):
     case('combination %s' % ' '.join(args), args, 1, stderr=COMBINATION, files={'disc.png': DISC})
 case('a missing file', ['disc.png', 'missing.png'], 1, stderr=text('\nmissing.png が見つかりません．\n'),
      files={'disc.png': DISC})
@@ -710,9 +726,11 @@ for what, content in [('a JPEG whose Huffman table overruns, after fill bytes',
         windows = dict(stderr=text('\nbad.pic の画像が大きすぎます（120×2147483647 画素，67108864 画素まで）．\n'))
     case('hostile, refused: %s' % what, ['bad.pic'], 1, stderr=CORRUPT, files={'bad.pic': content}, seconds=10,
          windows=windows)
+# (The bound holds the inflation, not the program: OpenCV's libraries,
+# loaded at the start, hold some 7 MiB of it.)
 case('hostile: a 1 MB PNG whose data inflates to 1 GiB is read as its rows', ['--width', '10', 'deep.png'], 0,
      b'0000000000\r\n' * 5, flat('deep.png', 0), files={'deep.png': p.png_inflating_to(1000, 1000, 1 << 30)},
-     seconds=10, max_rss_mib=64)
+     seconds=10, max_rss_mib=80)
 # Nothing past the rows is inflated: 4 GiB of zeros after them, in 4 MB,
 # took 8 s of CPU to inflate when the decoder looked for the data's end.
 for what, interlaced, width, height, rows in [('a 1 x 1', False, 1, 1, 2), ('an interlaced 5 x 3', True, 5, 3, 1)]:
@@ -746,6 +764,10 @@ case('nothing to map: a still GIF of 5000 x 5000 without its frame', ['big.gif']
 # Phone photos: 50 megapixels, read within the memory kiromap(1) states.
 case('a 50-megapixel PNG is read within 256 MiB', ['--width', '8', 'photo.png'], 0, b'00000000\r\n' * 3,
      flat('photo.png', 0), files={'photo.png': p.black_png(8660, 5774)}, max_rss_mib=256, posix_only='peak memory is measured on Linux')
+# In colour its chroma is kept beside its grey while it is brought down.
+case('a 50-megapixel PNG in colour is read within 256 MiB', ['--width', '8', 'photo.png'], 0, b'00000000\r\n' * 3,
+     flat('photo.png', 0), files={'photo.png': p.black_png(8660, 5774, colour=True)}, max_rss_mib=256,
+     posix_only='peak memory is measured on Linux')
 case('all frames together are bounded', ['big.png'] * 17, 1,
      stderr=text('\n原図の面が全部で大きすぎます（268435456 画素まで）．\n'), files={'big.png': p.black_png(4096, 4096)})
 # Past 16 Mi pixels libjpeg brings a picture down while decoding it: it

@@ -92,12 +92,12 @@ def png_chunk(kind, data):
     return struct.pack('>I', len(data)) + kind + data + struct.pack('>I', zlib.crc32(kind + data) & 0xFFFFFFFF)
 
 
-def black_png(width, height):
-    """A black grey PNG of any size, compressed row by row."""
+def black_png(width, height, colour=False):
+    """A black PNG of any size, grey or in colour, compressed row by row."""
     compress = zlib.compressobj(9)
-    row = b'\0' * (width + 1)
+    row = b'\0' * ((3 if colour else 1) * width + 1)
     data = b''.join(compress.compress(row) for _ in range(height)) + compress.flush()
-    header = struct.pack('>IIBBBBB', width, height, 8, 0, 0, 0, 0)
+    header = struct.pack('>IIBBBBB', width, height, 8, 2 if colour else 0, 0, 0, 0)
     return b'\x89PNG\r\n\x1a\n' + png_chunk(b'IHDR', header) + png_chunk(b'IDAT', data) + png_chunk(b'IEND', b'')
 
 

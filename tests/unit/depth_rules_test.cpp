@@ -4,6 +4,7 @@
 #include "kiromap/depth_levels.h"
 #include "kiromap/map_size.h"
 #include "kiromap/nearness.h"
+#include "kiromap/subject.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +18,7 @@ namespace {
 template <typename Grey>
 PictureCells opaque_cells(int width, int height, Grey grey)
 {
-    PictureCells cells{Grid(width, height, 0), Grid(width, height, 255)};
+    PictureCells cells{Grid(width, height, 0), Grid(width, height, 255), Grid()};
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
             cells.shown.at(x, y) = static_cast<unsigned char>(grey(x, y));
@@ -131,7 +132,7 @@ TEST(Nearness, OnTransparencyEveryOpaqueCellStandsAtLeastAStepOut)
 {
     // A logo of two greys on a transparent ground: the transparency is the
     // far plane alone, the darker grey one step of ten out of it at least.
-    PictureCells logo{Grid(20, 10, 0), Grid(20, 10, 0)};
+    PictureCells logo{Grid(20, 10, 0), Grid(20, 10, 0), Grid()};
     for (int x = 4; x < 16; ++x)
         for (int y = 2; y < 8; ++y) {
             logo.alpha.at(x, y) = 255;
@@ -201,6 +202,125 @@ TEST(BlockSize, APictureKeepsItsAspectWithTwoPixelsOfHeightToARow)
         EXPECT_EQ(s.width, c.expected.width) << c.width << "x" << c.height;
         EXPECT_EQ(s.rows, c.expected.rows) << c.width << "x" << c.height;
     }
+}
+
+// A photo's cells with its subject given: the square of square_on_ground.
+PictureCells with_subject(PictureCells cells)
+{
+    cells.subject = Grid(cells.shown.width, cells.shown.height, 0);
+    for (int y = 3; y < 9; ++y)
+        for (int x = 6; x < 14; ++x)
+            cells.subject.at(x, y) = 255;
+    return cells;
+}
+
+TEST(PhotoNearness, TheSubjectStandsInFrontOfAGroundOfAnyBrightness)
+{
+    // A ground of stripes, dark and light, that no brightness makes plain,
+    // and a subject darker than its light half: the ground goes far, the
+    // subject to the nearest third, its brighter half nearer.
+    PictureCells cells = with_subject(opaque_cells(20, 12, [](int x, int y) {
+        if (x >= 6 && x < 14 && y >= 3 && y < 9)
+            return x < 10 ? 60 : 120;
+        return x % 2 ? 20 : 240;
+    }));
+    const NearnessRule rule = nearness_rule({cells}, false, false, 10);
+    EXPECT_TRUE(rule.photo);
+    const Grid near = nearness_of(cells, rule);
+    for (int x = 0; x < 20; ++x)
+        EXPECT_EQ(near.at(x, 0), 0) << x;
+    EXPECT_GE(near.at(7, 5), 170);
+    EXPECT_EQ(near.at(12, 5), 255);
+    EXPECT_LT(near.at(7, 5), near.at(12, 5));
+    // Inverted, the subject sinks below its ground.
+    const Grid inverted = nearness_of(cells, nearness_rule({cells}, true, false, 10));
+    EXPECT_EQ(inverted.at(0, 0), 255);
+    EXPECT_LE(inverted.at(12, 5), 85);
+}
+
+TEST(PhotoNearness, OnAPlainGroundWhatStandsOffTheSubjectKeepsItsDepth)
+{
+    // White, a subject of the ground's own brightness (lost by brightness
+    // alone), and a dark patch off it: the patch stands as it would, the
+    // subject at the nearest, the ground far.
+    PictureCells cells = with_subject(
+        opaque_cells(20, 12, [](int x, int y) { return x >= 1 && x < 4 && y >= 2 && y < 7 ? 0 : 250; }));
+    const NearnessRule rule = nearness_rule({cells}, false, false, 10);
+    EXPECT_GE(rule.ground, 0);
+    const Grid near = nearness_of(cells, rule);
+    EXPECT_EQ(near.at(2, 4), 255);
+    EXPECT_EQ(near.at(10, 6), 255);
+    EXPECT_EQ(near.at(0, 0), 0);
+    EXPECT_EQ(near.at(17, 2), 0);
+}
+
+TEST(PhotoNearness, TheBrightnessRuleWhereTheSubjectDoesNotCount)
+{
+    // Read as depth, with absolute levels, and over two frames (an
+    // animation keeps its brightness), the subject changes nothing.
+    const PictureCells plain = square_on_ground(60, 200);
+    const PictureCells photo = with_subject(plain);
+    const auto same = [](const Grid &a, const Grid &b) { return a.cells == b.cells; };
+    for (bool absolute : {false, true}) {
+        const Grid a = nearness_of(plain, nearness_rule({plain}, false, absolute, 10, PictureKind::depth));
+        const Grid b = nearness_of(photo, nearness_rule({photo}, false, absolute, 10, PictureKind::depth));
+        EXPECT_TRUE(same(a, b)) << absolute;
+    }
+    EXPECT_FALSE(nearness_rule({photo}, false, true, 10).photo);
+    EXPECT_FALSE(nearness_rule({photo, photo}, false, false, 10).photo);
+}
+
+// A frame of a disc of one colour on a ground of another, both given as
+// luma and chroma.
+PictureFrame disc_frame(int disc_cb, int disc_cr, int ground_cb, int ground_cr)
+{
+    PictureFrame frame;
+    frame.width = 64;
+    frame.height = 48;
+    const std::size_t pixels = std::size_t{64} * 48;
+    frame.grey.assign(pixels, 90);
+    frame.alpha.assign(pixels, 255);
+    frame.chroma.assign(pixels * 2, 128);
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const bool in = (x - 32) * (x - 32) + (y - 24) * (y - 24) * 2 < 300;
+            const std::size_t i = static_cast<std::size_t>(y) * 64 + static_cast<std::size_t>(x);
+            frame.chroma[2 * i] = static_cast<unsigned char>(in ? disc_cb : ground_cb);
+            frame.chroma[2 * i + 1] = static_cast<unsigned char>(in ? disc_cr : ground_cr);
+        }
+    return frame;
+}
+
+TEST(PhotoNearness, AStillInColourIsAPhotoAndAGreyOneIsNot)
+{
+    if (!finds_subjects())
+        GTEST_SKIP() << "this build finds no subjects";
+    // Brown on a blue of its own brightness: its subject found, the disc.
+    const PictureCells brown_on_blue = picture_cells(disc_frame(90, 170, 200, 100), 32, 12, PictureKind::automatic);
+    ASSERT_FALSE(brown_on_blue.subject.cells.empty());
+    EXPECT_EQ(brown_on_blue.subject.at(16, 6), 255);
+    EXPECT_EQ(brown_on_blue.subject.at(1, 1), 0);
+    // Grey stored in colour, and chroma this close to grey, is no photo,
+    // unless it is asked to be one; read as depth, none is.
+    const PictureFrame grey = disc_frame(132, 126, 128, 128);
+    EXPECT_TRUE(picture_cells(grey, 32, 12, PictureKind::automatic).subject.cells.empty());
+    EXPECT_TRUE(picture_cells(disc_frame(90, 170, 200, 100), 32, 12, PictureKind::depth).subject.cells.empty());
+    // No subject where it hardly differs from its ground (a wallpaper's
+    // lighter teal on teal), nor where it is all but the whole picture (a
+    // painting in a thin frame).
+    EXPECT_TRUE(picture_cells(disc_frame(196, 104, 200, 100), 32, 12, PictureKind::automatic).subject.cells.empty());
+    PictureFrame framed = disc_frame(90, 170, 200, 100);
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 64; ++x)
+            if (x == 0 || y == 0 || x == 63 || y == 47)
+                framed.grey[static_cast<std::size_t>(y) * 64 + static_cast<std::size_t>(x)] = 0;
+            else
+                framed.chroma[(static_cast<std::size_t>(y) * 64 + static_cast<std::size_t>(x)) * 2] = 90;
+    EXPECT_TRUE(picture_cells(framed, 32, 12, PictureKind::automatic).subject.cells.empty());
+    // Transparency makes no photo: a logo's ground is its transparency.
+    PictureFrame clear = disc_frame(90, 170, 200, 100);
+    std::fill(clear.alpha.begin(), clear.alpha.begin() + std::ptrdiff_t{64} * 4, static_cast<unsigned char>(0));
+    EXPECT_TRUE(picture_cells(clear, 32, 12, PictureKind::automatic).subject.cells.empty());
 }
 
 TEST(Budget, ABoundIsReachedExactlyAndNothingIsTakenPastIt)
