@@ -13,6 +13,7 @@ import signal
 import subprocess
 import sys
 import tempfile
+import termios
 import time
 
 WIDTH, HEIGHT = 120, 50
@@ -73,7 +74,15 @@ class Pane:
         """Clears the pane and starts a command; finish() waits for its status."""
         self.runs += 1
         self.marker = '[run %d ended: ' % self.runs
+        self.empty()
         self.type('clear; %s; %s' % (command, self.echo_status()), enter=True)
+
+    def empty(self):
+        """Empties the pane at once: what an earlier run left on the screen
+        cannot then pass for what the next one draws. tmux resets the pane
+        itself, before the shell even reads the next line."""
+        self.tmux('send-keys', '-R')
+        self.tmux('clear-history')
 
     def echo_status(self):
         # Quoted apart, so that the typed line itself does not hold the marker.
@@ -127,6 +136,16 @@ class Pane:
             time.sleep(0.02)
         raise AssertionError('waited for %s; the screen:\n%s' % (what, self.screen()))
 
+    def reads_lines(self):
+        """Whether the pane's terminal is in line mode, where the
+        end-of-input key ends a read: a run sets it, not the shell."""
+        tty = self.tmux('display-message', '-p', '#{pane_tty}').strip()
+        fd = os.open(tty, os.O_RDONLY | os.O_NOCTTY | os.O_NONBLOCK)
+        try:
+            return bool(termios.tcgetattr(fd)[3] & termios.ICANON)
+        finally:
+            os.close(fd)
+
     def terminal_mode(self):
         self.type('stty -g > stty.now', enter=True)
         path = os.path.join(self.work, 'stty.now')
@@ -159,9 +178,12 @@ WAITING_CALLS = {'x86_64': {'0', '7', '23', '270', '271'},
 
 def sleeps_waiting(pid):
     """Whether the process sleeps in a wait for input."""
+    # A stopped process still shows the read it was stopped in.
+    with open('/proc/%s/stat' % pid) as f:
+        if f.read().rsplit(')', 1)[1].split()[0] != 'S':
+            return False
     if WAITING_CALLS is None:
-        with open('/proc/%s/stat' % pid) as f:
-            return f.read().rsplit(')', 1)[1].split()[0] == 'S'
+        return True
     with open('/proc/%s/syscall' % pid) as f:
         call = f.read().split()
     return bool(call) and call[0] in WAITING_CALLS
@@ -248,9 +270,18 @@ def test_keys_typed_before_the_run_starts_pass_its_pauses(pane, binary):
         f.write(FOUR_BLOCKS)
     # Typed while the shell still waits: the terminal holds the keys until
     # the run switches the keyboard to one key at a time, which keeps them.
-    pane.start('sleep 1; ' + binary + ' /K four.txt')
-    time.sleep(0.2)
-    pane.type('xyz')
+    # The run starts when the gate, held open here, closes: once the keys
+    # are seen echoed.
+    gate = os.path.join(pane.work, 'gate')
+    os.mkfifo(gate)
+    holder = os.open(gate, os.O_RDWR)
+    try:
+        pane.start('cat gate > /dev/null; ' + binary + ' /K four.txt')
+        pane.wait_until_run_waits('cat', 'the shell waiting at the gate')
+        pane.type('xyz')
+        pane.wait_for(lambda s: s.split('\n')[0] == 'xyz', 'the keys typed ahead echoed')
+    finally:
+        os.close(holder)
     pane.wait_for(lambda s: s.split('\n')[2] == 'SSSSSSSSSS', 'the frames the keys typed ahead pass')
     time.sleep(0.3)
     check(pane.running(), 'the fourth frame waits for a key')
@@ -319,8 +350,8 @@ def test_a_stop_hands_the_terminal_back_until_the_run_goes_on(pane, binary):
     check(pane.cursor_visible(), 'the cursor is visible while the run is stopped')
     check(pane.terminal_mode() == before, 'the shell has its terminal mode while the run is stopped')
     pane.type('fg', enter=True)
-    time.sleep(0.3)
-    check(not pane.cursor_visible(), 'the cursor is hidden again when the run goes on')
+    pane.wait_until_run_waits(binary, 'the run waiting for a key again')
+    pane.wait_for(lambda s: not pane.cursor_visible(), 'the cursor hidden again when the run goes on')
     pane.type('k')
     deadline = time.time() + 10
     while pane.tmux('display-message', '-p', '#{pane_current_command}').strip() != 'bash':
@@ -426,7 +457,7 @@ def test_breaks_end_a_run_that_reads_the_keyboard_as_its_map(pane, binary):
     pane.wait_for(lambda s: 'Stopped' in s, 'the stop')
     check(pane.terminal_mode() == before, 'the shell has its terminal mode while the run is stopped')
     pane.type('fg', enter=True)
-    time.sleep(0.3)
+    pane.wait_until_run_waits(binary, 'the read waiting again after going on')
     pane.key('C-c')
     check(pane.finish_after_break() == 130, 'after going on, Ctrl-C ends the run')
 
@@ -453,6 +484,8 @@ def test_rows_typed_at_the_keyboards_own_terminal_are_rows(pane, binary):
         pane.type(row, enter=True)
     pane.wait_for(lambda s: all(line in s for line in listing), 'the typed block drawn as a frame')
     pane.type('x')
+    # Typed at the pause, the end-of-input key would be a byte of the map.
+    pane.wait_for(lambda s: pane.reads_lines(), 'the keyboard read by lines again after the pause')
     pane.key('C-d')
     check(pane.finish() == 0, 'the animation ends with status 0')
     check(pane.terminal_mode() == before, 'the terminal mode is back after the animation')
