@@ -118,23 +118,48 @@ class Pane:
     def running(self):
         return self.marker not in self.screen()
 
-    def wait_until_run_waits(self, binary, what='the run waiting for input', timeout=20):
+    def wait_until_run_waits(self, binary, what='the run waiting for input', timeout=20, reads_past=None):
         """Until the command's process sleeps in a read or a wait for input:
-        it has set the terminal up by then, so what is typed next is its."""
-        name = os.path.basename(binary)
-        shell = self.tmux('display-message', '-p', '#{pane_pid}').strip()
+        it has set the terminal up by then, so what is typed next is its.
+        With reads_past (from reads()), until it waits having read more."""
         deadline = time.time() + timeout
         while time.time() < deadline:
-            for pid in descendants(shell):
+            for pid in self.processes(binary):
                 try:
-                    with open('/proc/%s/cmdline' % pid, 'rb') as f:
-                        argv0 = f.read().split(b'\0')[0].decode(errors='replace')
-                    if os.path.basename(argv0) == name and sleeps_waiting(pid):
+                    if (reads_past is None or reads_of(pid) > reads_past) and sleeps_waiting(pid):
                         return
                 except OSError:
                     continue
             time.sleep(0.02)
         raise AssertionError('waited for %s; the screen:\n%s' % (what, self.screen()))
+
+    def processes(self, binary):
+        """The processes below the shell that run the binary."""
+        name = os.path.basename(binary)
+        shell = self.tmux('display-message', '-p', '#{pane_pid}').strip()
+        for pid in descendants(shell):
+            try:
+                with open('/proc/%s/cmdline' % pid, 'rb') as f:
+                    argv0 = f.read().split(b'\0')[0].decode(errors='replace')
+            except OSError:
+                continue
+            if os.path.basename(argv0) == name:
+                yield pid
+
+    def reads(self, binary):
+        """How many reads the run has made so far."""
+        for pid in self.processes(binary):
+            return reads_of(pid)
+        raise AssertionError('%s does not run; the screen:\n%s' % (binary, self.screen()))
+
+    def typed_at_prompt(self):
+        """What waits typed at the shell's prompt: a mark typed now shows
+        behind it. The line is dropped again."""
+        mark = '#typed-after'
+        self.type(mark)
+        screen = self.wait_for(lambda s: mark in s, 'the mark typed at the prompt')
+        self.key('C-u')
+        return next(line for line in screen.split('\n') if mark in line).split(mark)[0]
 
     def reads_lines(self):
         """Whether the pane's terminal is in line mode, where the
@@ -189,6 +214,11 @@ def sleeps_waiting(pid):
     return bool(call) and call[0] in WAITING_CALLS
 
 
+def reads_of(pid):
+    with open('/proc/%s/io' % pid) as f:
+        return int(next(line for line in f if line.startswith('syscr:')).split()[1])
+
+
 def descendants(pid):
     """Every process below pid, nearest first."""
     found, queue = [], [str(pid)]
@@ -239,7 +269,7 @@ def test_frames_stand_at_their_lines_and_only_changes_are_drawn(pane, binary):
     # Three keys typed ahead pass three pauses; the fourth frame then waits.
     pane.type('xyz')
     pane.wait_for(lambda s: s.split('\n')[2] == 'SSSSSSSSSS', 'the second frame')
-    time.sleep(0.3)
+    pane.wait_until_run_waits(binary, 'the keys typed ahead used up')
     check(pane.running(), 'the fourth frame waits for a key')
     # The fourth frame equals the first; its second image row counts as
     # unchanged against the older frame, so line 3 keeps the second block's.
@@ -258,7 +288,7 @@ def test_keys_do_not_echo_and_step_one_frame_each(pane, binary):
     pane.type('q')
     pane.wait_for(lambda s: s.split('\n')[1] == 'IIIIIIIIII', 'the second frame')
     check('q' not in pane.screen(), 'the key is not echoed')
-    time.sleep(0.3)
+    pane.wait_until_run_waits(binary, 'the pause of the second frame')
     check(pane.lines()[1] == 'IIIIIIIIII', 'the second frame waits for a key under /K')
     pane.key('Enter')
     check(pane.finish() == 0, 'the run ends with status 0')
@@ -283,7 +313,7 @@ def test_keys_typed_before_the_run_starts_pass_its_pauses(pane, binary):
     finally:
         os.close(holder)
     pane.wait_for(lambda s: s.split('\n')[2] == 'SSSSSSSSSS', 'the frames the keys typed ahead pass')
-    time.sleep(0.3)
+    pane.wait_until_run_waits(binary, 'the keys typed ahead used up')
     check(pane.running(), 'the fourth frame waits for a key')
     pane.type('w')
     check(pane.finish() == 0, 'the animation ends with status 0')
@@ -402,9 +432,8 @@ def test_a_hostile_recording_reaches_no_further_than_the_picture(pane, binary):
     check(pane.title() == title, 'the title is unchanged: %r' % pane.title())
     check(pane.buffers() == '', 'no paste buffer was set: %r' % pane.buffers())
     # Whatever a query's answer would have typed waits at the prompt now.
-    time.sleep(0.3)
-    last = [line for line in pane.lines() if line.strip()][-1]
-    check(last.rstrip() == '$', 'nothing was typed at the shell: %r' % last)
+    typed = pane.typed_at_prompt()
+    check(typed.rstrip() == '$', 'nothing was typed at the shell: %r' % typed)
 
 
 def test_a_name_cannot_send_the_terminal_a_sequence(pane, binary):
@@ -520,7 +549,7 @@ def test_a_frame_from_a_slow_source_is_shown_when_complete(pane, binary):
         pane.wait_for(lambda s: s.split('\n')[1] == '@ABCDEFGHI', 'the first frame')
         pane.type('k')
         # The second block is complete, the source still open: it is shown.
-        pane.wait_for(lambda s: s.split('\n')[1] == 'IIIIIIIIII', 'the second frame while the source waits', 3)
+        pane.wait_for(lambda s: s.split('\n')[1] == 'IIIIIIIIII', 'the second frame while the source waits')
     finally:
         os.close(writer)
     check(pane.finish() == 0, 'the run ends with status 0 when the source does')
@@ -587,8 +616,10 @@ def test_a_break_at_a_later_pause_leaves_the_prompt_below_the_picture(pane, bina
     pane.wait_for(lambda s: '@ABCDEFGHI' in s, 'the first frame')
     pane.type('x')
     pane.wait_for(lambda s: s.split('\n')[2] == 'SSSSSSSSSS', 'the second frame')
+    # The third frame looks as the second: the run is seen to take the key.
+    reads = pane.reads(binary)
     pane.type('y')
-    time.sleep(0.3)
+    pane.wait_until_run_waits(binary, 'the pause of the third frame', reads_past=reads)
     pane.key('C-c')
     check(pane.finish_after_break() == 130, 'the break ends the run')
     lines = pane.lines()
@@ -601,7 +632,7 @@ def test_an_arrow_key_steps_one_frame(pane, binary):
     pane.wait_for(lambda s: s.split('\n')[1] == '@ABCDEFGHI', 'the first frame')
     pane.key('Right')
     pane.wait_for(lambda s: s.split('\n')[1] == 'IIIIIIIIII', 'the second frame')
-    time.sleep(0.3)
+    pane.wait_until_run_waits(binary, 'the pause of the second frame')
     check(pane.lines()[1] == 'IIIIIIIIII' and pane.running(), 'one key, one frame: %r' % pane.lines()[1])
     pane.key('F5')
     pane.wait_for(lambda s: s.split('\n')[1] == 'EFGHIEFGHI', 'the third frame')
@@ -620,9 +651,8 @@ def test_keys_typed_during_a_playback_do_not_reach_the_shell(pane, binary):
     pane.type('k')
     pane.type('echo LEAKED')
     check(pane.finish() == 0, 'the playback ends with status 0')
-    time.sleep(0.3)
-    last = [line for line in pane.lines() if line.strip()][-1]
-    check(last.rstrip() == '$', 'the shell got none of the keys: %r' % last)
+    typed = pane.typed_at_prompt()
+    check(typed.rstrip() == '$', 'the shell got none of the keys: %r' % typed)
 
 
 def test_moves_beyond_any_terminal_stop_at_the_views_edge(pane, binary):
