@@ -155,11 +155,13 @@ class Pane:
     def typed_at_prompt(self):
         """What waits typed at the shell's prompt: a mark typed now shows
         behind it. The line is dropped again."""
+        shell = self.tmux('display-message', '-p', '#{pane_pid}').strip()
+        self.wait_for(lambda s: not descendants(shell) and sleeps_waiting(shell), 'the shell reading its next line')
         mark = '#typed-after'
         self.type(mark)
         screen = self.wait_for(lambda s: mark in s, 'the mark typed at the prompt')
         self.key('C-u')
-        return next(line for line in screen.split('\n') if mark in line).split(mark)[0]
+        return [line for line in screen.split('\n') if mark in line][-1].split(mark)[0]
 
     def reads_lines(self):
         """Whether the pane's terminal is in line mode, where the
