@@ -426,8 +426,9 @@ def test_a_hostile_recording_reaches_no_further_than_the_picture(pane, binary):
     with open(os.path.join(pane.work, 'hostile.rds'), 'wb') as f:
         f.write(hostile)
     pane.start(binary + ' /V hostile.rds')
+    # Shown after the queries: tmux has answered them by now, if they reached it.
     pane.wait_for(lambda s: '@ABCDEFGHI@ABC' in s, 'the first frame')
-    time.sleep(0.3)
+    pane.wait_until_run_waits(binary, 'the pause of the first frame')
     pane.type('k')
     check(pane.finish() == 0, 'the playback ends with status 0')
     check(pane.lines()[1] == 'IIIIIIIIIIIIIIIIIIIIIIII', 'the picture is drawn: %r' % pane.lines()[:3])
