@@ -24,6 +24,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..'
 import nobody  # noqa: E402
 import pseudo_terminal  # noqa: E402
 from small_disk import mount_small_disk, unmount_small_disk  # noqa: E402
+from process_waits import holds_open, sleeps_in  # noqa: E402
 
 EXAMPLE = (b'000000000000000000000000\n000000001111111100000000\n'
            b'000000001122221100000000\n000000000000000000000000\n')
@@ -127,8 +128,7 @@ def test_a_break_ends_a_read_that_waits_for_a_fifo(binary, work):
         for writer_there in (True, False):
             writer = os.open(os.path.join(work, 'map'), os.O_RDWR) if writer_there else None
             run = start(binary, work, ['map'], stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL)
-            time.sleep(0.3)
-            check(run.poll() is None, 'the run waits for the FIFO')
+            wait_until(lambda: sleeps_in(run.pid, 'open', 'read', 'poll'), 'the run waiting for the FIFO')
             run.send_signal(signal_number)
             ended_by(run, signal_number, 'a FIFO %s a writer' % ('with' if writer_there else 'without'))
             if writer is not None:
@@ -142,7 +142,7 @@ def test_a_stop_while_the_source_waits_goes_on_where_it_was(binary, work):
     # stop is carried out (in an orphaned group it would be dropped).
     run = start(binary, work, ['/P', 'map'], stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, process_group=0)
     try:
-        time.sleep(0.3)
+        wait_until(lambda: sleeps_in(run.pid, 'open', 'poll'), 'the run waiting for the FIFO')
         run.send_signal(signal.SIGTSTP)
         wait_until(lambda: process_state(run.pid) == 'T', 'the stop')
         run.send_signal(signal.SIGCONT)
@@ -167,6 +167,18 @@ def test_a_stop_while_the_source_waits_goes_on_where_it_was(binary, work):
     check(out.startswith(b' *        *\r\n@ABCDEFGHI@ABCDEFGHI@ABC\r\n'), 'the map is listed: %r' % out[:40])
 
 
+def full_pipe(reader):
+    """What the pipe holds when full: the run writes no more than PIPE_BUF
+    once it has room."""
+    return fcntl.fcntl(reader, 1032) - 4096  # F_GETPIPE_SZ
+
+
+def waits_on_a_full_pipe(run, reader):
+    queued = bytearray(4)
+    return (fcntl.ioctl(reader, termios.FIONREAD, queued) == 0 and
+            int.from_bytes(queued, sys.byteorder) >= full_pipe(reader) and sleeps_in(run.pid, 'write', 'poll'))
+
+
 def test_a_break_ends_a_write_that_waits_for_a_reader(binary, work):
     # A pipe takes 64 KiB. Forty frames of 5 KiB make a flush in the middle
     # wait; thirteen fill the pipe only with the last flush.
@@ -176,8 +188,7 @@ def test_a_break_ends_a_write_that_waits_for_a_reader(binary, work):
         run = start(binary, work, ['map.txt'], stdin=subprocess.DEVNULL, stdout=writer)
         os.close(writer)
         try:
-            time.sleep(0.5)
-            check(run.poll() is None, '%s: the run waits for the reader' % what)
+            wait_until(lambda: waits_on_a_full_pipe(run, reader), '%s: the run waiting for the reader' % what)
             run.send_signal(signal.SIGTERM)
             ended_by(run, signal.SIGTERM, what)
         finally:
@@ -196,12 +207,8 @@ def test_a_break_in_a_waiting_write_leaves_the_screen_whole_so_far(binary, work)
     run = start(binary, work, ['map.txt'], stdin=subprocess.DEVNULL, stdout=writer)
     os.close(writer)
     try:
-        # Full: the run writes no more than PIPE_BUF once the pipe has room.
-        capacity = fcntl.fcntl(reader, 1032) - 4096  # F_GETPIPE_SZ
-        queued = bytearray(4)
-        wait_until(lambda: fcntl.ioctl(reader, termios.FIONREAD, queued) == 0 and
-                   int.from_bytes(queued, sys.byteorder) >= capacity and process_state(run.pid) == 'S',
-                   'the pipe full and the run waiting on it')
+        capacity = full_pipe(reader)
+        wait_until(lambda: waits_on_a_full_pipe(run, reader), 'the pipe full and the run waiting on it')
         run.send_signal(signal.SIGTERM)
         got = bytearray()
         deadline = time.monotonic() + LIMIT
@@ -286,8 +293,9 @@ def test_a_break_ends_a_recording_that_waits_for_a_reader(binary, work):
         run = start(binary, work, ['/S', 'map.txt'], stdin=subprocess.PIPE, stdout=subprocess.DEVNULL)
         run.stdin.write(b'yk')  # the link is there: overwrite it; then the first pause
         run.stdin.close()
-        time.sleep(0.5)
-        check(run.poll() is None, 'the run waits for the recording\'s reader')
+        # Its keys read, the run has the recording open and waits for a reader.
+        wait_until(lambda: holds_open(run.pid, os.path.join(work, 'map.rds')) and sleeps_in(run.pid, 'open', 'poll'),
+                   'the run waiting for the recording\'s reader')
         run.send_signal(signal_number)
         ended_by(run, signal_number, 'a FIFO as the recording')
 

@@ -13,6 +13,7 @@ import signal
 import subprocess
 import sys
 import tempfile
+import termios
 import time
 
 WIDTH, HEIGHT = 120, 50
@@ -76,7 +77,15 @@ class Pane:
         """Clears the pane and starts a command; finish() waits for its status."""
         self.runs += 1
         self.marker = '[run %d ended: ' % self.runs
+        self.empty()
         self.type('clear; %s; %s' % (command, self.echo_status()), enter=True)
+
+    def empty(self):
+        """Empties the pane at once: what an earlier run left on the screen
+        cannot then pass for what the next one draws. tmux resets the pane
+        itself, before the shell even reads the next line."""
+        self.tmux('send-keys', '-R')
+        self.tmux('clear-history')
 
     def echo_status(self):
         # Quoted apart, so that the typed line itself does not hold the marker.
@@ -112,23 +121,60 @@ class Pane:
     def running(self):
         return self.marker not in self.screen()
 
-    def wait_until_run_waits(self, binary, what='the run waiting for input', timeout=20):
+    def wait_until_run_waits(self, binary, what='the run waiting for input', timeout=20, reads_past=None):
         """Until the command's process sleeps in a read or a wait for input:
-        it has set the terminal up by then, so what is typed next is its."""
-        name = os.path.basename(binary)
-        shell = self.tmux('display-message', '-p', '#{pane_pid}').strip()
+        it has set the terminal up by then, so what is typed next is its.
+        With reads_past (from reads()), until it waits having read more."""
         deadline = time.time() + timeout
         while time.time() < deadline:
-            for pid in descendants(shell):
+            for pid in self.processes(binary):
                 try:
-                    with open('/proc/%s/cmdline' % pid, 'rb') as f:
-                        argv0 = f.read().split(b'\0')[0].decode(errors='replace')
-                    if os.path.basename(argv0) == name and sleeps_waiting(pid):
+                    if (reads_past is None or reads_of(pid) > reads_past) and sleeps_waiting(pid):
                         return
                 except OSError:
                     continue
             time.sleep(0.02)
         raise AssertionError('waited for %s; the screen:\n%s' % (what, self.screen()))
+
+    def processes(self, binary):
+        """The processes below the shell that run the binary."""
+        name = os.path.basename(binary)
+        shell = self.tmux('display-message', '-p', '#{pane_pid}').strip()
+        for pid in descendants(shell):
+            try:
+                with open('/proc/%s/cmdline' % pid, 'rb') as f:
+                    argv0 = f.read().split(b'\0')[0].decode(errors='replace')
+            except OSError:
+                continue
+            if os.path.basename(argv0) == name:
+                yield pid
+
+    def reads(self, binary):
+        """How many reads the run has made so far."""
+        for pid in self.processes(binary):
+            return reads_of(pid)
+        raise AssertionError('%s does not run; the screen:\n%s' % (binary, self.screen()))
+
+    def typed_at_prompt(self):
+        """What waits typed at the shell's prompt: a mark typed now shows
+        behind it. The line is dropped again."""
+        shell = self.tmux('display-message', '-p', '#{pane_pid}').strip()
+        self.wait_for(lambda s: not descendants(shell) and sleeps_waiting(shell), 'the shell reading its next line')
+        mark = '#typed-after'
+        self.type(mark)
+        screen = self.wait_for(lambda s: mark in s, 'the mark typed at the prompt')
+        self.key('C-u')
+        return [line for line in screen.split('\n') if mark in line][-1].split(mark)[0]
+
+    def reads_lines(self):
+        """Whether the pane's terminal is in line mode, where the
+        end-of-input key ends a read: a run sets it, not the shell."""
+        tty = self.tmux('display-message', '-p', '#{pane_tty}').strip()
+        fd = os.open(tty, os.O_RDONLY | os.O_NOCTTY | os.O_NONBLOCK)
+        try:
+            return bool(termios.tcgetattr(fd)[3] & termios.ICANON)
+        finally:
+            os.close(fd)
 
     def terminal_mode(self):
         self.type('stty -g > stty.now', enter=True)
@@ -162,12 +208,20 @@ WAITING_CALLS = {'x86_64': {'0', '7', '23', '270', '271'},
 
 def sleeps_waiting(pid):
     """Whether the process sleeps in a wait for input."""
+    # A stopped process still shows the read it was stopped in.
+    with open('/proc/%s/stat' % pid) as f:
+        if f.read().rsplit(')', 1)[1].split()[0] != 'S':
+            return False
     if WAITING_CALLS is None:
-        with open('/proc/%s/stat' % pid) as f:
-            return f.read().rsplit(')', 1)[1].split()[0] == 'S'
+        return True
     with open('/proc/%s/syscall' % pid) as f:
         call = f.read().split()
     return bool(call) and call[0] in WAITING_CALLS
+
+
+def reads_of(pid):
+    with open('/proc/%s/io' % pid) as f:
+        return int(next(line for line in f if line.startswith('syscr:')).split()[1])
 
 
 def descendants(pid):
@@ -220,7 +274,7 @@ def test_frames_stand_at_their_lines_and_only_changes_are_drawn(pane, binary):
     # Three keys typed ahead pass three pauses; the fourth frame then waits.
     pane.type('xyz')
     pane.wait_for(lambda s: s.split('\n')[2] == 'SSSSSSSSSS', 'the second frame')
-    time.sleep(0.3)
+    pane.wait_until_run_waits(binary, 'the keys typed ahead used up')
     check(pane.running(), 'the fourth frame waits for a key')
     # The fourth frame equals the first; its second image row counts as
     # unchanged against the older frame, so line 3 keeps the second block's.
@@ -239,7 +293,7 @@ def test_keys_do_not_echo_and_step_one_frame_each(pane, binary):
     pane.type('q')
     pane.wait_for(lambda s: s.split('\n')[1] == 'IIIIIIIIII', 'the second frame')
     check('q' not in pane.screen(), 'the key is not echoed')
-    time.sleep(0.3)
+    pane.wait_until_run_waits(binary, 'the pause of the second frame')
     check(pane.lines()[1] == 'IIIIIIIIII', 'the second frame waits for a key under /K')
     pane.key('Enter')
     check(pane.finish() == 0, 'the run ends with status 0')
@@ -251,11 +305,20 @@ def test_keys_typed_before_the_run_starts_pass_its_pauses(pane, binary):
         f.write(FOUR_BLOCKS)
     # Typed while the shell still waits: the terminal holds the keys until
     # the run switches the keyboard to one key at a time, which keeps them.
-    pane.start('sleep 1; ' + binary + ' /K four.txt')
-    time.sleep(0.2)
-    pane.type('xyz')
+    # The run starts when the gate, held open here, closes: once the keys
+    # are seen echoed.
+    gate = os.path.join(pane.work, 'gate')
+    os.mkfifo(gate)
+    holder = os.open(gate, os.O_RDWR)
+    try:
+        pane.start('cat gate > /dev/null; ' + binary + ' /K four.txt')
+        pane.wait_until_run_waits('cat', 'the shell waiting at the gate')
+        pane.type('xyz')
+        pane.wait_for(lambda s: s.split('\n')[0] == 'xyz', 'the keys typed ahead echoed')
+    finally:
+        os.close(holder)
     pane.wait_for(lambda s: s.split('\n')[2] == 'SSSSSSSSSS', 'the frames the keys typed ahead pass')
-    time.sleep(0.3)
+    pane.wait_until_run_waits(binary, 'the keys typed ahead used up')
     check(pane.running(), 'the fourth frame waits for a key')
     pane.type('w')
     check(pane.finish() == 0, 'the animation ends with status 0')
@@ -324,8 +387,8 @@ def test_a_stop_hands_the_terminal_back_until_the_run_goes_on(pane, binary):
     check(pane.autowrap_on(), 'autowrap is on while the run is stopped')
     check(pane.terminal_mode() == before, 'the shell has its terminal mode while the run is stopped')
     pane.type('fg', enter=True)
-    time.sleep(0.3)
-    check(not pane.cursor_visible(), 'the cursor is hidden again when the run goes on')
+    pane.wait_until_run_waits(binary, 'the run waiting for a key again')
+    pane.wait_for(lambda s: not pane.cursor_visible(), 'the cursor hidden again when the run goes on')
     pane.type('k')
     deadline = time.time() + 10
     while pane.tmux('display-message', '-p', '#{pane_current_command}').strip() != 'bash':
@@ -368,17 +431,17 @@ def test_a_hostile_recording_reaches_no_further_than_the_picture(pane, binary):
     with open(os.path.join(pane.work, 'hostile.rds'), 'wb') as f:
         f.write(hostile)
     pane.start(binary + ' /V hostile.rds')
+    # Shown after the queries: tmux has answered them by now, if they reached it.
     pane.wait_for(lambda s: '@ABCDEFGHI@ABC' in s, 'the first frame')
-    time.sleep(0.3)
+    pane.wait_until_run_waits(binary, 'the pause of the first frame')
     pane.type('k')
     check(pane.finish() == 0, 'the playback ends with status 0')
     check(pane.lines()[1] == 'IIIIIIIIIIIIIIIIIIIIIIII', 'the picture is drawn: %r' % pane.lines()[:3])
     check(pane.title() == title, 'the title is unchanged: %r' % pane.title())
     check(pane.buffers() == '', 'no paste buffer was set: %r' % pane.buffers())
     # Whatever a query's answer would have typed waits at the prompt now.
-    time.sleep(0.3)
-    last = [line for line in pane.lines() if line.strip()][-1]
-    check(last.rstrip() == '$', 'nothing was typed at the shell: %r' % last)
+    typed = pane.typed_at_prompt()
+    check(typed.rstrip() == '$', 'nothing was typed at the shell: %r' % typed)
 
 
 def test_a_name_cannot_send_the_terminal_a_sequence(pane, binary):
@@ -432,7 +495,7 @@ def test_breaks_end_a_run_that_reads_the_keyboard_as_its_map(pane, binary):
     pane.wait_for(lambda s: 'Stopped' in s, 'the stop')
     check(pane.terminal_mode() == before, 'the shell has its terminal mode while the run is stopped')
     pane.type('fg', enter=True)
-    time.sleep(0.3)
+    pane.wait_until_run_waits(binary, 'the read waiting again after going on')
     pane.key('C-c')
     check(pane.finish_after_break() == 130, 'after going on, Ctrl-C ends the run')
 
@@ -459,6 +522,8 @@ def test_rows_typed_at_the_keyboards_own_terminal_are_rows(pane, binary):
         pane.type(row, enter=True)
     pane.wait_for(lambda s: all(line in s for line in listing), 'the typed block drawn as a frame')
     pane.type('x')
+    # Typed at the pause, the end-of-input key would be a byte of the map.
+    pane.wait_for(lambda s: pane.reads_lines(), 'the keyboard read by lines again after the pause')
     pane.key('C-d')
     check(pane.finish() == 0, 'the animation ends with status 0')
     check(pane.terminal_mode() == before, 'the terminal mode is back after the animation')
@@ -493,7 +558,7 @@ def test_a_frame_from_a_slow_source_is_shown_when_complete(pane, binary):
         pane.wait_for(lambda s: s.split('\n')[1] == '@ABCDEFGHI', 'the first frame')
         pane.type('k')
         # The second block is complete, the source still open: it is shown.
-        pane.wait_for(lambda s: s.split('\n')[1] == 'IIIIIIIIII', 'the second frame while the source waits', 3)
+        pane.wait_for(lambda s: s.split('\n')[1] == 'IIIIIIIIII', 'the second frame while the source waits')
     finally:
         os.close(writer)
     check(pane.finish() == 0, 'the run ends with status 0 when the source does')
@@ -560,8 +625,10 @@ def test_a_break_at_a_later_pause_leaves_the_prompt_below_the_picture(pane, bina
     pane.wait_for(lambda s: '@ABCDEFGHI' in s, 'the first frame')
     pane.type('x')
     pane.wait_for(lambda s: s.split('\n')[2] == 'SSSSSSSSSS', 'the second frame')
+    # The third frame looks as the second: the run is seen to take the key.
+    reads = pane.reads(binary)
     pane.type('y')
-    time.sleep(0.3)
+    pane.wait_until_run_waits(binary, 'the pause of the third frame', reads_past=reads)
     pane.key('C-c')
     check(pane.finish_after_break() == 130, 'the break ends the run')
     lines = pane.lines()
@@ -574,7 +641,7 @@ def test_an_arrow_key_steps_one_frame(pane, binary):
     pane.wait_for(lambda s: s.split('\n')[1] == '@ABCDEFGHI', 'the first frame')
     pane.key('Right')
     pane.wait_for(lambda s: s.split('\n')[1] == 'IIIIIIIIII', 'the second frame')
-    time.sleep(0.3)
+    pane.wait_until_run_waits(binary, 'the pause of the second frame')
     check(pane.lines()[1] == 'IIIIIIIIII' and pane.running(), 'one key, one frame: %r' % pane.lines()[1])
     pane.key('F5')
     pane.wait_for(lambda s: s.split('\n')[1] == 'EFGHIEFGHI', 'the third frame')
@@ -593,9 +660,8 @@ def test_keys_typed_during_a_playback_do_not_reach_the_shell(pane, binary):
     pane.type('k')
     pane.type('echo LEAKED')
     check(pane.finish() == 0, 'the playback ends with status 0')
-    time.sleep(0.3)
-    last = [line for line in pane.lines() if line.strip()][-1]
-    check(last.rstrip() == '$', 'the shell got none of the keys: %r' % last)
+    typed = pane.typed_at_prompt()
+    check(typed.rstrip() == '$', 'the shell got none of the keys: %r' % typed)
 
 
 def test_moves_beyond_any_terminal_stop_at_the_views_edge(pane, binary):
