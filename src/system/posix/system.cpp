@@ -165,11 +165,14 @@ int create_beside(const char *name)
                                          static_cast<long>(getpid()), attempt);
         if (length < 0 || static_cast<std::size_t>(length) >= sizeof beside_name)
             return name_missing;
+        // Known to a signal's handler before it stands, so that a break the
+        // moment after it is made removes it too; a name taken already is
+        // one of this process's number, left by one that died.
+        beside_made = 1;
         const int fd = open(beside_name, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0) {
-            beside_made = 1;
+        if (fd >= 0)
             return fd;
-        }
+        beside_made = 0;
         if (errno == EINTR)
             return open_interrupted;
         if (errno != EEXIST)
