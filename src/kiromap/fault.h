@@ -50,13 +50,21 @@ struct Failure {
     std::string reason;  // the library's own words for it, where it gave some
 };
 
+// The most of a library's own words that are shown.
+constexpr std::size_t longest_library_reason = 200;
+
+// A library's words kept as it gives them, where nothing may be allocated
+// (in an error handler, or before a jump out of the library).
+struct LibraryWords {
+    char text[longest_library_reason] = "";
+};
+
 // A library's own words as they may be shown: printable ASCII on one line,
 // of a bounded length (a library may quote what the input holds).
 inline std::string library_reason(const char *text)
 {
-    constexpr std::size_t longest = 200;
     std::string reason;
-    for (const char *p = text; p && *p && reason.size() < longest; ++p) {
+    for (const char *p = text; p && *p && reason.size() < longest_library_reason; ++p) {
         const unsigned char c = static_cast<unsigned char>(*p);
         if (c == '\n' || c == '\r')
             break;

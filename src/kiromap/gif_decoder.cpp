@@ -100,6 +100,41 @@ struct GifCanvas {
     bool have_control = false;
 };
 
+// The colours of the frame whose descriptor was just read.
+struct FrameColours {
+    const ColorMapObject *map = nullptr;  // its own table, or the GIF's
+    int transparent = NO_TRANSPARENT_COLOR;
+
+    // An index past the colour table is black, as a viewer shows it.
+    GifColorType of(int index) const { return index < map->ColorCount ? map->Colors[index] : GifColorType{0, 0, 0}; }
+};
+
+// False for a frame with no colour table or a size below zero.
+bool take_frame_colours(const GifFileType *gif, const GifCanvas &c, FrameColours &colours)
+{
+    const GifImageDesc &d = gif->Image;
+    colours.map = d.ColorMap ? d.ColorMap : gif->SColorMap;
+    colours.transparent = c.have_control ? c.control.TransparentColor : NO_TRANSPARENT_COLOR;
+    return colours.map && d.Width >= 0 && d.Height >= 0;
+}
+
+// The frame's lines of data, each given to take with the row of the
+// rectangle r it is, those past r's rows read and passed over; false if
+// the data is bad.
+template <typename Take> bool read_frame_lines(GifFileType *gif, GifCanvas &c, const Rectangle &r, Take take)
+{
+    const GifImageDesc &d = gif->Image;
+    c.line.resize(static_cast<std::size_t>(d.Width) + 1);
+    for (int n = 0; n < d.Height; ++n) {
+        if (DGifGetLine(gif, c.line.data(), d.Width) != GIF_OK)
+            return false;
+        const int y = row_of_line(n, d.Height, d.Interlace);
+        if (y < r.height)
+            take(y, c.line.data());
+    }
+    return true;
+}
+
 void copy_rectangle(const Rectangle &r, int width, const unsigned char *from, unsigned char *to, bool into_canvas)
 {
     for (int y = 0; y < r.height; ++y)
@@ -118,12 +153,10 @@ void copy_rectangle(const Rectangle &r, int width, const unsigned char *from, un
 // Draws the frame whose descriptor was just read; false if its data is bad.
 bool draw_frame(GifFileType *gif, GifCanvas &c)
 {
-    const GifImageDesc &d = gif->Image;
-    const ColorMapObject *map = d.ColorMap ? d.ColorMap : gif->SColorMap;
-    if (!map || d.Width < 0 || d.Height < 0)
+    FrameColours colours;
+    if (!take_frame_colours(gif, c, colours))
         return false;
-    const int transparent = c.have_control ? c.control.TransparentColor : NO_TRANSPARENT_COLOR;
-    const Rectangle r = on_canvas(d, c.canvas);
+    const Rectangle r = on_canvas(gif->Image, c.canvas);
     const int disposal = c.have_control ? c.control.DisposalMode : DISPOSAL_UNSPECIFIED;
     if (disposal == DISPOSE_PREVIOUS) {
         const std::size_t area = static_cast<std::size_t>(r.width) * static_cast<std::size_t>(r.height);
@@ -132,41 +165,31 @@ bool draw_frame(GifFileType *gif, GifCanvas &c)
         copy_rectangle(r, c.canvas.width, c.canvas.grey.data(), c.under_grey.data(), false);
         copy_rectangle(r, c.canvas.width, c.canvas.alpha.data(), c.under_alpha.data(), false);
     }
-    c.line.resize(static_cast<std::size_t>(d.Width) + 1);
-    for (int n = 0; n < d.Height; ++n) {
-        if (DGifGetLine(gif, c.line.data(), d.Width) != GIF_OK)
-            return false;
-        const int y = row_of_line(n, d.Height, d.Interlace);
-        if (y >= r.height)
-            continue;
+    return read_frame_lines(gif, c, r, [&](int y, const GifPixelType *line) {
         const std::size_t row = static_cast<std::size_t>(r.top + y) * static_cast<std::size_t>(c.canvas.width);
         for (int x = 0; x < r.width; ++x) {
-            const int index = c.line[static_cast<std::size_t>(x)];
-            if (index == transparent)
+            const int index = line[x];
+            if (index == colours.transparent)
                 continue;
             const std::size_t at = row + static_cast<std::size_t>(r.left + x);
-            // An index past the colour table is black, as a viewer shows it.
-            const GifColorType colour = index < map->ColorCount ? map->Colors[index] : GifColorType{0, 0, 0};
+            const GifColorType colour = colours.of(index);
             c.canvas.grey[at] = grey_of(colour.Red, colour.Green, colour.Blue);
             c.canvas.alpha[at] = 255;
         }
-    }
-    return true;
+    });
 }
 
 // A row of a still into its builder: the frame's pixels of `line` (null:
 // none) where its rectangle lies, transparency elsewhere.
-void add_still_row(GifCanvas &c, const Rectangle &r, const GifPixelType *line, const ColorMapObject *map,
-                   int transparent)
+void add_still_row(GifCanvas &c, const Rectangle &r, const GifPixelType *line, const FrameColours &colours)
 {
     std::fill(c.row_grey.begin(), c.row_grey.end(), static_cast<unsigned char>(0));
     std::fill(c.row_alpha.begin(), c.row_alpha.end(), static_cast<unsigned char>(0));
     for (int x = 0; line && x < r.width; ++x) {
         const int index = line[x];
-        if (index == transparent)
+        if (index == colours.transparent)
             continue;
-        // An index past the colour table is black, as a viewer shows it.
-        const GifColorType colour = index < map->ColorCount ? map->Colors[index] : GifColorType{0, 0, 0};
+        const GifColorType colour = colours.of(index);
         const std::size_t at = static_cast<std::size_t>(r.left) + static_cast<std::size_t>(x);
         c.row_grey[at] = grey_of(colour.Red, colour.Green, colour.Blue);
         chroma_of(colour.Red, colour.Green, colour.Blue, c.row_chroma.data() + 2 * at);
@@ -181,37 +204,31 @@ void add_still_row(GifCanvas &c, const Rectangle &r, const GifPixelType *line, c
 bool draw_still(GifFileType *gif, GifCanvas &c)
 {
     const GifImageDesc &d = gif->Image;
-    const ColorMapObject *map = d.ColorMap ? d.ColorMap : gif->SColorMap;
-    if (!map || d.Width < 0 || d.Height < 0)
+    FrameColours colours;
+    if (!take_frame_colours(gif, c, colours))
         return false;
-    const int transparent = c.have_control ? c.control.TransparentColor : NO_TRANSPARENT_COLOR;
     const Rectangle r = on_canvas(d, c.canvas);
     start_frame(c.still, c.canvas.width, c.canvas.height, true);
     c.row_grey.resize(static_cast<std::size_t>(c.canvas.width));
     c.row_chroma.assign(static_cast<std::size_t>(c.canvas.width) * 2, 128);
     c.row_alpha.resize(static_cast<std::size_t>(c.canvas.width));
     for (int y = 0; y < r.top; ++y)
-        add_still_row(c, r, nullptr, map, transparent);
-    c.line.resize(static_cast<std::size_t>(d.Width) + 1);
+        add_still_row(c, r, nullptr, colours);
     if (d.Interlace)
         c.shown.assign(static_cast<std::size_t>(r.width) * static_cast<std::size_t>(r.height), 0);
-    for (int n = 0; n < d.Height; ++n) {
-        if (DGifGetLine(gif, c.line.data(), d.Width) != GIF_OK)
-            return false;
-        const int y = row_of_line(n, d.Height, d.Interlace);
-        if (y >= r.height)
-            continue;
+    const bool read = read_frame_lines(gif, c, r, [&](int y, const GifPixelType *line) {
         if (!d.Interlace)
-            add_still_row(c, r, c.line.data(), map, transparent);
+            add_still_row(c, r, line, colours);
         else
-            std::copy_n(c.line.begin(), r.width,
+            std::copy_n(line, r.width,
                         c.shown.begin() + static_cast<std::ptrdiff_t>(y) * static_cast<std::ptrdiff_t>(r.width));
-    }
+    });
+    if (!read)
+        return false;
     for (int y = 0; d.Interlace && y < r.height; ++y)
-        add_still_row(c, r, c.shown.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(r.width), map,
-                      transparent);
+        add_still_row(c, r, c.shown.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(r.width), colours);
     for (int y = r.top + r.height; y < c.canvas.height; ++y)
-        add_still_row(c, r, nullptr, map, transparent);
+        add_still_row(c, r, nullptr, colours);
     return true;
 }
 

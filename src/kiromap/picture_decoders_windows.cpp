@@ -134,29 +134,47 @@ void decode_still(IWICBitmapDecoder *decoder, const DecodeJob &job, PictureRead 
     read.fault = give_frame(job, builder, read);
 }
 
+// A GIF's frame, and where it lies on the canvas.
+struct GifFrame {
+    Com<IWICBitmapFrameDecode> frame;
+    Com<IWICMetadataQueryReader> meta;
+    UINT w = 0;  // its own size
+    UINT h = 0;
+    long long cost = 0;  // gif_frame_cost
+    unsigned left = 0;
+    unsigned top = 0;
+    unsigned shown_w = 0;  // the part of it on the canvas
+    unsigned shown_h = 0;
+};
+
+// The GIF's frame i on a canvas of width by height; false if it cannot be
+// had, or is past the bound on a frame before it is decoded.
+bool open_gif_frame(IWICBitmapDecoder *decoder, UINT i, unsigned width, unsigned height, bool still,
+                    const Bounds &bounds, GifFrame &f)
+{
+    if (FAILED(decoder->GetFrame(i, f.frame.put())) || FAILED(f.frame->GetSize(&f.w, &f.h)))
+        return false;
+    f.cost = gif_frame_cost(static_cast<long long>(width) * height, f.w, f.h, still, bounds);
+    if (f.cost < 0)
+        return false;
+    f.frame->GetMetadataQueryReader(f.meta.put());
+    f.left = std::min(metadata_number(f.meta.p, L"/imgdesc/Left", 0), width);
+    f.top = std::min(metadata_number(f.meta.p, L"/imgdesc/Top", 0), height);
+    f.shown_w = std::min(f.w, width - f.left);
+    f.shown_h = std::min(f.h, height - f.top);
+    return true;
+}
+
 // A GIF of one picture, a still, held to the bound on a still picture: its
 // frame built a row at a time, transparent where it does not reach.
 void decode_still_gif(IWICBitmapDecoder *decoder, unsigned width, unsigned height, const DecodeJob &job,
                       PictureRead &read)
 {
-    Com<IWICBitmapFrameDecode> frame;
-    Com<IWICMetadataQueryReader> meta;
-    UINT w = 0;
-    UINT h = 0;
-    if (FAILED(decoder->GetFrame(0, frame.put())) || FAILED(frame->GetSize(&w, &h))) {
+    GifFrame f;
+    if (!open_gif_frame(decoder, 0, width, height, true, job.budget.bounds, f)) {
         read.fault = Fault::picture_corrupt;
         return;
     }
-    const long long cost = gif_frame_cost(static_cast<long long>(width) * height, w, h, true, job.budget.bounds);
-    if (cost < 0) {
-        read.fault = Fault::picture_corrupt;
-        return;
-    }
-    frame->GetMetadataQueryReader(meta.put());
-    const unsigned left = std::min(metadata_number(meta.p, L"/imgdesc/Left", 0), width);
-    const unsigned top = std::min(metadata_number(meta.p, L"/imgdesc/Top", 0), height);
-    const unsigned shown_w = std::min(w, width - left);
-    const unsigned shown_h = std::min(h, height - top);
     FrameBuilder builder;
     start_frame(builder, static_cast<int>(width), static_cast<int>(height));
     std::vector<unsigned char> row_grey(width);
@@ -164,25 +182,25 @@ void decode_still_gif(IWICBitmapDecoder *decoder, unsigned width, unsigned heigh
     const auto add_row = [&](const unsigned char *grey, const unsigned char *alpha) {
         std::fill(row_grey.begin(), row_grey.end(), static_cast<unsigned char>(0));
         std::fill(row_alpha.begin(), row_alpha.end(), static_cast<unsigned char>(0));
-        for (unsigned x = 0; grey && x < shown_w; ++x)
+        for (unsigned x = 0; grey && x < f.shown_w; ++x)
             if (alpha[x] != 0) {
-                row_grey[left + x] = grey[x];
-                row_alpha[left + x] = 255;
+                row_grey[f.left + x] = grey[x];
+                row_alpha[f.left + x] = 255;
             }
         add_frame_row(builder, row_grey.data(), row_alpha.data());
     };
-    for (unsigned y = 0; y < top; ++y)
+    for (unsigned y = 0; y < f.top; ++y)
         add_row(nullptr, nullptr);
-    if (!read_rows(frame.p, w, h, [&](unsigned y, const unsigned char *grey, const unsigned char *alpha) {
-            if (y < shown_h)
+    if (!read_rows(f.frame.p, f.w, f.h, [&](unsigned y, const unsigned char *grey, const unsigned char *alpha) {
+            if (y < f.shown_h)
                 add_row(grey, alpha);
         })) {
         read.fault = Fault::picture_corrupt;
         return;
     }
-    for (unsigned y = top + shown_h; y < height; ++y)
+    for (unsigned y = f.top + f.shown_h; y < height; ++y)
         add_row(nullptr, nullptr);
-    read.fault = give_frame(job, built_frame(builder), cost);
+    read.fault = give_frame(job, built_frame(builder), f.cost);
 }
 
 // The frames of a GIF drawn onto its canvas: a frame's transparent pixels
@@ -224,56 +242,44 @@ void decode_gif_frames(IWICBitmapDecoder *decoder, const DecodeJob &job, Picture
     std::vector<unsigned char> under_grey;
     std::vector<unsigned char> under_alpha;
     for (UINT i = 0; i < count; ++i) {
-        Com<IWICBitmapFrameDecode> frame;
-        Com<IWICMetadataQueryReader> meta;
-        UINT w = 0;
-        UINT h = 0;
-        if (FAILED(decoder->GetFrame(i, frame.put())) || FAILED(frame->GetSize(&w, &h))) {
+        GifFrame f;
+        if (!open_gif_frame(decoder, i, width, height, false, job.budget.bounds, f)) {
             read.fault = Fault::picture_corrupt;
             return;
         }
-        const long long cost = gif_frame_cost(static_cast<long long>(pixels), w, h, false, job.budget.bounds);
-        if (cost < 0) {
-            read.fault = Fault::picture_corrupt;
-            return;
-        }
-        frame->GetMetadataQueryReader(meta.put());
-        const unsigned left = std::min(metadata_number(meta.p, L"/imgdesc/Left", 0), width);
-        const unsigned top = std::min(metadata_number(meta.p, L"/imgdesc/Top", 0), height);
-        const unsigned disposal = metadata_number(meta.p, L"/grctlext/Disposal", 0);
-        const unsigned shown_w = std::min(w, width - left);
-        const unsigned shown_h = std::min(h, height - top);
+        const unsigned disposal = metadata_number(f.meta.p, L"/grctlext/Disposal", 0);
         if (disposal == 3) {
             under_grey.clear();
             under_alpha.clear();
-            for (unsigned y = 0; y < shown_h; ++y) {
-                const std::size_t at = static_cast<std::size_t>(top + y) * width + left;
-                under_grey.insert(under_grey.end(), canvas.grey.begin() + at, canvas.grey.begin() + at + shown_w);
-                under_alpha.insert(under_alpha.end(), canvas.alpha.begin() + at, canvas.alpha.begin() + at + shown_w);
+            for (unsigned y = 0; y < f.shown_h; ++y) {
+                const std::size_t at = static_cast<std::size_t>(f.top + y) * width + f.left;
+                under_grey.insert(under_grey.end(), canvas.grey.begin() + at, canvas.grey.begin() + at + f.shown_w);
+                under_alpha.insert(under_alpha.end(), canvas.alpha.begin() + at, canvas.alpha.begin() + at + f.shown_w);
             }
         }
-        const bool drawn = read_rows(frame.p, w, h, [&](unsigned y, const unsigned char *grey, const unsigned char *alpha) {
-            if (y >= shown_h)
-                return;
-            const std::size_t at = static_cast<std::size_t>(top + y) * width + left;
-            for (unsigned x = 0; x < shown_w; ++x)
-                if (alpha[x] != 0) {
-                    canvas.grey[at + x] = grey[x];
-                    canvas.alpha[at + x] = 255;
-                }
-        });
+        const bool drawn =
+            read_rows(f.frame.p, f.w, f.h, [&](unsigned y, const unsigned char *grey, const unsigned char *alpha) {
+                if (y >= f.shown_h)
+                    return;
+                const std::size_t at = static_cast<std::size_t>(f.top + y) * width + f.left;
+                for (unsigned x = 0; x < f.shown_w; ++x)
+                    if (alpha[x] != 0) {
+                        canvas.grey[at + x] = grey[x];
+                        canvas.alpha[at + x] = 255;
+                    }
+            });
         if (!drawn) {
             read.fault = Fault::picture_corrupt;
             return;
         }
-        canvas.delay = static_cast<int>(metadata_number(meta.p, L"/grctlext/Delay", 0)) * 10;  // centiseconds
-        read.fault = give_frame(job, canvas, cost);
+        canvas.delay = static_cast<int>(metadata_number(f.meta.p, L"/grctlext/Delay", 0)) * 10;  // centiseconds
+        read.fault = give_frame(job, canvas, f.cost);
         if (read.fault != Fault::none)
             return;
-        for (unsigned y = 0; y < shown_h && (disposal == 2 || disposal == 3); ++y) {
-            const std::size_t at = static_cast<std::size_t>(top + y) * width + left;
-            for (unsigned x = 0; x < shown_w; ++x) {
-                const std::size_t saved = static_cast<std::size_t>(y) * shown_w + x;
+        for (unsigned y = 0; y < f.shown_h && (disposal == 2 || disposal == 3); ++y) {
+            const std::size_t at = static_cast<std::size_t>(f.top + y) * width + f.left;
+            for (unsigned x = 0; x < f.shown_w; ++x) {
+                const std::size_t saved = static_cast<std::size_t>(y) * f.shown_w + x;
                 canvas.grey[at + x] = disposal == 2 ? 0 : under_grey[saved];
                 canvas.alpha[at + x] = disposal == 2 ? 0 : under_alpha[saved];
             }

@@ -35,15 +35,11 @@ void read_png_bytes(png_structp png, png_bytep data, png_size_t size)
     s.position += size;
 }
 
-// libpng's words for the error, kept where its creation was told, for
+// libpng's words for the error are kept where its creation was told, for
 // --verbose: copied into a buffer, nothing allocated in the jump.
-struct PngReason {
-    char text[200];
-};
-
 [[noreturn]] void stop_on_error(png_structp png, png_const_charp message)
 {
-    PngReason &reason = *static_cast<PngReason *>(png_get_error_ptr(png));
+    LibraryWords &reason = *static_cast<LibraryWords *>(png_get_error_ptr(png));
     std::snprintf(reason.text, sizeof reason.text, "%s", message ? message : "");
     png_longjmp(png, 1);
 }
@@ -210,7 +206,7 @@ void decode_png(const DecodeJob &job, PictureRead &read)
     read.fault = take_picture_size(read, word_at(b, 16), word_at(b, 20), job.budget.bounds);
     if (read.fault != Fault::none)
         return;
-    PngReason reason{""};
+    LibraryWords reason;
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &reason, stop_on_error, keep_quiet);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!info) {

@@ -76,15 +76,11 @@ int keep_quiet(TIFF *, void *, const char *, const char *, va_list)
     return 1;
 }
 
-// libtiff's words for its first error, kept for --verbose: its later ones
-// follow from that.
-struct TiffReason {
-    char text[200];
-};
-
+// libtiff's words for its first error are kept for --verbose: its later
+// ones follow from that.
 int keep_first_error(TIFF *, void *user_data, const char *, const char *format, va_list arguments)
 {
-    TiffReason &reason = *static_cast<TiffReason *>(user_data);
+    LibraryWords &reason = *static_cast<LibraryWords *>(user_data);
     if (reason.text[0] == '\0')
         std::vsnprintf(reason.text, sizeof reason.text, format, arguments);
     return 1;
@@ -111,7 +107,7 @@ struct EndImage {
 void decode_tiff(const DecodeJob &job, PictureRead &read)
 {
     TiffSource source{&job.bytes, 0};
-    TiffReason reason{""};
+    LibraryWords reason;
     CloseTiff tiff{nullptr, TIFFOpenOptionsAlloc()};
     if (!tiff.options)
         throw std::bad_alloc();

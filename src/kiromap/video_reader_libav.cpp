@@ -499,14 +499,19 @@ Fault open_decoder(Reading &r, int width, int height)
     return Fault::none;
 }
 
-// The video stream to read: the first that the libraries decode, not a
-// cover's still picture. -1 when there is none (yet).
+// A stream of moving pictures: video, and not a cover's still picture.
+bool is_moving_pictures(const AVStream *st)
+{
+    return st->codecpar->codec_type == AVMEDIA_TYPE_VIDEO && (st->disposition & AV_DISPOSITION_ATTACHED_PIC) == 0;
+}
+
+// The video stream to read: the first of moving pictures that the
+// libraries decode. -1 when there is none (yet).
 int stream_to_read(const AVFormatContext *format)
 {
     for (unsigned i = 0; i < format->nb_streams; ++i) {
         const AVStream *st = format->streams[i];
-        if (st->codecpar->codec_type == AVMEDIA_TYPE_VIDEO && (st->disposition & AV_DISPOSITION_ATTACHED_PIC) == 0 &&
-            avcodec_find_decoder(st->codecpar->codec_id))
+        if (is_moving_pictures(st) && avcodec_find_decoder(st->codecpar->codec_id))
             return static_cast<int>(i);
     }
     return -1;
@@ -611,8 +616,7 @@ Fault choose_by_looking(Reading &r, int &chosen)
     chosen = stream_to_read(c.format);
     if (chosen < 0) {
         for (unsigned i = 0; i < c.format->nb_streams; ++i) {
-            const AVStream *st = c.format->streams[i];
-            if (st->codecpar->codec_type == AVMEDIA_TYPE_VIDEO && (st->disposition & AV_DISPOSITION_ATTACHED_PIC) == 0)
+            if (is_moving_pictures(c.format->streams[i]))
                 return Fault::video_codec_unknown;
         }
         return Fault::video_no_stream;

@@ -24,22 +24,12 @@ import subprocess
 import sys
 import tempfile
 
+from clip_support import ENV, blocks_of, fail, failures, ffmpeg, message
+
 KIROMAP = os.path.abspath(sys.argv[1])
-ENV = {k: v for k, v in os.environ.items() if k not in ('LANG', 'LANGUAGE') and not k.startswith('LC_')}
-ENV['LC_ALL'] = 'C.UTF-8'
 # A refusal takes a moment; a run that follows a manifest waits on the
 # network (or opens itself until the descriptors run out).
 GUARD = 60
-failures = []
-
-
-def fail(what, detail=''):
-    failures.append(what)
-    print('FAIL', what, detail)
-
-
-def ffmpeg(*args):
-    subprocess.run(['ffmpeg', '-v', 'error', '-y', '-nostdin', *args], check=True)
 
 
 def kiromap(*args, stdin=None, cwd=None):
@@ -48,15 +38,6 @@ def kiromap(*args, stdin=None, cwd=None):
         return subprocess.run([KIROMAP, *args], input=stdin, capture_output=True, env=ENV, cwd=cwd, timeout=GUARD)
     except subprocess.TimeoutExpired:
         return None
-
-
-def message(s):
-    return s.replace('\n', '\r\n').encode('utf-8')
-
-
-def blocks_of(stdout):
-    text = stdout.decode('ascii').replace('\r\n', '\n').strip('\n')
-    return [block.split('\n') for block in text.split('\n\n')] if text else []
 
 
 def no_format_read(name):

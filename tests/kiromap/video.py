@@ -35,36 +35,16 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'support'))
 import pseudo_terminal  # noqa: E402
+from clip_support import ENV, blocks_of, fail, failures, ffmpeg, message  # noqa: E402
 
 TMUX = runpy.run_path(os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'terminal',
                                    'run_tmux_tests.py'), run_name='kiromap_video')
 
 KIROMAP = sys.argv[1]
-ENV = {k: v for k, v in os.environ.items() if k not in ('LANG', 'LANGUAGE') and not k.startswith('LC_')}
-ENV['LC_ALL'] = 'C.UTF-8'
-failures = []
-
-
-def fail(what, detail=''):
-    failures.append(what)
-    print('FAIL', what, detail)
-
-
-def ffmpeg(*args):
-    subprocess.run(['ffmpeg', '-v', 'error', '-y', '-nostdin', *args], check=True)
 
 
 def kiromap(*args, stdin=None):
     return subprocess.run([KIROMAP, *args], input=stdin, capture_output=True, env=ENV, timeout=120)
-
-
-def blocks_of(stdout):
-    text = stdout.decode('ascii').replace('\r\n', '\n').strip('\n')
-    return [block.split('\n') for block in text.split('\n\n')] if text else []
-
-
-def message(s):
-    return s.replace('\n', '\r\n').encode('utf-8')
 
 
 # Sources at 30 frames a second, so that every tenth of a second is the

@@ -13,8 +13,10 @@ import tempfile
 here = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(here, '..', 'e2e'))
 sys.path.insert(0, os.path.join(here, '..', 'process'))
+sys.path.insert(0, os.path.join(here, '..', 'support'))
 from run_cases import wine_session  # noqa: E402
-from run_process_tests import OLD, big_map, mount_small_disk, text  # noqa: E402
+from run_process_tests import OLD, big_map, text  # noqa: E402
+from small_disk import mount_small_disk, unmount_small_disk  # noqa: E402
 
 
 def main():
@@ -54,8 +56,7 @@ def main():
             if left != ['map.rds', 'map.txt']:
                 problems.append('files left: %s' % left)
         finally:
-            if subprocess.run(['umount', disk]).returncode != 0:
-                subprocess.run(['umount', '-l', disk])
+            unmount_small_disk(disk)
     for p in problems:
         print('FAIL kiroman.exe on a full disk: %s' % p)
     if problems:
