@@ -200,18 +200,21 @@ int create_beside(const char *name)
                                          static_cast<unsigned long>(GetCurrentProcessId()), attempt);
         if (length < 0 || static_cast<std::size_t>(length) >= sizeof beside_name)
             return name_missing;
+        // Known to a break's handler before it stands, as on POSIX.
+        beside_made = true;
         // Shared for deleting, so that nothing keeps it from being moved.
         HANDLE handle = CreateFileA(beside_name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
                                     nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (handle != INVALID_HANDLE_VALUE) {
             const int fd = descriptor_of(handle, 0);
             if (fd < 0) {
+                beside_made = false;
                 DeleteFileA(beside_name);
                 return name_missing;
             }
-            beside_made = true;
             return fd;
         }
+        beside_made = false;
         const DWORD error = GetLastError();
         if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS)
             return name_missing;
