@@ -19,7 +19,7 @@ enum class RunEnd {
     screen_failed,       // the screen cannot be written: 1
 };
 
-// Called once at the start of a run: from then on a screen that fails stops
+// Called once at the start of a run: from then on a screen that fails halts
 // the drawing (console/screen.h), and the run ends as screen_failed where it
 // looks for its end.
 void prepare_run_end(Run &run);
