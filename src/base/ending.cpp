@@ -70,13 +70,13 @@ bool close_recording()
 
 void prepare_run_end(Run &)
 {
-    stop_drawing_on_screen_failure(true);
+    halt_drawing_on_screen_failure(true);
 }
 
 void end_run_if_broken(Run &run)
 {
     // end_run takes a break first, and ends by it.
-    if (drawing_stopped())
+    if (drawing_halted())
         end_run(run, RunEnd::screen_failed);
 }
 
@@ -84,12 +84,12 @@ void end_run(Run &run, RunEnd end, int column)
 {
     if (int signal_number = take_pending_break())
         end_run_by_break_taken(signal_number);
-    // A screen that failed before stopped the drawing where the run met it:
+    // A screen that failed before halted the drawing where the run met it:
     // the run ends as there.
-    if (failure_stopped_drawing())
+    if (failure_halted_drawing())
         end = RunEnd::screen_failed;
     // From here this end says what became of the screen.
-    stop_drawing_on_screen_failure(false);
+    halt_drawing_on_screen_failure(false);
     const Ending &ending = endings[static_cast<int>(end)];
     if (ending.restore == Restore::always ||
         (ending.restore == Restore::unless_listing && !run.options.first_frame_only))

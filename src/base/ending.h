@@ -1,5 +1,5 @@
 // How a run ends. Whoever meets an end calls end_run with it; each end is one
-// row of the table in run_end.cpp: whether the screen is restored, what is
+// row of the table in ending.cpp: whether the screen is restored, what is
 // said, and the status. Every end closes the recording (a recording that
 // could not be written whole makes the status 1) and the source, and every
 // end makes the status 1 when the screen could not be written, which it then
@@ -19,7 +19,7 @@ enum class RunEnd {
     screen_failed,       // the screen cannot be written: 1
 };
 
-// Called once at the start of a run: from then on a screen that fails stops
+// Called once at the start of a run: from then on a screen that fails halts
 // the drawing (console/screen.h), and the run ends as screen_failed where it
 // looks for its end.
 void prepare_run_end(Run &run);

@@ -10,7 +10,7 @@ void pause_between_frames(Run &run, bool key_wanted, long milliseconds)
 {
     if (key_wanted) {
         const int key = wait_key();
-        if (key == no_key_run_stopped)
+        if (key == no_key_run_halted)
             end_run_if_broken(run);
         if (key == enter_key)
             run.options.step_mode = 0;

@@ -25,9 +25,9 @@ struct ScreenState {
     bool modes_kept = false;  // no picture is drawn: autowrap is never turned off
     bool autowrap_off = false;
     MessageLines message_lines;
-    // While a run can end for it: a write that failed stops the drawing, as
+    // While a run can end for it: a write that failed halts the drawing, as
     // a break does, until the run takes its end.
-    bool failure_stops_drawing = false;
+    bool failure_halts_drawing = false;
 };
 
 struct ErrorStream {

@@ -35,7 +35,7 @@ bool emit_text(const char *text, std::size_t size)
 {
     // Looked at before the recording is written, so that a break leaves the
     // recording and the screen with the same rows.
-    if (drawing_stopped())
+    if (drawing_halted())
         return false;
     if (console.recording && !drawing_is_copied())
         put_text(*console.recording, text, size);
@@ -44,7 +44,7 @@ bool emit_text(const char *text, std::size_t size)
 
 bool emit_line(const char *lead, std::size_t lead_size, const char *text, std::size_t size)
 {
-    if (drawing_stopped())
+    if (drawing_halted())
         return false;
     if (console.recording && !drawing_is_copied())
         put_line(*console.recording, lead, lead_size, text, size);

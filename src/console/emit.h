@@ -1,6 +1,6 @@
 // Output of everything that draws the picture. While a recording is attached
 // the text goes to the recording first and then to the screen. Once the
-// drawing has stopped (console/screen.h: drawing_stopped) nothing goes to
+// drawing has halted (console/screen.h: drawing_halted) nothing goes to
 // either, and each answers false.
 #pragma once
 

@@ -20,12 +20,12 @@ void decode_keys_as(KeyBytes bytes)
 }
 
 // Waits for the keyboard; a resize or a stop that comes meanwhile has the
-// picture drawn again, and the wait goes on. False when the drawing stopped
+// picture drawn again, and the wait goes on. False when the drawing halted
 // (a break came) instead.
 static bool await_keyboard()
 {
     while (!await_input_or_break(console.keyboard.fd, -1)) {
-        if (drawing_stopped())
+        if (drawing_halted())
             return false;
         refresh_screen();
     }
@@ -33,11 +33,11 @@ static bool await_keyboard()
 }
 
 // A break ends the input of the key being read as its end would; the caller
-// tells them apart by drawing_stopped.
+// tells them apart by drawing_halted.
 static int read_key_byte(void *)
 {
     for (;;) {
-        if (!await_keyboard() || drawing_stopped())
+        if (!await_keyboard() || drawing_halted())
             return -1;
         int byte = read_keyboard_byte(console.keyboard.fd);
         if (byte != keyboard_not_ready)
@@ -60,13 +60,13 @@ static int read_following_byte(void *)
     }
 }
 
-// The next key, or -1 at the end of the input, or no_key_run_stopped (a key
+// The next key, or -1 at the end of the input, or no_key_run_halted (a key
 // half read then is dropped with the run).
 static int next_keyboard_key()
 {
     int key = next_key(console.keyboard.decoder, read_key_byte, read_following_byte, nullptr);
-    if (drawing_stopped())
-        return no_key_run_stopped;
+    if (drawing_halted())
+        return no_key_run_halted;
     return key;
 }
 
@@ -74,8 +74,8 @@ int wait_key()
 {
     refresh_screen();
     flush_screen();
-    if (drawing_stopped())
-        return no_key_run_stopped;
+    if (drawing_halted())
+        return no_key_run_halted;
     if (console.keyboard.ended)
         return enter_key;
     int key = next_keyboard_key();
@@ -101,9 +101,9 @@ bool wait_for_key_or_room(int columns, int lines)
             int key = next_keyboard_key();
             if (key == -1)
                 console.keyboard.ended = true;
-            return key != no_key_run_stopped;
+            return key != no_key_run_halted;
         }
-        if (drawing_stopped())
+        if (drawing_halted())
             return false;
         refresh_screen();
         flush_screen();

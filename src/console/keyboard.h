@@ -11,7 +11,7 @@ void decode_keys_as(KeyBytes bytes);
 // The screen is flushed first, so that what the user waits on is shown.
 // Once the keyboard's input has ended, every call answers Enter at once: a
 // finished input never leaves the run hanging. A break (or a failed screen,
-// console/screen.h: drawing_stopped) answers no_key_run_stopped, and the
+// console/screen.h: drawing_halted) answers no_key_run_halted, and the
 // caller ends the run.
 int wait_key();
 // Whether keys come from a terminal's keyboard (not a file or a pipe).

@@ -21,7 +21,7 @@ bool pause_for(long milliseconds)
     long deadline = milliseconds_now() + milliseconds;
     for (long left = milliseconds; left > 0; left = deadline - milliseconds_now()) {
         await_time_or_break(left);
-        if (drawing_stopped())
+        if (drawing_halted())
             return false;
         refresh_screen();
     }

@@ -2,7 +2,7 @@
 #pragma once
 
 // Flushes the screen, then sleeps for the given milliseconds (none for 0).
-// False when a break (or a failed screen, console/screen.h: drawing_stopped)
+// False when a break (or a failed screen, console/screen.h: drawing_halted)
 // cut the pause short: the caller ends the run.
 bool pause_for(long milliseconds);
 

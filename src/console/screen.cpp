@@ -116,24 +116,24 @@ static void not_drawn()
         stop_copying(console.screen.output);
 }
 
-bool failure_stopped_drawing()
+bool failure_halted_drawing()
 {
-    return console.screen.failure_stops_drawing && console.screen.output.failed;
+    return console.screen.failure_halts_drawing && console.screen.output.failed;
 }
 
-bool drawing_stopped()
+bool drawing_halted()
 {
-    return break_came() || failure_stopped_drawing();
+    return break_came() || failure_halted_drawing();
 }
 
-void stop_drawing_on_screen_failure(bool on)
+void halt_drawing_on_screen_failure(bool on)
 {
-    console.screen.failure_stops_drawing = on;
+    console.screen.failure_halts_drawing = on;
 }
 
 bool show_text(const char *text, std::size_t size)
 {
-    if (drawing_stopped())
+    if (drawing_halted())
         return false;
     set_autowrap(false);
     not_drawn();
@@ -155,7 +155,7 @@ bool drawing_is_copied()
 
 bool draw_text(const char *text, std::size_t size)
 {
-    if (drawing_stopped())
+    if (drawing_halted())
         return false;
     set_autowrap(false);
     if (console.screen.output.copy)
@@ -183,7 +183,7 @@ bool draw_line(const char *lead, std::size_t lead_size, const char *text, std::s
 
 bool show_written_text(const char *text, std::size_t size)
 {
-    if (drawing_stopped())
+    if (drawing_halted())
         return false;
     put_written_text(console.screen.output, text, size);
     return true;
@@ -205,10 +205,10 @@ static void say(const char *text, std::size_t size)
 
 // A name as given, or as name_character_as_shown shows it (on a terminal,
 // and wherever a companion's messages go). False, with nothing shown, once
-// the drawing has stopped.
+// the drawing has halted.
 static bool show_name(const char *name)
 {
-    if (drawing_stopped())
+    if (drawing_halted())
         return false;
     not_drawn();
     if (!console.screen.names_as_on_terminal) {
@@ -239,7 +239,7 @@ static bool say_message(Message message, va_list args)
         }
         say(literal, static_cast<std::size_t>(p - literal));
         if (p[1] == 's') {
-            // The rest of the message is not shown once the drawing stopped.
+            // The rest of the message is not shown once the drawing halted.
             if (!show_name(va_arg(args, const char *)))
                 return false;
         } else {
@@ -283,7 +283,7 @@ static constexpr char erase_rest[] = "\x1b[K";
 
 bool show_message_in_place(Message message, ...)
 {
-    if (!console.screen.is_terminal || drawing_stopped())
+    if (!console.screen.is_terminal || drawing_halted())
         return false;
     not_drawn();
     // Measured each time: the line follows the terminal's width as it is

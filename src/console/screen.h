@@ -44,12 +44,12 @@ bool screen_is_a_terminal();
 // a file or a pipe).
 bool screen_fits(int columns, int lines);
 // Whether nothing more is drawn or shown: a break came, or (while
-// stop_drawing_on_screen_failure is on) a write to the screen failed. The
+// halt_drawing_on_screen_failure is on) a write to the screen failed. The
 // writes below then show nothing and answer false; the run takes its end at
 // its next wait or edge of a frame.
-bool drawing_stopped();
-void stop_drawing_on_screen_failure(bool on);
-bool failure_stopped_drawing();
+bool drawing_halted();
+void halt_drawing_on_screen_failure(bool on);
+bool failure_halted_drawing();
 // Plain output of bytes as they are (a played-back line, a file name).
 bool show_text(const char *text, std::size_t size);
 // Bytes that are text mode already (CR LF), for a screen that is no terminal
@@ -66,7 +66,7 @@ bool draw_text(const char *text, std::size_t size);
 bool draw_line(const char *lead, std::size_t lead_size, const char *text, std::size_t size);
 // A message or usage line: the system's own text, which knows "%s" (a name,
 // shown as given, never re-encoded) and "%d" (a number). Once the drawing
-// has stopped, nothing from the first name on is shown.
+// has halted, nothing from the first name on is shown.
 bool show_message(Message message, ...);
 // A message line drawn again in place (a progress line), on a terminal
 // only: from the line's start, cut before the terminal's last column so

@@ -244,7 +244,7 @@ ArtRead read_art(const Bytes &text, ArtDepths depths, Budget &budget, const ArtS
             continue;
         }
         if (row < 0) {
-            Fault taken = take_frame(budget, cells);
+            Fault taken = take_block(budget, cells);
             if (taken != Fault::none) {
                 read.fault = taken;
                 return read;

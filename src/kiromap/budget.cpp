@@ -2,7 +2,7 @@
 
 namespace kiromap {
 
-Fault take_frame(Budget &budget, long long pixels)
+Fault take_block(Budget &budget, long long pixels)
 {
     if (budget.blocks >= budget.bounds.blocks)
         return Fault::too_many_blocks;

@@ -1,4 +1,4 @@
-// What a run has used of its bounds so far: the frames taken, and their
+// What a run has used of its bounds so far: the blocks taken, and their
 // pixels (or characters) together.
 #pragma once
 
@@ -13,9 +13,9 @@ struct Budget {
     int blocks = 0;
 };
 
-// Takes one more frame of the given size: too_many_blocks or
+// Takes one more block, of a frame of the given size: too_many_blocks or
 // frames_too_large once the bounds would be passed, none otherwise.
-Fault take_frame(Budget &budget, long long pixels);
+Fault take_block(Budget &budget, long long pixels);
 
 // The same, each half alone: a picture's frame is decoded once, and may
 // stand for no block or for several (an animation's frame, at the moments

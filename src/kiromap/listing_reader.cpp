@@ -27,7 +27,7 @@ ListingRead read_listing(const Bytes &text, Budget &budget, const ListingSink &s
         if (rows.empty())
             return Fault::none;
         ++listings;
-        Fault fault = take_frame(budget, static_cast<long long>(rows.size()) * max_row_digits);
+        Fault fault = take_block(budget, static_cast<long long>(rows.size()) * max_row_digits);
         if (fault == Fault::none)
             fault = sink(rows.data(), static_cast<int>(rows.size()));
         rows.clear();

@@ -128,7 +128,7 @@ Failure map_video(const MapOptions &o, const char *name, const OpenInput &input,
     VideoCalls calls;
     calls.size = [&](int width, int height) { return block_size(width, height, 2, true, o.size, room); };
     calls.frame = [&](const Grid &grey) {
-        const Fault fault = take_frame(budget, static_cast<long long>(grey.width) * grey.height);
+        const Fault fault = take_block(budget, static_cast<long long>(grey.width) * grey.height);
         if (fault != Fault::none)
             return fault;
         PictureCells cells;

@@ -46,7 +46,7 @@ constexpr int subject_near = 170;
 constexpr long long most_standing_off_subject_percent = 30;
 
 // The grey of a cell as it is, undone from what is shown over black.
-int grey_of(int shown, int alpha)
+int grey_as_is(int shown, int alpha)
 {
     return alpha == 0 ? 0 : std::min(255, (shown * 255 + alpha / 2) / alpha);
 }
@@ -94,7 +94,7 @@ int ground_of(const std::vector<PictureCells> &frames, int tolerance)
         ++side_cells[side];
         const int a = f.alpha.at(x, y);
         if (a >= opaque_from)
-            sides[side].add(grey_of(f.shown.at(x, y), a));
+            sides[side].add(grey_as_is(f.shown.at(x, y), a));
     };
     for (const PictureCells &f : frames) {
         const int w = f.shown.width;
@@ -137,7 +137,7 @@ int ground_of(const std::vector<PictureCells> &frames, int tolerance)
             if (a < opaque_from)
                 continue;
             ++opaque;
-            standing_out += std::abs(grey_of(f.shown.cells[i], a) - ground) > tolerance;
+            standing_out += std::abs(grey_as_is(f.shown.cells[i], a) - ground) > tolerance;
         }
     }
     return standing_out * 100 >= opaque * least_figure_percent ? ground : -1;
@@ -162,7 +162,7 @@ Histogram opaque_values(const std::vector<PictureCells> &frames, const NearnessR
             const int a = f.alpha.cells[i];
             if (a < opaque_from)
                 continue;
-            const int v = spread_value(grey_of(f.shown.cells[i], a), rule);
+            const int v = spread_value(grey_as_is(f.shown.cells[i], a), rule);
             opaque.add(v);
             if (a >= solid_from)
                 solid.add(v);
@@ -286,7 +286,7 @@ NearnessRule nearness_rule(const std::vector<PictureCells> &frames, bool inverte
         Histogram within;
         for (std::size_t i = 0; i < f.subject.cells.size(); ++i)
             if (f.subject.cells[i] >= 128)
-                within.add(grey_of(f.shown.cells[i], f.alpha.cells[i]));
+                within.add(grey_as_is(f.shown.cells[i], f.alpha.cells[i]));
         rule.photo = true;
         if (within.total > 0)
             within.ends(rule.subject_low, rule.subject_high);
@@ -299,7 +299,7 @@ NearnessRule nearness_rule(const std::vector<PictureCells> &frames, bool inverte
             if (f.subject.cells[i] >= 128)
                 continue;
             ++off_subject;
-            standing += spread_value(grey_of(f.shown.cells[i], f.alpha.cells[i]), rule) > 0;
+            standing += spread_value(grey_as_is(f.shown.cells[i], f.alpha.cells[i]), rule) > 0;
         }
         if (standing * 100 > off_subject * most_standing_off_subject_percent)
             rule.ground = -1;
@@ -317,7 +317,7 @@ Grid nearness_of(const PictureCells &cells, const NearnessRule &rule)
         if (rule.absolute) {
             near = rule.inverted ? a - shown : shown;
         } else if (a > 0) {
-            const int v = std::clamp(spread_value(grey_of(shown, a), rule), rule.low, rule.high);
+            const int v = std::clamp(spread_value(grey_as_is(shown, a), rule), rule.low, rule.high);
             // One brightness alone stands at the nearest on transparency;
             // anywhere else it is a plane, and far.
             int t = rule.high - rule.low > flat_span ? (v - rule.low) * 255 / (rule.high - rule.low)
@@ -332,7 +332,7 @@ Grid nearness_of(const PictureCells &cells, const NearnessRule &rule)
             // On a plain ground what stands out of it keeps its depth (a
             // drawing's strokes, the bubbles by a fish); elsewhere the
             // ground's brightness says nothing of depth.
-            const int v = std::clamp(grey_of(shown, a), rule.subject_low, rule.subject_high);
+            const int v = std::clamp(grey_as_is(shown, a), rule.subject_low, rule.subject_high);
             const int span = rule.subject_high - rule.subject_low;
             // A subject of one brightness stands at the nearest.
             const int relief = span > flat_span ? (v - rule.subject_low) * (255 - subject_near) / span

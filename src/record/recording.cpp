@@ -14,7 +14,7 @@ static bool overwrite_agreed(Run &run)
 {
     for (;;) {
         int key = wait_key();
-        if (key == no_key_run_stopped)
+        if (key == no_key_run_halted)
             end_run_if_broken(run);
         if (key == enter_key || key == 'N' || key == 'n' || key == kana_n_key)
             return false;

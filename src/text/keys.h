@@ -10,4 +10,4 @@ inline constexpr int kana_y_key = 0xDD;
 inline constexpr int other_key = 256;
 // No key: a break came (or the screen failed) while a key was waited for,
 // and the run is to end.
-inline constexpr int no_key_run_stopped = -3;
+inline constexpr int no_key_run_halted = -3;
