@@ -2,6 +2,7 @@
 
 #include "system/text_mode.h"
 #include "text/terminal_encoding.h"
+#include "text/utf8_form.h"
 
 #include <algorithm>
 
@@ -55,20 +56,16 @@ struct LineCursor {
 // than it must be, no surrogate, at most U+10FFFF), or 0.
 std::size_t utf8_length(const Bytes &b, std::size_t i)
 {
-    const unsigned char c = b[i];
-    if (c < 0x80)
-        return 1;
-    const std::size_t n = c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
+    const Utf8Lead lead = utf8_lead(b[i]);
+    const std::size_t n = lead.size;
     if (n == 0 || i + n > b.size())
         return 0;
-    for (std::size_t k = 1; k < n; ++k) {
+    if (n > 1 && (b[i + 1] < lead.second_low || b[i + 1] > lead.second_high))
+        return 0;
+    for (std::size_t k = 2; k < n; ++k) {
         if ((b[i + k] & 0xC0) != 0x80)
             return 0;
     }
-    const unsigned char second = b[i + 1];
-    if ((c == 0xE0 && second < 0xA0) || (c == 0xED && second > 0x9F) || (c == 0xF0 && second < 0x90) ||
-        (c == 0xF4 && second > 0x8F))
-        return 0;
     return n;
 }
 
