@@ -183,10 +183,10 @@ Explanations explanations(const std::string &cells, int y, const std::string &wa
         if (wanted[c] != ' ' && wanted[c] - '0' != d)
             return -1;
         bool drop = d < depth;
-        char made = drop ? dot_cycle[dots] : full[c + seed_width - static_cast<std::size_t>(repeat_period(d))];
+        char made = cell_of(drop, dots, full.data() + seed_width, static_cast<int>(c), d);
         if (made != cells[c])
             return -1;
-        return d * dot_cycle_size + (drop ? (dots + 1) % dot_cycle_size : dots);
+        return d * dot_cycle_size + (drop ? next_dot(dots) : dots);
     };
     for (std::size_t c = 0; c < width; ++c)
         for (int s = 0; s < states; ++s)

@@ -13,7 +13,6 @@ struct RowSynth {
     // 16 more cells for a block begun just before the row's end.
     char cells[seed_width + line_size + 16] = {};
     std::int16_t seed_group = 0;  // 0, 10 or 20: the next strip
-    char dot_cycle[10] = {};
     std::int16_t dot_index = 0;
     std::int16_t column = 0;
     std::int16_t previous_code = 0;

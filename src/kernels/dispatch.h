@@ -30,10 +30,17 @@ inline KernelPath kernel_path()
         choose_kernels();
     return kernels.path;
 }
-// The one choice among a kernel's twins: the one of the run's path.
-template <typename Kernel> inline Kernel kernel_of_path(Kernel plain, Kernel sse2, Kernel avx2)
+// The path rows are built on: the run's, but for the sse2 path on a
+// processor without SSSE3, where rows are built cell by cell.
+inline KernelPath row_kernel_path()
 {
-    switch (kernel_path()) {
+    const KernelPath path = kernel_path();
+    return path == KernelPath::sse2 && !kernels.ssse3 ? KernelPath::plain : path;
+}
+// The one choice among a kernel's twins: the one of the path.
+template <typename Kernel> inline Kernel kernel_of(KernelPath path, Kernel plain, Kernel sse2, Kernel avx2)
+{
+    switch (path) {
     case KernelPath::avx2:
         return avx2;
     case KernelPath::sse2:
@@ -42,6 +49,10 @@ template <typename Kernel> inline Kernel kernel_of_path(Kernel plain, Kernel sse
         break;
     }
     return plain;
+}
+template <typename Kernel> inline Kernel kernel_of_path(Kernel plain, Kernel sse2, Kernel avx2)
+{
+    return kernel_of(kernel_path(), plain, sse2, avx2);
 }
 // Whether the run takes the shortcuts the kernels make worth taking: lines
 // taken in place, rows taken over from an earlier frame.

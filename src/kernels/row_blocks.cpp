@@ -1,17 +1,25 @@
 #include "kernels/row_blocks.h"
 
 #include "stereogram/cell_rule.h"
+#include "stereogram/limits.h"
+
+#include <algorithm>
+#include <cstring>
 
 void build_row_plain(const char *digits, int width, const char *strip, char *cells)
 {
+    // The row with its strip before it, as the rule reads it.
+    char row[seed_width + line_size];
+    std::memcpy(row, strip, seed_width);
+    width = std::min(width, line_size);
     int dots = 0;
     for (int col = 0; col < width; ++col) {
-        const int period = repeat_period(digits[col] - '0');
-        if (col > 0 && digits[col] < digits[col - 1])
-            cells[col] = dot_cycle[dots++ % dot_cycle_size];
-        else
-            cells[col] = col >= period ? cells[col - period] : strip[seed_width + col - period];
+        const bool drop = col > 0 && digits[col] < digits[col - 1];
+        row[seed_width + col] = cell_of(drop, dots, row + seed_width, col, digits[col] - '0');
+        if (drop)
+            dots = next_dot(dots);
     }
+    std::memcpy(cells, row + seed_width, static_cast<std::size_t>(width));
     cells[width] = '\0';
 }
 

@@ -9,8 +9,7 @@
 // Whether the run's path builds rows in blocks.
 inline bool row_blocks_available()
 {
-    const KernelPath path = kernel_path();
-    return path == KernelPath::avx2 || (path == KernelPath::sse2 && kernels.ssse3);
+    return row_kernel_path() != KernelPath::plain;
 }
 
 // Cells 0..width-1 of the row of the digits (width of them, all digits, and
@@ -26,8 +25,5 @@ void build_row_avx2(const char *digits, int width, const char *strip, char *cell
 // Only where row_blocks_available.
 inline void build_row_in_blocks(const char *digits, int width, const char *strip, char *cells)
 {
-    if (kernel_path() == KernelPath::avx2)
-        build_row_avx2(digits, width, strip, cells);
-    else
-        build_row_ssse3(digits, width, strip, cells);
+    kernel_of(row_kernel_path(), build_row_plain, build_row_ssse3, build_row_avx2)(digits, width, strip, cells);
 }

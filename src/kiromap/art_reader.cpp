@@ -1,6 +1,8 @@
 #include "kiromap/art_reader.h"
 
 #include "system/text_mode.h"
+#include "text/terminal_encoding.h"
+#include "text/utf8_form.h"
 
 #include <algorithm>
 
@@ -50,35 +52,20 @@ struct LineCursor {
     }
 };
 
-// The first byte of a character of two in code page 932.
-bool is_cp932_lead(unsigned char c)
-{
-    return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
-}
-
-bool is_cp932_trail(unsigned char c)
-{
-    return c >= 0x40 && c <= 0xFC && c != 0x7F;
-}
-
 // The length of the UTF-8 character at i (its bytes all there, no longer
 // than it must be, no surrogate, at most U+10FFFF), or 0.
 std::size_t utf8_length(const Bytes &b, std::size_t i)
 {
-    const unsigned char c = b[i];
-    if (c < 0x80)
-        return 1;
-    const std::size_t n = c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
+    const Utf8Lead lead = utf8_lead(b[i]);
+    const std::size_t n = lead.size;
     if (n == 0 || i + n > b.size())
         return 0;
-    for (std::size_t k = 1; k < n; ++k) {
+    if (n > 1 && (b[i + 1] < lead.second_low || b[i + 1] > lead.second_high))
+        return 0;
+    for (std::size_t k = 2; k < n; ++k) {
         if ((b[i + k] & 0xC0) != 0x80)
             return 0;
     }
-    const unsigned char second = b[i + 1];
-    if ((c == 0xE0 && second < 0xA0) || (c == 0xED && second > 0x9F) || (c == 0xF0 && second < 0x90) ||
-        (c == 0xF4 && second > 0x8F))
-        return 0;
     return n;
 }
 
@@ -102,8 +89,8 @@ ArtEncoding encoding_of(const Bytes &text)
         return ArtEncoding::utf8;
     for (std::size_t i = 0; i < text.size();) {
         const unsigned char c = text[i];
-        if (is_cp932_lead(c)) {
-            if (i + 1 >= text.size() || !is_cp932_trail(text[i + 1]))
+        if (is_shift_jis_lead(c)) {
+            if (i + 1 >= text.size() || !is_shift_jis_trail(text[i + 1]))
                 return ArtEncoding::not_text;
             i += 2;
         } else if (c == 0x80 || c == 0xA0 || c >= 0xFD) {
@@ -138,7 +125,7 @@ template <typename Put> long long lay_out_line(const Bytes &text, ArtEncoding en
         }
         if (c == '\t') {
             column = (column / tab_stop + 1) * tab_stop;
-        } else if (encoding == ArtEncoding::cp932 && is_cp932_lead(c) && i < stop) {
+        } else if (encoding == ArtEncoding::cp932 && is_shift_jis_lead(c) && i < stop) {
             ++i;
             put(column++, ink_cell);
             put(column++, ink_cell);

@@ -35,9 +35,8 @@ std::vector<int> agreed_depths(const std::string &full, int width, bool even_dep
 {
     auto step = [&](int column, int from_depth, int from_dots, int depth, int &to_dots) {
         bool drop = depth < from_depth;
-        char made = drop ? dot_cycle[from_dots]
-                         : full[static_cast<std::size_t>(column + seed_width - repeat_period(depth))];
-        to_dots = drop ? (from_dots + 1) % dot_cycle_size : from_dots;
+        char made = cell_of(drop, from_dots, full.data() + seed_width, column, depth);
+        to_dots = drop ? next_dot(from_dots) : from_dots;
         int cost = full[static_cast<std::size_t>(column) + seed_width] == made ? 0 : miss;
         return even_depth && column > 0 && depth > from_depth ? cost + depth - from_depth : cost;
     };

@@ -13,11 +13,6 @@ constexpr int last_line = max_picture_lines - 1;
 // Longer sequences than any the filter lets through are not looked at.
 constexpr std::size_t max_sequence_size = 32;
 
-int clamped(int value, int low, int high)
-{
-    return value < low ? low : value > high ? high : value;
-}
-
 static_assert((max_picture_lines & (max_picture_lines - 1)) == 0, "the ring's lines are counted in a mask");
 
 std::size_t kept_row(const Picture &p, int line)
@@ -89,10 +84,10 @@ void control(Picture &p, char c)
         line_feed(p);
         break;
     case '\t':
-        p.column = clamped((p.column / 8 + 1) * 8, 0, last_column);
+        p.column = std::clamp((p.column / 8 + 1) * 8, 0, last_column);
         break;
     case '\b':
-        p.column = clamped(p.column - 1, 0, last_column);
+        p.column = std::clamp(p.column - 1, 0, last_column);
         break;
     default:
         break;
@@ -139,35 +134,35 @@ void act(Picture &p, const std::string &parameters, char final_byte)
     const int count = n.at_least_one(0);
     switch (final_byte) {
     case 'A':
-        p.line = clamped(p.line - count, 0, last_line);
+        p.line = std::clamp(p.line - count, 0, last_line);
         break;
     case 'B':
-        p.line = clamped(p.line + count, 0, last_line);
+        p.line = std::clamp(p.line + count, 0, last_line);
         break;
     case 'C':
-        p.column = clamped(p.column + count, 0, last_column);
+        p.column = std::clamp(p.column + count, 0, last_column);
         break;
     case 'D':
-        p.column = clamped(p.column - count, 0, last_column);
+        p.column = std::clamp(p.column - count, 0, last_column);
         break;
     case 'E':
-        p.line = clamped(p.line + count, 0, last_line);
+        p.line = std::clamp(p.line + count, 0, last_line);
         p.column = 0;
         break;
     case 'F':
-        p.line = clamped(p.line - count, 0, last_line);
+        p.line = std::clamp(p.line - count, 0, last_line);
         p.column = 0;
         break;
     case 'G':
-        p.column = clamped(count - 1, 0, last_column);
+        p.column = std::clamp(count - 1, 0, last_column);
         break;
     case 'd':
-        p.line = clamped(count - 1, 0, last_line);
+        p.line = std::clamp(count - 1, 0, last_line);
         break;
     case 'H':
     case 'f':
-        p.line = clamped(count - 1, 0, last_line);
-        p.column = clamped(n.at_least_one(1) - 1, 0, last_column);
+        p.line = std::clamp(count - 1, 0, last_line);
+        p.column = std::clamp(n.at_least_one(1) - 1, 0, last_column);
         break;
     case 'J':
         erase_display(p, n.values[0]);

@@ -1,35 +1,10 @@
 #include "rds2cast/utf8_mending.h"
 
+#include "text/utf8_form.h"
+
 namespace rds2cast {
 
 namespace {
-
-struct Lead {
-    std::size_t size;  // 0: no character begins with the byte
-    unsigned char second_low, second_high;
-};
-
-// The well-formed sequences, by their first byte: the range of the second
-// byte is narrower after E0, ED, F0 and F4, which keeps out overlong forms,
-// surrogates and codes past U+10FFFF.
-Lead lead_of(unsigned char b)
-{
-    if (b >= 0xC2 && b <= 0xDF)
-        return {2, 0x80, 0xBF};
-    if (b == 0xE0)
-        return {3, 0xA0, 0xBF};
-    if (b == 0xED)
-        return {3, 0x80, 0x9F};
-    if (b >= 0xE1 && b <= 0xEF)
-        return {3, 0x80, 0xBF};
-    if (b == 0xF0)
-        return {4, 0x90, 0xBF};
-    if (b >= 0xF1 && b <= 0xF3)
-        return {4, 0x80, 0xBF};
-    if (b == 0xF4)
-        return {4, 0x80, 0x8F};
-    return {0, 0, 0};
-}
 
 void replace(std::string &out)
 {
@@ -51,7 +26,7 @@ void mend_utf8(Utf8Mending &mending, const char *bytes, std::size_t size, std::s
                 out.append(bytes + start, i - start);
                 continue;
             }
-            const Lead lead = lead_of(b);
+            const Utf8Lead lead = utf8_lead(b);
             ++i;
             if (lead.size == 0) {
                 replace(out);
@@ -62,7 +37,7 @@ void mend_utf8(Utf8Mending &mending, const char *bytes, std::size_t size, std::s
             mending.character_size = lead.size;
             continue;
         }
-        const Lead lead = lead_of(mending.held[0]);
+        const Utf8Lead lead = utf8_lead(mending.held[0]);
         const bool second = mending.held_size == 1;
         const unsigned char low = second ? lead.second_low : 0x80;
         const unsigned char high = second ? lead.second_high : 0xBF;

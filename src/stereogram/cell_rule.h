@@ -29,3 +29,17 @@ constexpr const char *seed_strip_of_row(int image_row)
 
 inline constexpr char dot_cycle[] = "0123456789";
 constexpr int dot_cycle_size = sizeof dot_cycle - 1;
+
+// The cell at column of a row whose cells row holds, the seed strip left of
+// column 0: after a drop in depth the dots-th character of the dot cycle
+// (0..dot_cycle_size-1), otherwise the cell one period back.
+constexpr char cell_of(bool drop, int dots, const char *row, int column, int depth)
+{
+    return drop ? dot_cycle[dots] : row[column - repeat_period(depth)];
+}
+
+// The dots a row has taken, one more: after a drop, the cycle over and over.
+constexpr int next_dot(int dots)
+{
+    return dots == dot_cycle_size - 1 ? 0 : dots + 1;
+}

@@ -9,7 +9,6 @@
 
 void start_row_builder(RowSynth &synth)
 {
-    std::memcpy(synth.dot_cycle, dot_cycle, dot_cycle_size);
     refresh_seed_strip(synth);
 }
 
@@ -26,15 +25,10 @@ char synthesize_cell(Run &run, unsigned char c, int col)
     if (c < '0' || c > '9')
         end_run(run, RunEnd::data_error, col);
     RowSynth &synth = run.synth;
-    char cell;
-    if (c < synth.previous_code) {
-        // A drop in depth uncovers a cell: the next character of the cycle.
-        cell = synth.dot_cycle[synth.dot_index];
-        synth.dot_index = static_cast<std::int16_t>(synth.dot_index == dot_cycle_size - 1 ? 0 : synth.dot_index + 1);
-    } else {
-        // One period back; left of column 0 that is the seed strip.
-        cell = synth.cells[seed_width + synth.column - repeat_period(c - '0')];
-    }
+    const bool drop = c < synth.previous_code;
+    const char cell = cell_of(drop, synth.dot_index, synth.cells + seed_width, synth.column, c - '0');
+    if (drop)
+        synth.dot_index = static_cast<std::int16_t>(next_dot(synth.dot_index));
     synth.previous_code = c;
     synth.cells[seed_width + synth.column] = cell;
     ++synth.column;

@@ -1,6 +1,7 @@
 #include "terminal/message_lines.h"
 
 #include "text/cp932_encoding.h"
+#include "text/terminal_encoding.h"
 #include "terminal/terminal_sink.h"
 
 #include <cstring>
@@ -29,7 +30,7 @@ struct Out : SinkOut {
 std::size_t character_length(bool utf8, unsigned char b)
 {
     if (!utf8)
-        return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC) ? 2 : 1;
+        return is_shift_jis_lead(b) ? 2 : 1;
     if (b >= 0xC0 && b <= 0xDF)
         return 2;
     if (b >= 0xE0 && b <= 0xEF)

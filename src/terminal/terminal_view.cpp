@@ -5,15 +5,11 @@
 #include "system/terminal_sequences.h"
 #include "terminal/terminal_sink.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
 namespace {
-
-int clamped(int value, int low, int high)
-{
-    return value < low ? low : value > high ? high : value;
-}
 
 // Within the terminal, and within the view's own edges on a terminal larger
 // than the view.
@@ -115,8 +111,8 @@ void take_sequence(TerminalView &view, const char *seq, std::size_t size, const 
     // The cursor stops at the view's edges, as a terminal's does at its own;
     // a terminal larger than the view would take it further.
     const bool stopped = row > view_lines || column > view_columns;
-    row = clamped(row, 1, view_lines);
-    column = clamped(column, 1, view_columns);
+    row = std::clamp(row, 1, view_lines);
+    column = std::clamp(column, 1, view_columns);
     const bool moved = row != view.row || column != view.column;
     view.row = row;
     view.column = column;

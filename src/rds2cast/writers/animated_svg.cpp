@@ -1,31 +1,13 @@
 #include "rds2cast/writers/animated_svg.h"
 
+#include "rds2cast/writers/markup_text.h"
+
 #include <algorithm>
 #include <cstdio>
 
 namespace rds2cast {
 
 namespace {
-
-void append_xml_text(std::string &out, const std::string &text)
-{
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '&') {
-            out += "&amp;";
-        } else if (c == '<') {
-            out += "&lt;";
-        } else if (c == '>') {
-            out += "&gt;";
-        } else if (text.compare(i, 2, "\xef\xbf") == 0 && i + 2 < text.size() &&
-                   (text[i + 2] == '\xbe' || text[i + 2] == '\xbf')) {
-            out += "\xef\xbf\xbd";  // U+FFFE and U+FFFF are no characters XML may hold
-            i += 2;
-        } else {
-            out.push_back(c);
-        }
-    }
-}
 
 // The classes of the versions that end at one time, by when they began. A
 // class is its interval, so only versions that end together can share one.
@@ -93,7 +75,7 @@ void write_version(SvgAnimation &svg, EndingClasses &ending, int line, const Svg
     svg.line_text.clear();
     for (char32_t c : shown.cells)
         append_utf8(svg.line_text, c);
-    append_xml_text(svg.body, svg.line_text);
+    append_markup_text(svg.body, svg.line_text, Markup::svg);
     svg.body += "</text>\n";
 }
 
@@ -145,7 +127,7 @@ void append_head(std::string &out, int width, int height, const std::string &tit
                   "xml:space=\"preserve\">\n<title>",
                   width, height, width, height);
     out += head;
-    append_xml_text(out, title);
+    append_markup_text(out, title, Markup::svg);
     out += "</title>\n<style>\n";
     append_text_style(out);
 }

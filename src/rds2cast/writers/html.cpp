@@ -1,26 +1,11 @@
 #include "rds2cast/writers/html.h"
 
+#include "rds2cast/writers/markup_text.h"
 #include "rds2cast/writers/player_assets.h"
 
 namespace rds2cast {
 
 namespace {
-
-void append_html_text(std::string &out, const std::string &text)
-{
-    for (char c : text) {
-        if (c == '&')
-            out += "&amp;";
-        else if (c == '<')
-            out += "&lt;";
-        else if (c == '>')
-            out += "&gt;";
-        else if (c == '"')
-            out += "&quot;";
-        else
-            out.push_back(c);
-    }
-}
 
 void append(std::string &out, const EmbeddedText &text)
 {
@@ -36,7 +21,7 @@ void append_page_start(std::string &out, const std::string &title)
     out += ", under these licences:\n\n";
     append(out, player.licence);
     out += "-->\n<html><head><meta charset=\"utf-8\">\n<title>";
-    append_html_text(out, title);
+    append_markup_text(out, title, Markup::html);
     out += "</title>\n<style>\n";
     append(out, player.style);
     // Light grey on black, as the terminal the recording was drawn on.
