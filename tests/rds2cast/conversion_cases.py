@@ -12,7 +12,7 @@ A recording case is a dict:
   pace        rds2cast's pace option and the pause it gives (ms)
   size        (width, height): what the picture needs, worked out by hand
   pauses      how many pauses playback makes in it
-  svg         for an SVG case: the two moments (ms) to render and the maps
+  svg         for an SVG case: the moments (ms) to render and the maps
               whose first frames (kiroman /P) the page must show then
   hostile     it holds sequences a terminal must never get; no model of
               the terminal's bytes stands for it but kiroman itself
@@ -143,8 +143,9 @@ RECORDINGS = [
     dict(name='the rising square sample: eight frames', maps={'rising_square.txt': sample('rising_square.txt')},
          record=['/S', 'rising_square.txt'], keys=b'x', recording='rising_square.rds',
          pace=('/V5', 500), size=(64, 20), pauses=7, player=True,
-         svg=dict(moments=(1500, 3250), first_frames=(blocks(sample('rising_square.txt'))[0],
-                                                      blocks(sample('rising_square.txt'))[1]))),
+         svg=dict(moments=(1500, 3250, 7500), first_frames=(blocks(sample('rising_square.txt'))[0],
+                                                            blocks(sample('rising_square.txt'))[1],
+                                                            blocks(sample('rising_square.txt'))[7]))),
     dict(name='a ball moving over 100 frames: a GIF of small cells, played once',
          maps={'ball.txt': moving_ball()}, record=['/S', 'ball.txt'], keys=b'x', recording='ball.rds',
          pace=('/V9', 100), size=(80, 20), pauses=99, gif=dict(args=['--cell=6x12', '--once'], cell=(6, 12)),

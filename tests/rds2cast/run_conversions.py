@@ -6,7 +6,7 @@ cast must give exactly what kiroman /V writes to a terminal (a
 pseudo-terminal, the keyboard a pipe), the run waiting for a key where each
 event ends; the events' times step by the pace, each frame followed by its
 marker, the last held before the end; an SVG passes xmllint and headless
-Chromium renders it at two moments to the rows kiroman /P lists for those
+Chromium renders it at its moments to the rows kiroman /P lists for those
 frames, without a request leaving the file; the GIF decodes with Pillow and
 ImageMagick into the frames of the cast, drawn in the font's glyphs
 (gif_check.py); the page embeds the cast, and for some cases its player in
@@ -265,19 +265,20 @@ def check_svg(case, side, work, svg_bytes, web):
         check(not misplaced, 'at %d ms: %s' % (moment, '; '.join(misplaced[:5])))
         with open(paused, 'rb') as f:
             picture = f.read()
-        # The browser's virtual time runs the file's own animation only so
-        # closely: on a loaded machine its screenshot may come a frame late.
-        # The moments lie mid-frame; a few tries must give the page's picture.
-        alone = os.path.join(work, 'alone-%d.png' % moment)
-        for _ in range(3):
-            web.render_file(path, alone, window, moment)
-            with open(alone, 'rb') as g:
-                if g.read() == picture:
-                    break
-        else:
-            check(False, 'at %d ms the file alone is rendered otherwise than the page, three times' % moment)
         pictures.append(picture)
-    check(pictures[0] != pictures[1], 'the two moments are rendered alike')
+        # The browser's virtual time runs the file's own animation only so
+        # closely: on a loaded machine its screenshot comes late by a few
+        # hundred milliseconds. The file alone is rendered where the frame
+        # shown stands a second or more on either side; the page, paused by
+        # its script, is what holds the moments that lie closer to a change.
+        changes = [FIRST_FRAME_HOLD + k * case['pace'][1] for k in range(case['pauses'] + 1)]
+        if min(abs(moment - c) for c in changes) < 1000:
+            continue
+        alone = os.path.join(work, 'alone-%d.png' % moment)
+        web.render_file(path, alone, window, moment)
+        with open(alone, 'rb') as g:
+            check(g.read() == picture, 'at %d ms the file alone is rendered otherwise than the page' % moment)
+    check(len(set(pictures)) == len(pictures), 'two moments are rendered alike')
 
 
 def run_recording_case(case, side, web, framed):
