@@ -267,12 +267,12 @@ def check_svg(case, side, work, svg_bytes, web):
             picture = f.read()
         pictures.append(picture)
         # The browser's virtual time runs the file's own animation only so
-        # closely: on a loaded machine its screenshot comes late by a few
-        # hundred milliseconds. The file alone is rendered where the frame
-        # shown stands a second or more on either side; the page, paused by
-        # its script, is what holds the moments that lie closer to a change.
-        changes = [FIRST_FRAME_HOLD + k * case['pace'][1] for k in range(case['pauses'] + 1)]
-        if min(abs(moment - c) for c in changes) < 1000:
+        # closely: on a loaded machine its clock falls behind, by a quarter
+        # of a second and, seen once, by more than a second and a half. The
+        # file alone is rendered within its first frame, which no clock that
+        # falls behind can change; the page, paused by its script, holds the
+        # later moments.
+        if moment >= FIRST_FRAME_HOLD:
             continue
         alone = os.path.join(work, 'alone-%d.png' % moment)
         web.render_file(path, alone, window, moment)
