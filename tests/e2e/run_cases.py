@@ -167,6 +167,27 @@ def c_utf8_locale():
     sys.exit('no C.UTF-8 locale data in /usr/lib/locale')
 
 
+def in_fixed_layout(loader):
+    """The loader run with the process's addresses not randomised, where the
+    system allows it (a container's seccomp may not).
+
+    Debian's wine64 comes without Wine's preloader, the part that keeps the
+    low addresses free before the system's loader places anything. The heap
+    then starts anywhere in the gigabyte after the loader (at 0x7d000000),
+    and about once in 5,000 starts it covers 0x7ffe0000, the page Windows
+    programs read the system's shared data from: Wine ends with status 1
+    before the program starts ("failed to map the shared user data", on an
+    err channel the session turns off). Not randomised, the heap starts
+    right after the loader, 48 MiB short of it."""
+    setarch = shutil.which('setarch')
+    if setarch and subprocess.run([setarch, '-R', 'true'], stdout=subprocess.DEVNULL,
+                                  stderr=subprocess.DEVNULL).returncode == 0:
+        return [setarch, '-R'] + loader
+    print('note: setarch -R is refused here: Wine may fail to start a program (status 1, '
+          'nothing written), about once in 5,000 starts', file=sys.stderr)
+    return loader
+
+
 @contextlib.contextmanager
 def wine_session():
     """A headless Wine in a prefix of its own, booted once, its server kept
@@ -174,6 +195,7 @@ def wine_session():
     loader = wine_loader()
     wineserver = shutil.which('wineserver') or os.path.join(
         os.path.dirname(os.path.realpath(loader[-1])), 'wineserver')
+    loader = in_fixed_layout(loader)
     with tempfile.TemporaryDirectory(prefix='kiroman-wine-') as top:
         prefix = os.path.join(top, 'prefix')
         os.mkdir(prefix)
