@@ -210,15 +210,7 @@ def test_a_break_in_a_waiting_write_leaves_the_screen_whole_so_far(binary, work)
         capacity = full_pipe(reader)
         wait_until(lambda: waits_on_a_full_pipe(run, reader), 'the pipe full and the run waiting on it')
         run.send_signal(signal.SIGTERM)
-        got = bytearray()
-        deadline = time.monotonic() + LIMIT
-        while True:
-            left = deadline - time.monotonic()
-            check(left > 0 and select.select([reader], [], [], left)[0], 'the run ends its screen after a break')
-            chunk = os.read(reader, 65536)
-            if not chunk:
-                break
-            got += chunk
+        got = drain(reader, what='the run ends its screen after a break')
         ended_by(run, signal.SIGTERM, 'a write that waits')
     finally:
         os.close(reader)
@@ -396,13 +388,13 @@ def test_a_name_turned_to_the_source_while_asked_about_is_refused(binary, work):
         check(sorted(os.listdir(work)) == ['other.txt', 'p.rds', 'p.txt'], 'nothing else is made: %s' % os.listdir(work))
 
 
-def drain(reader, limit=LIMIT):
+def drain(reader, limit=LIMIT, what='the run writes its screen to the end'):
     """Reads the pipe to its end."""
     got = bytearray()
     deadline = time.monotonic() + limit
     while True:
         left = deadline - time.monotonic()
-        check(left > 0 and select.select([reader], [], [], left)[0], 'the run writes its screen to the end')
+        check(left > 0 and select.select([reader], [], [], left)[0], what)
         chunk = os.read(reader, 65536)
         if not chunk:
             return bytes(got)
