@@ -27,21 +27,39 @@ import tempfile
 
 LAYERS = {
     'stereogram': 0,
-    'kernels': 1, 'text': 1,
+    'kernels': 1, 'text': 1, 'results': 1,
     'system': 2,
     'terminal': 3,
     'console': 4,
     'messages': 5,
     'base': 6,
     'synth': 7, 'anim': 7, 'record': 7,
-    'run': 8, 'kiromap': 8, 'rds2cast': 8,
+    'kiromap/pictures': 7, 'kiromap/clips': 7, 'kiromap/art': 7, 'kiromap/depth': 7, 'kiromap/reveal': 7,
+    'library': 8,
+    'run': 9, 'kiromap': 9, 'rds2cast': 9,
 }
 SUBSYSTEM_LAYER = 7
-INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"/]+)/[^"]+"', re.M)
+# The most lines a room holds, its headers and sources together: past it, a
+# room is split into rooms of its own.
+MOST_ROOM_LINES = 1600
+# Rooms not yet given rooms of their own.
+LARGE_FOR_NOW = {'kiromap', 'rds2cast'}
+INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)/[^"/]+"', re.M)
 INTRINSICS = re.compile(r'^\s*#\s*include\s+<\w*intrin\.h>', re.M)
 ANY_INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 # Folders that hold one system's sources of a header in the folder above.
 SYSTEM_FOLDERS = ('posix', 'windows')
+
+
+def room(folder):
+    """The room a folder belongs to: the deepest of its folders that stands
+    on a floor (kiromap/clips/), else its top folder (a system's folder and
+    the folders a room keeps for itself belong to the room above them)."""
+    parts = folder.replace(os.sep, '/').split('/')
+    for n in range(len(parts), 0, -1):
+        if '/'.join(parts[:n]) in LAYERS:
+            return '/'.join(parts[:n])
+    return parts[0]
 
 
 def unit(path):
@@ -55,7 +73,7 @@ def source_lines(src):
     """(path under SRC_DIR, line number, line) for every line of its sources."""
     for top, _, files in sorted(os.walk(src)):
         for name in sorted(files):
-            if not name.endswith(('.h', '.cpp', '.def', '.inc')):
+            if not name.endswith(('.h', '.cpp', '.def', '.inc')) or 'node_modules' in top:
                 continue
             path = os.path.join(top, name)
             with open(path, encoding='utf-8') as f:
@@ -77,11 +95,30 @@ def includes(src):
     """{(from folder, to folder): [where]} for every include between folders."""
     edges = {}
     for rel, number, line in source_lines(src):
-        folder = rel.split(os.sep)[0]
+        folder = room(os.path.dirname(rel))
         m = INCLUDE.match(line)
-        if m and os.sep in rel and m.group(1) != folder:
-            edges.setdefault((folder, m.group(1)), []).append('%s:%d' % (rel, number))
+        if m and os.sep in rel and room(m.group(1)) != folder:
+            edges.setdefault((folder, room(m.group(1))), []).append('%s:%d' % (rel, number))
     return edges
+
+
+def room_lines(src):
+    """{room: lines of its sources}, a system's own sources (posix/,
+    windows/) counted for the larger system only: a build holds one."""
+    common, by_system = {}, {}
+    for rel, _, _ in source_lines(src):
+        if os.sep in rel:
+            r = room(os.path.dirname(rel))
+            system = [p for p in rel.split(os.sep) if p in SYSTEM_FOLDERS]
+            if system:
+                key = (r, system[0])
+                by_system[key] = by_system.get(key, 0) + 1
+            else:
+                common[r] = common.get(r, 0) + 1
+    for (r, _), count in by_system.items():
+        common[r] = common.get(r, 0)
+    return {r: count + max([n for (s, _), n in by_system.items() if s == r] or [0])
+            for r, count in common.items()}
 
 
 def intrinsics_outside_kernels(src):
@@ -121,8 +158,18 @@ def problems(src):
     found = []
     edges = includes(src)
     folders = {d for d in os.listdir(src) if os.path.isdir(os.path.join(src, d))}
+    for top, dirs, _ in os.walk(src):
+        dirs[:] = [d for d in dirs if d != 'node_modules']
+        for d in dirs:
+            rel = os.path.relpath(os.path.join(top, d), src).replace(os.sep, '/')
+            if (rel.count('/') and room(rel) == rel.split('/')[0] and room(rel) not in LARGE_FOR_NOW and
+                    d not in SYSTEM_FOLDERS + ('player',)):
+                folders.add(rel)
     for folder in sorted(folders - set(LAYERS)):
         found.append('%s/ is in no layer: place it in tests/layers/check_layers.py' % folder)
+    for r, count in sorted(room_lines(src).items()):
+        if count > MOST_ROOM_LINES and r not in LARGE_FOR_NOW:
+            found.append('%s/ holds %d lines, past %d: give it rooms of its own' % (r, count, MOST_ROOM_LINES))
     for (a, b), where in sorted(edges.items()):
         if a not in LAYERS or b not in LAYERS:
             if b not in folders:
@@ -162,6 +209,14 @@ def self_test():
         'subsystems in a cycle': ({'synth/a.h': '#include "record/b.h"\n',
                                    'record/b.h': '#include "synth/a.h"\n'}, True),
         'a folder in no layer': ({'extra/x.h': ''}, True),
+        'a room in no layer': ({'synth/extra/x.h': ''}, True),
+        'a room reaching up to its command': ({'kiromap/depth/d.h': '#include "kiromap/m.h"\n',
+                                               'kiromap/m.h': ''}, True),
+        'a command reaching into its rooms': ({'kiromap/m.h': '#include "kiromap/depth/d.h"\n',
+                                               'kiromap/depth/d.h': '#include "base/b.h"\n',
+                                               'base/b.h': ''}, False),
+        'the library reaching up': ({'library/l.h': '#include "run/r.h"\n', 'run/r.h': ''}, True),
+        'a room too large': ({'synth/big.cpp': '\n' * (MOST_ROOM_LINES + 1)}, True),
         'intrinsics in a header': ({'kernels/k.h': '#include <emmintrin.h>\n'}, True),
         'intrinsics outside the kernels': ({'base/b.cpp': '#include <immintrin.h>\n'}, True),
         'files of one folder in a circle': ({'console/a.h': '', 'console/a.cpp': '#include "console/b.h"\n',
@@ -196,6 +251,11 @@ def main():
         print(p)
     if found:
         sys.exit(1)
+    floors = {}
+    for r, count in room_lines(sys.argv[1]).items():
+        floors.setdefault(LAYERS.get(r, -1), []).append('%s/ (%d lines)' % (r, count))
+    for floor in sorted(floors, reverse=True):
+        print('floor %d: %s' % (floor, ', '.join(sorted(floors[floor]))))
     print('the folders of %s are layers' % sys.argv[1])
 
 

@@ -1,0 +1,43 @@
+// Stereograms from a depth map, as kiroman makes them, for a caller that
+// makes one after another in one process (a test, the page). Each call
+// reads the map from memory, writes to the sink it is given and returns its
+// outcome: the status, and the failure with its cause. Its bytes are those
+// of the command for the same map: what a call writes is what kiroman
+// writes to a file or a pipe, messages included (kiroman says them on its
+// screen). No call ends the process, reads the keyboard or waits.
+#pragma once
+
+#include "results/outcome.h"
+#include "results/sink.h"
+
+#include <string_view>
+
+// The listing of the map's first frame: the bytes `kiroman /P NAME > FILE`
+// writes.
+Outcome make_listing(std::string_view map, Sink &listing);
+
+// The recording of the map's animation: the bytes of the file that
+// `kiroman /S NAME` makes, every key it waits for given at once.
+Outcome make_recording(std::string_view map, Sink &recording);
+
+// One frame of an animation as it is shown: its rows (the guide row first),
+// and which of them the redraw writes, the rows that differ from the frame
+// shown before (all of them in the first frame).
+struct ShownFrame {
+    int number = 0;  // from 0
+    int rows = 0;    // the guide row and the image rows
+    const char *const *text = nullptr;  // rows of it, each NUL-terminated
+    const bool *redrawn = nullptr;      // rows of it
+};
+
+class FrameViewer {
+public:
+    // False: no more frames are wanted, and the call returns.
+    virtual bool take_frame(const ShownFrame &frame) = 0;
+
+protected:
+    ~FrameViewer() = default;
+};
+
+// Every frame of the map's animation, in order, as kiroman shows them.
+Outcome make_frames(std::string_view map, FrameViewer &viewer);
