@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstddef>
-#include <string>
 
 enum class Failed {
     nothing,
@@ -62,12 +61,17 @@ enum class Failed {
     no_frame,
 };
 
+// The most of a library's own words that are kept.
+constexpr std::size_t longest_library_reason = 200;
+
+// Kept in fixed room, so that a failure is had without allocating (out of
+// memory, in a library's error handler, in kiroman, which allocates nothing).
 struct Failure {
     Failed what = Failed::nothing;
-    std::string input;        // the input it met, as it was named
+    const char *input = "";   // the input it met, as it was named (it outlives the failure)
     const char *format = "";  // a picture's format, by its name
     long numbers[3] = {0, 0, 0};
-    std::string reason;  // the library's own words for it, where it gave some
+    char reason[longest_library_reason] = "";  // the library's own words for it, where it gave some
 
     explicit operator bool() const { return what != Failed::nothing; }
 };
@@ -79,27 +83,19 @@ struct Outcome {
     Failure failure;
 };
 
-// The most of a library's own words that are kept.
-constexpr std::size_t longest_library_reason = 200;
-
-// A library's words kept as it gives them, where nothing may be allocated
-// (in an error handler, or before a jump out of the library).
-struct LibraryWords {
-    char text[longest_library_reason] = "";
-};
-
-// A library's own words as they may be shown: printable ASCII on one line,
-// of a bounded length (a library may quote what the input holds).
-inline std::string library_reason(const char *text)
+// Keeps a library's own words as they may be shown: printable ASCII on one
+// line, of a bounded length (a library may quote what the input holds),
+// others as "?".
+inline void keep_reason(Failure &failure, const char *text)
 {
-    std::string reason;
-    for (const char *p = text; p && *p && reason.size() < longest_library_reason; ++p) {
+    std::size_t n = 0;
+    for (const char *p = text; p && *p && n + 1 < longest_library_reason; ++p) {
         const unsigned char c = static_cast<unsigned char>(*p);
         if (c == '\n' || c == '\r')
             break;
-        reason += c >= 0x20 && c < 0x7F ? static_cast<char>(c) : '?';
+        failure.reason[n++] = c >= 0x20 && c < 0x7F ? static_cast<char>(c) : '?';
     }
-    while (!reason.empty() && reason.back() == ' ')
-        reason.pop_back();
-    return reason;
+    while (n > 0 && failure.reason[n - 1] == ' ')
+        --n;
+    failure.reason[n] = '\0';
 }
