@@ -51,7 +51,7 @@ long LoggingClock::now()
 void LoggingClock::sleep(long milliseconds)
 {
     sleeps.push_back(milliseconds);
-    time += milliseconds;
+    time += longest_sleep > 0 && milliseconds > longest_sleep ? longest_sleep : milliseconds;
 }
 
 bool MemoryWindow::size(int, int &columns_told, int &lines_told)

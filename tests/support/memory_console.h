@@ -40,12 +40,14 @@ private:
 };
 
 // A clock that keeps each sleep asked of it instead of sleeping: its time
-// moves by the sleeps alone.
+// moves by the sleeps alone, each by at most longest_sleep when that is set
+// (as a signal that comes meanwhile wakes the system's).
 class LoggingClock final : public Clock {
 public:
     long now() override;
     void sleep(long milliseconds) override;
     std::vector<long> sleeps;
+    long longest_sleep = 0;
 
 private:
     long time = 0;

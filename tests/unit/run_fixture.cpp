@@ -56,6 +56,12 @@ void RunFixture::keys(const std::string &bytes)
     restart_keyboard();
 }
 
+void RunFixture::use_files(Files &files)
+{
+    world.files = &files;
+    reset_console(screen_fd, world);
+}
+
 void RunFixture::line_holds(const std::string &digits)
 {
     std::string line = digits + "\n";

@@ -22,6 +22,8 @@ protected:
     void source_holds(const std::string &bytes);
     // The keyboard gives these bytes, then ends.
     void keys(const std::string &bytes);
+    // The run's files are these from here on (the screen set up afresh).
+    void use_files(Files &files);
     // Everything written to the screen so far.
     std::string screen();
     // The keys nobody took.
