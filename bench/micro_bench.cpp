@@ -4,6 +4,7 @@
 // 1.2 nanoseconds.
 #include "anim/presenter.h"
 #include "console/opening.h"
+#include "console/screen.h"
 #include "console/seams.h"
 #include "system/text_input.h"
 #include "synth/synthesis.h"
