@@ -95,6 +95,9 @@ void reset_for_run(const MemoryRun &r)
         show_screen_as_terminal(encoding);
         decode_keys_as(encoding == TerminalEncoding::shift_jis ? KeyBytes::shift_jis_terminal
                                                                : KeyBytes::utf8_terminal);
+        // Nothing is buffered yet: the window is only handed the view, so
+        // that a run that never flushes has it looked at all the same.
+        flush_screen();
     }
 }
 
@@ -121,8 +124,10 @@ void require_sound_state(const Run &run)
     require(sentinel == '\n' || sentinel == '\0', "the line buffer keeps its sentinel");
     require(std::memchr(run.source_name, '\0', name_size) != nullptr, "the source name is a string");
     require(std::memchr(run.recording_name, '\0', name_size) != nullptr, "the recording name is a string");
-    // Told at each flush of a terminal screen; what the run's end left in
-    // it is looked at here.
+    // Looked at at each flush of a terminal screen, and here at what the
+    // run's end left in it.
+    if (current->screen_kind != MemoryRun::Screen::file)
+        require(world.window.view != nullptr, "a terminal's window is handed its view");
     if (world.window.view)
         require_view_within_its_arrays(*world.window.view);
 }
