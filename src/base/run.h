@@ -5,6 +5,7 @@
 #include "stereogram/limits.h"
 #include "base/line_buffer.h"
 #include "base/row_synth.h"
+#include "base/run_end.h"
 #include "base/run_options.h"
 #include "system/text_input.h"
 #include "system/text_output.h"
@@ -38,4 +39,6 @@ struct Run {
     bool told_screen_too_small = false;
     // Playback has taken a key pause: the first frame marker waits for one.
     bool paused_once = false;
+    // Set where the run met its end; every caller then returns at once.
+    EndMet end_met;
 };

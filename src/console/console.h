@@ -49,7 +49,6 @@ struct Console {
     bool recording_beside = false;    // made beside its name, to take it once whole (console/files.h)
     TextOutput *output_file = nullptr;  // a companion's, not yet at its name (console/files.h)
     void (*pause_trap)(long milliseconds) = nullptr;  // console/pause.h
-    void (*exit_trap)(int status) = nullptr;          // console/process_end.h
     const FileTrap *file_trap = nullptr;              // console/files.h
 };
 

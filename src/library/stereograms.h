@@ -12,6 +12,14 @@
 
 #include <string_view>
 
+struct Run;
+
+// A whole run of the command, as `kiroman ARGUMENTS` makes it on the
+// console the command opened: the command line taken, the source opened,
+// the run mode's work done and the run's end taken (restored, said, closed).
+// Returns how the command ends; the caller ends the process by it.
+Outcome run_kiroman(Run &run, int argc, const char *const *argv);
+
 // The listing of the map's first frame: the bytes `kiroman /P NAME > FILE`
 // writes.
 Outcome make_listing(std::string_view map, Sink &listing);

@@ -7,5 +7,6 @@
 
 // Derives the recording name, refuses a source that looks like a recording,
 // asks before overwriting, creates the file and attaches it to emit. Every
-// refusal ends the run with status 1 before anything is drawn.
-void open_recording(Run &run);
+// refusal ends the run with status 1 before anything is drawn
+// (base/ending.h).
+[[nodiscard]] bool open_recording(Run &run);

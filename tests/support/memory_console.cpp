@@ -17,11 +17,6 @@ namespace {
 
 std::vector<long> *pauses_asked = nullptr;
 
-void throw_run_end(int status)
-{
-    throw RunEnded{status};
-}
-
 void log_pause(long milliseconds)
 {
     if (pauses_asked)
@@ -89,9 +84,20 @@ void reset_console(int screen_fd, int keyboard_fd, std::vector<long> *pause_log)
     attach_keyboard(keyboard_fd);
     while (take_pending_break() != 0) {
     }
-    set_exit_trap(throw_run_end);
     pauses_asked = pause_log;
     set_pause_trap(log_pause);
+}
+
+int status_at_end(int status, int break_signal)
+{
+    if (break_signal) {
+        put_console_back_at_break();
+        return 128 + break_signal;
+    }
+    status = put_console_back(status);
+    if (int signal_number = take_pending_break())
+        return 128 + signal_number;
+    return status;
 }
 
 void release_console()
