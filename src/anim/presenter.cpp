@@ -55,26 +55,31 @@ bool present_frame(Run &run)
     const bool first_frame = frames.frame_number == 0;
     if (!make_room(run, n))
         return false;
+    bool redrawn[max_image_rows + 1];
     if (first_frame) {
-        for (int i = 0; i <= n; ++i)
+        for (int i = 0; i <= n; ++i) {
             write_row(run, i, n, frames.row_size[i]);
+            redrawn[i] = true;
+        }
     } else {
         if (!keep_frame_pace(run))
             return false;
         emit_text(frame_marker, sizeof frame_marker - 1);
         const int shown = 1 - frames.current_buffer;
         for (int i = 0; i <= n; ++i) {
-            if (frames.same_as_shown[i])
-                continue;
             // Up to the NUL of the new row only: a new row that is a prefix
             // of the old one counts as unchanged and leaves the old tail on
             // the screen. The old buffer is read as it stands, stale rows
             // included.
             const int length = frames.row_size[i];
-            if (first_difference(current_row(frames, i), frames.buffer[shown][i]) < length)
+            redrawn[i] = !frames.same_as_shown[i] &&
+                         first_difference(current_row(frames, i), frames.buffer[shown][i]) < length;
+            if (redrawn[i])
                 write_row(run, i, n, static_cast<std::size_t>(length));
         }
     }
+    if (run.frame_watch.take && !run.frame_watch.take(run.frame_watch.context, frames, redrawn))
+        return end_run(run, RunEnd::completed);
     // The first frame always waits for a key; later ones only while stepping.
     if (!frame_drawn(run) || !pause_between_frames(run, run.options.step_mode || first_frame, 0))
         return false;

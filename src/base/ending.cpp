@@ -52,7 +52,8 @@ bool close_recording()
         return true;
     record_into(nullptr);
     put_byte(*recording, end_of_text);
-    return finish_recording(*recording);
+    // One kept in memory has no file to put in place.
+    return recording->target.write ? close_output(*recording) : finish_recording(*recording);
 }
 
 // A break keeps what was drawn so far, and the file ends with its mark; a

@@ -15,6 +15,14 @@
 
 static_assert(line_size == row_scan_size, "one pass over a line looks at all of it");
 
+// A caller that takes each frame of an animation as it is shown
+// (anim/presenter.h): the frame's rows 0..row_count in the current buffer,
+// and which of them the redraw writes. False: no more frames are wanted.
+struct FrameWatch {
+    bool (*take)(void *context, const FrameStore &frames, const bool *redrawn) = nullptr;
+    void *context = nullptr;
+};
+
 struct Run {
     RunOptions options;
     char source_name[name_size] = {};
@@ -41,4 +49,9 @@ struct Run {
     bool paused_once = false;
     // Set where the run met its end; every caller then returns at once.
     EndMet end_met;
+    // For a caller of the library, instead of the files and the screen:
+    // the recording (/S) goes to this target, and each frame shown to the
+    // watch.
+    OutputTarget recording_target;
+    FrameWatch frame_watch;
 };

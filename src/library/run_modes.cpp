@@ -1,4 +1,4 @@
-#include "library/stereograms.h"
+#include "library/run_modes.h"
 
 #include "anim/animation.h"
 #include "messages/messages.h"
@@ -68,13 +68,14 @@ static int run_mode(const RunOptions &o)
     return o.view_recording * 8 + o.first_frame_only * 4 + o.save_recording * 2 + o.step_mode;
 }
 
-Outcome run_kiroman(Run &run, int argc, const char *const *argv)
+Outcome run_command(Run &run, int argc, const char *const *argv, bool (*open)(Run &))
 {
     prepare_run_end(run);
-    if (parse_command_line(run, argc, argv) && open_named_source(run)) {
+    if (parse_command_line(run, argc, argv) && open(run)) {
         start_row_builder(run.synth);
         if (run_modes[run_mode(run.options)](run))
             static_cast<void>(end_run(run, RunEnd::completed));
     }
     return take_end(run);
 }
+

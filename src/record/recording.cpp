@@ -58,6 +58,11 @@ bool open_recording(Run &run)
         show_message(msg_name_too_long);
         return end_run(run, RunEnd::refused);
     }
+    if (run.recording_target.write) {
+        attach_output_to(run.recording, run.recording_target);
+        record_into(&run.recording);
+        return true;
+    }
     // A link to the source, or the source under another name: writing the
     // recording would destroy the depth map it is read from.
     if (!source_left_alone(run))
