@@ -91,7 +91,10 @@ void note_failure(const Run &run, RunEnd end, int column, Failure &failure)
         failure.input = run.recording_name;
         return;
     case RunEnd::refused:
+        // The recording's name once it was derived, the source's before.
         failure.what = Failed::name_refused;
+        if (run.recording_name[0] != '\0')
+            failure.input = run.recording_name;
         return;
     case RunEnd::refused_with_usage:
         failure.what = Failed::command_line_refused;
@@ -150,15 +153,15 @@ Outcome take_end(Run &run)
     if (ending.usage)
         print_usage();
     Outcome outcome;
-    outcome.status = ending.status;
     note_failure(run, end, met.column, outcome.failure);
+    int status = ending.status;
     if (!close_recording()) {
         show_message(msg_recording_write_failed, run.recording_name);
-        outcome.status = 1;
         if (!outcome.failure) {
             outcome.failure.what = Failed::output_unwritable;
             outcome.failure.input = run.recording_name;
         }
+        status = 1;
     }
     close_input(run.source);
     flush_screen();
@@ -167,9 +170,10 @@ Outcome take_end(Run &run)
         return end_by_break_taken(signal_number);
     if (screen_failed()) {
         show_error_message(msg_recording_write_failed, msg_standard_output);
-        outcome.status = 1;
         if (!outcome.failure)
             outcome.failure.what = Failed::screen_unwritable;
+        status = 1;
     }
+    outcome.status = status;
     return outcome;
 }

@@ -4,6 +4,7 @@
 #include "console/console.h"
 #include "console/screen.h"
 #include "library/run_modes.h"
+#include "system/terminal.h"
 #include "system/text_input.h"
 
 #include <new>
@@ -40,6 +41,10 @@ public:
 Run &set_up_call(std::string_view map, Sink &screen)
 {
     console = Console();
+    // A break is the process's, and a caller's process has no break
+    // handlers of ours: one left pending is not this call's.
+    while (take_pending_break() != 0) {
+    }
     attach_screen_to(target_of(screen));
     console.keyboard.ended = true;
     call_run.~Run();
