@@ -73,9 +73,9 @@ Outcome run_command(Run &run, int argc, const char *const *argv, bool (*open)(Ru
     prepare_run_end(run);
     if (parse_command_line(run, argc, argv) && open(run)) {
         start_row_builder(run.synth);
+        // The work done: a break that came meanwhile is still taken first.
         if (run_modes[run_mode(run.options)](run))
             static_cast<void>(end_run(run, RunEnd::completed));
     }
     return take_end(run);
 }
-
