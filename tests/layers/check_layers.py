@@ -34,7 +34,8 @@ LAYERS = {
     'messages': 5,
     'base': 6,
     'synth': 7, 'anim': 7, 'record': 7,
-    'kiromap/pictures': 7, 'kiromap/clips': 7, 'kiromap/art': 7, 'kiromap/depth': 7, 'kiromap/reveal': 7,
+    'kiromap/input': 7, 'kiromap/pictures': 7, 'kiromap/decoders': 7, 'kiromap/clips': 7, 'kiromap/art': 7,
+    'kiromap/depth': 7, 'kiromap/reveal': 7,
     'library': 8,
     'run': 9, 'kiromap': 9, 'rds2cast': 9,
 }
@@ -43,7 +44,7 @@ SUBSYSTEM_LAYER = 7
 # room is split into rooms of its own.
 MOST_ROOM_LINES = 1600
 # Rooms not yet given rooms of their own.
-LARGE_FOR_NOW = {'kiromap', 'rds2cast'}
+LARGE_FOR_NOW = {'rds2cast'}
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)/[^"/]+"', re.M)
 INTRINSICS = re.compile(r'^\s*#\s*include\s+<\w*intrin\.h>', re.M)
 ANY_INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
