@@ -11,7 +11,7 @@
 #include "console/seams.h"
 #include "system/terminal.h"
 #include "kernels/dispatch.h"
-#include "run/run_modes.h"
+#include "library/stereograms.h"
 
 #include <cctype>
 #include <cstring>
@@ -221,13 +221,9 @@ void run_in_memory(MemoryRun &r, const std::vector<std::string> &args)
     reset_for_run(r);
     // The path taken otherwise stays the process's (KIROMAN_KERNELS may narrow it).
     const KernelPath path = r.plain ? take_kernel_path(KernelPath::plain) : kernel_path();
-    try {
-        run_tool(run, static_cast<int>(argv.size() - 1), argv.data());
-    } catch (const RunEnded &end) {
-        // The one way a run comes back (run_tool does not return).
-        r.status = end.status;
-        take_kernel_path(path);
-    }
+    const Outcome outcome = run_kiroman(run, static_cast<int>(argv.size() - 1), argv.data());
+    r.status = status_at_end(outcome.status, outcome.break_signal);
+    take_kernel_path(path);
     require(r.status == 0 || r.status == 1, "the run ends with status 0 or 1");
     require(attached_recording() == nullptr, "every way out closes the recording");
     require_sound_state(run);

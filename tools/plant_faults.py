@@ -83,6 +83,41 @@ FAULTS = {
         '    // resized.\n    measure_terminal();\n',
         '    // resized.\n',
         KIROMAN + '|' + KIROMAP),
+    'a break met at a key is not taken there': (
+        'src/base/frame_pause.cpp',
+        '        if (key == no_key_run_halted && !run_goes_on(run))\n            return false;\n',
+        '',
+        KIROMAN),
+    'a break leaves the recording open': (
+        'src/base/ending.cpp',
+        '        begin_ending(*recording);\n    close_recording();',
+        '        begin_ending(*recording);',
+        KIROMAN),
+    'a bad digit is passed over': (
+        'src/synth/synthesis.cpp',
+        "        if (line[col] != '\\n')\n            return end_run(run, RunEnd::data_error, col);",
+        '',
+        KIROMAN),
+    'a read error in playback is passed over': (
+        'src/record/playback.cpp',
+        '        if (stored < 0)\n            return end_run(run, RunEnd::read_error);',
+        '',
+        KIROMAN),
+    'a read error of the map is passed over': (
+        'src/base/line_reader.cpp',
+        '    if (stored < 0)\n        return end_run(run, RunEnd::read_error);',
+        '',
+        KIROMAN),
+    'the end of a map sought in a block fails the run': (
+        'src/synth/source_reader.cpp',
+        '            return end_run(run, RunEnd::input_ended);\n    }\n    return true;',
+        '            return end_run(run, RunEnd::read_error);\n    }\n    return true;',
+        KIROMAN),
+    'a call of the library starts on the run the last one left': (
+        'src/library/stereograms.cpp',
+        '    new (&call_run) Run();',
+        '',
+        KIROMAN),
 }
 
 

@@ -3,6 +3,6 @@
 
 #include "base/run.h"
 
-// Returns when the input ends right after an image row; other ends of the
-// input end the run in the reader.
-void animate_frames(Run &run);
+// True when the input ends right after an image row; other ends of the
+// input end the run in the reader (base/ending.h), as its frames may.
+[[nodiscard]] bool animate_frames(Run &run);

@@ -5,5 +5,7 @@
 #include "base/run.h"
 
 // Shows frame rows 0..row_count of the current buffer, pauses where asked,
-// then resets the row state and switches buffers.
-void present_frame(Run &run);
+// then resets the row state and switches buffers. Its waits and its edge
+// may end the run (base/ending.h), and so may a watch of the frames
+// (run.frame_watch) that wants no more.
+[[nodiscard]] bool present_frame(Run &run);

@@ -1,23 +1,17 @@
-// How a run ends. Whoever meets an end calls end_run with it; each end is one
-// row of the table in ending.cpp: whether the screen is restored, what is
-// said, and the status. Every end closes the recording (a recording that
-// could not be written whole makes the status 1) and the source, and every
-// end makes the status 1 when the screen could not be written, which it then
-// says on the error stream.
+// How a run ends. Whoever meets an end decides it there and returns at once
+// (end_run), as every caller above it does, up to the top of the run, which
+// takes it (take_end). Each end is one row of the table in ending.cpp:
+// whether the screen is restored, what is said, and the status. Every end
+// closes the recording (a recording that could not be written whole makes
+// the status 1) and the source, and every end makes the status 1 when the
+// screen could not be written, which it then says on the error stream.
+//
+// A step of the run that can meet its end returns [[nodiscard]] bool: true
+// while the run goes on, false once the end is noted in run.end_met.
 #pragma once
 
 #include "base/run.h"
-
-enum class RunEnd {
-    completed,           // the run mode's work is done: 0
-    input_ended,         // the input ran out while a line was sought: 0
-    data_error,          // a character that is not a digit, at a column: 1
-    read_error,          // the source could not be read: 1
-    declined,            // the overwrite of the recording was declined: 1
-    refused,             // a name cannot be used; its message is said: 1
-    refused_with_usage,  // the command line cannot be used; its message is said: 1
-    screen_failed,       // the screen cannot be written: 1
-};
+#include "results/outcome.h"
 
 // Called once at the start of a run: from then on a screen that fails halts
 // the drawing (console/screen.h), and the run ends as screen_failed where it
@@ -26,9 +20,16 @@ void prepare_run_end(Run &run);
 // Where the run looks for its end (at its waits, at the edges of its frames,
 // after each line read and each piece played): a break that came ends it by
 // the break (the recording ended with what was drawn), a screen that failed
-// as screen_failed. Otherwise it returns.
-void end_run_if_broken(Run &run);
+// as screen_failed; then false. Otherwise true: the run goes on.
+[[nodiscard]] bool run_goes_on(Run &run);
 
-// column: for data_error, the 0-based column of the bad character. A break
-// that came before is taken first, as end_run_if_broken takes it.
-[[noreturn]] void end_run(Run &run, RunEnd end, int column = 0);
+// Notes the end met and returns false. column: for data_error, the 0-based
+// column of the bad character. A break that came before is taken first, as
+// run_goes_on takes it, and a screen that failed before makes the end
+// screen_failed.
+[[nodiscard]] bool end_run(Run &run, RunEnd end, int column = 0);
+
+// At the top of the run: the end noted (completed when none was) restores
+// the screen, says its messages and closes the recording and the source.
+// The outcome is what the command ends with; nothing here ends the process.
+Outcome take_end(Run &run);

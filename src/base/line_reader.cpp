@@ -15,14 +15,15 @@ long read_line_into(TextInput &source, LineBuffer &line)
     return static_cast<long>(stored);
 }
 
-void read_line(Run &run)
+bool read_line(Run &run)
 {
     long stored = read_line_into(run.source, run.line);
     if (stored < 0)
-        end_run(run, RunEnd::read_error);
+        return end_run(run, RunEnd::read_error);
     // A line read is where a break that came (or a failed screen) ends the
     // run, before anything is made of it.
-    end_run_if_broken(run);
+    if (!run_goes_on(run))
+        return false;
     run.row_scan_ready = false;
     // A read that stores nothing leaves the line as it was, wherever it stands.
     if (stored > 0)
@@ -36,9 +37,10 @@ void read_line(Run &run)
         run.line.text[stored + 1] = '\0';
         run.source.at_end = false;
     }
+    return true;
 }
 
-void read_row_line(Run &run)
+bool read_row_line(Run &run)
 {
     const std::size_t ahead = plain_bytes_ahead(run.source);
     if (ahead > 0 && kernels_take_shortcuts()) {
@@ -53,10 +55,10 @@ void read_row_line(Run &run)
             run.row_scan = scan;
             run.row_scan_ready = true;
             pass_plain_bytes(run.source, static_cast<std::size_t>(scan.width) + 1);
-            return;
+            return true;
         }
     }
-    read_line(run);
+    return read_line(run);
 }
 
 void keep_line(Run &run)

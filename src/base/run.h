@@ -5,6 +5,7 @@
 #include "stereogram/limits.h"
 #include "base/line_buffer.h"
 #include "base/row_synth.h"
+#include "base/run_end.h"
 #include "base/run_options.h"
 #include "system/text_input.h"
 #include "system/text_output.h"
@@ -13,6 +14,14 @@
 #include <cstdint>
 
 static_assert(line_size == row_scan_size, "one pass over a line looks at all of it");
+
+// A caller that takes each frame of an animation as it is shown
+// (anim/presenter.h): the frame's rows 0..row_count in the current buffer,
+// and which of them the redraw writes. False: no more frames are wanted.
+struct FrameWatch {
+    bool (*take)(void *context, const FrameStore &frames, const bool *redrawn) = nullptr;
+    void *context = nullptr;
+};
 
 struct Run {
     RunOptions options;
@@ -38,4 +47,11 @@ struct Run {
     bool told_screen_too_small = false;
     // Playback has taken a key pause: the first frame marker waits for one.
     bool paused_once = false;
+    // Set where the run met its end; every caller then returns at once.
+    EndMet end_met;
+    // For a caller of the library, instead of the files and the screen:
+    // the recording (/S) goes to this target, and each frame shown to the
+    // watch.
+    OutputTarget recording_target;
+    FrameWatch frame_watch;
 };

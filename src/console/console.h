@@ -45,7 +45,6 @@ struct Console {
     TextOutput *recording = nullptr;  // what is drawn goes there too (console/emit.h)
     bool recording_beside = false;    // made beside its name, to take it once whole (console/files.h)
     TextOutput *output_file = nullptr;  // a companion's, not yet at its name (console/files.h)
-    void (*exit_trap)(int status) = nullptr;          // console/process_end.h
 };
 
 extern Console console;

@@ -1,5 +1,6 @@
 // The one way out of the process. Every end of a run, which base/ending.h
-// decides, and every break come through here.
+// decides and the command's main is handed back, and every break come
+// through here.
 #pragma once
 
 // Puts the screen and the terminal back and ends the process with the
@@ -13,8 +14,10 @@
 // own default action.
 [[noreturn]] void end_run_by_break(int signal_number);
 
-// A harness (a test, a fuzzer) may take over the end of the run: the trap is
-// called with the status (128 + the signal for a break) instead of ending the
-// process, and must not return (it throws or jumps back into the harness).
-using ExitTrap = void (*)(int status);
-void set_exit_trap(ExitTrap trap);
+// What exit_run does before the process goes, for a harness (a test, a
+// fuzzer) that goes on: a companion's output not in place is abandoned, the
+// screen settled and the terminal put back. Returns the status, 1 when the
+// screen could not be written whole.
+int put_console_back(int status);
+// The same for a run that a break ended.
+void put_console_back_at_break();

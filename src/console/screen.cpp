@@ -32,6 +32,12 @@ void attach_screen(int fd)
     console.screen.message_lines = MessageLines();
 }
 
+void attach_screen_to(OutputTarget target)
+{
+    attach_screen(-1);
+    attach_output_to(console.screen.output, target);
+}
+
 static void measure_terminal()
 {
     int columns = 0;

@@ -17,6 +17,9 @@
 #include <cstddef>
 
 void attach_screen(int fd);
+// A screen that is no terminal, its bytes handed to the target (a caller's
+// sink): as a file would get them.
+void attach_screen_to(OutputTarget target);
 // How the screen is shown; set once the screen is known to be a terminal.
 // The system's texts go in code page 932 to a Shift JIS terminal, in UTF-8
 // to any other.

@@ -4,13 +4,24 @@
 // outcome: the status, and the failure with its cause. Its bytes are those
 // of the command for the same map: what a call writes is what kiroman
 // writes to a file or a pipe, messages included (kiroman says them on its
-// screen). No call ends the process, reads the keyboard or waits.
+// screen). No call ends the process, reads the keyboard or waits. The
+// calls share one run and the console: one at a time, in one thread; each
+// starts afresh and leaves the console as a process has it before it opens
+// one. A failure's input is named "map", as the command line names it.
 #pragma once
 
 #include "results/outcome.h"
 #include "results/sink.h"
 
 #include <string_view>
+
+struct Run;
+
+// A whole run of the command, as `kiroman ARGUMENTS` makes it on the
+// console the command opened: the command line taken, the source opened,
+// the run mode's work done and the run's end taken (restored, said, closed).
+// Returns how the command ends; the caller ends the process by it.
+Outcome run_kiroman(Run &run, int argc, const char *const *argv);
 
 // The listing of the map's first frame: the bytes `kiroman /P NAME > FILE`
 // writes.

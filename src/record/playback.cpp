@@ -17,13 +17,14 @@
 // screen untouched, a block at a time; anything else goes a piece at a time
 // as playback reads it, with the same bytes shown: the piece the data ends
 // in as it stands, up to its first NUL.
-static void play_rest_without_pauses(Run &run)
+static bool play_rest_without_pauses(Run &run)
 {
     TextInput &source = run.source;
     const bool as_written = !screen_is_a_terminal();
     for (;;) {
         // Between the pieces: a break ends the run here.
-        end_run_if_broken(run);
+        if (!run_goes_on(run))
+            return false;
         if (as_written && fill_ahead(source)) {
             const std::size_t n = lines_as_written(bytes_ahead(source), plain_bytes_ahead(source));
             if (n > 0) {
@@ -34,22 +35,23 @@ static void play_rest_without_pauses(Run &run)
         }
         const long stored = read_line_into(source, run.line);
         if (stored < 0)
-            end_run(run, RunEnd::read_error);
+            return end_run(run, RunEnd::read_error);
         if (stored > 0)
             show_text(run.line.text, std::strlen(run.line.text));
         if (source.at_end)
-            return;
+            return true;
     }
 }
 
 // A pause where playback finds a frame marker: the first waits for a key;
 // later ones wait for one while stepping (/K), otherwise for the speed's
-// delay.
+// delay. A pause that ends the run hands the rest over, to be left.
 static bool pause_at_marker(void *context)
 {
     Run &run = *static_cast<Run *>(context);
     const bool key_wanted = run.options.step_mode || !run.paused_once;
-    pause_between_frames(run, key_wanted, run.options.view_delay * milliseconds_per_delay_step);
+    if (!pause_between_frames(run, key_wanted, run.options.view_delay * milliseconds_per_delay_step))
+        return false;
     run.paused_once = run.paused_once || key_wanted;
     return true;
 }
@@ -58,21 +60,22 @@ static bool show_piece(void *context, const char *text, std::size_t size)
 {
     Run &run = *static_cast<Run *>(context);
     show_text(text, size);
-    end_run_if_broken(run);
+    if (!run_goes_on(run))
+        return false;
     // Once no pause can come any more, the rest goes a block at a time.
     return !(run.paused_once && !run.options.step_mode && run.options.view_delay == 0);
 }
 
-void play_recording(Run &run)
+bool play_recording(Run &run)
 {
     run.paused_once = false;
     switch (walk_recording(run.source, run.line, {pause_at_marker, show_piece}, &run)) {
     case PlaybackEnd::data_ended:
-        return;
+        return true;
     case PlaybackEnd::read_failed:
-        end_run(run, RunEnd::read_error);
+        return end_run(run, RunEnd::read_error);
     case PlaybackEnd::handed_over:
-        play_rest_without_pauses(run);
-        return;
+        return !run.end_met.met && play_rest_without_pauses(run);
     }
+    return true;
 }

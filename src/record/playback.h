@@ -4,5 +4,6 @@
 
 #include "base/run.h"
 
-// Returns when the data ends.
-void play_recording(Run &run);
+// True when the data ends; a read error, a break or a failed screen ends
+// the run instead (base/ending.h).
+[[nodiscard]] bool play_recording(Run &run);

@@ -12,31 +12,25 @@
 
 static bool overwrite_agreed(Run &run)
 {
+    show_message(msg_recording_exists, run.recording_name);
     for (;;) {
         int key = wait_key();
-        if (key == no_key_run_halted)
-            end_run_if_broken(run);
-        if (key == enter_key || key == 'N' || key == 'n' || key == kana_n_key)
+        if (key == no_key_run_halted && !run_goes_on(run))
             return false;
+        if (key == enter_key || key == 'N' || key == 'n' || key == kana_n_key)
+            return end_run(run, RunEnd::declined);
         if (key == 'Y' || key == 'y' || key == kana_y_key)
             return true;
         // Any other key is ignored.
     }
 }
 
-static void refuse_the_source(Run &run)
+static bool source_left_alone(Run &run)
 {
     if (!names_source(run.source, run.recording_name))
-        return;
+        return true;
     show_message(msg_recording_clash);
-    end_run(run, RunEnd::refused);
-}
-
-static void ask_before_overwriting(Run &run)
-{
-    show_message(msg_recording_exists, run.recording_name);
-    if (!overwrite_agreed(run))
-        end_run(run, RunEnd::declined);
+    return end_run(run, RunEnd::refused);
 }
 
 // Only a name with a byte from 0x81 up can read otherwise in code page 932:
@@ -50,7 +44,7 @@ static bool names_read_in_shift_jis(const char *name)
     return false;
 }
 
-void open_recording(Run &run)
+bool open_recording(Run &run)
 {
     switch (derive_recording_name(run.source_name, run.recording_name, sizeof run.recording_name,
                                   names_read_in_shift_jis(run.source_name))) {
@@ -59,37 +53,44 @@ void open_recording(Run &run)
     case RecordingName::source_is_recording:
         show_message(msg_recording_clash);
         show_message(msg_change_extension, run.source_name);
-        end_run(run, RunEnd::refused);
+        return end_run(run, RunEnd::refused);
     case RecordingName::too_long:
         show_message(msg_name_too_long);
-        end_run(run, RunEnd::refused);
+        return end_run(run, RunEnd::refused);
+    }
+    if (run.recording_target.write) {
+        attach_output_to(run.recording, run.recording_target);
+        record_into(&run.recording);
+        return true;
     }
     // A link to the source, or the source under another name: writing the
     // recording would destroy the depth map it is read from.
-    refuse_the_source(run);
+    if (!source_left_alone(run))
+        return false;
     const NameKind kind = look_at_recording_name(run.recording_name);
     // A FIFO would swallow the recording or hold the run, a directory or a
     // device could not take its place: only a file is a recording.
     if (kind == NameKind::other) {
         show_message(msg_recording_not_a_file, run.recording_name);
-        end_run(run, RunEnd::refused);
+        return end_run(run, RunEnd::refused);
     }
-    if (kind != NameKind::none)
-        ask_before_overwriting(run);
+    if (kind != NameKind::none && !overwrite_agreed(run))
+        return false;
     // A link is written through, into whatever the user made it point at
     // (the null device, to throw the recording away). Otherwise the file
     // there gives way only to a whole recording: a full disk keeps it, and
     // of two runs on the name the one that ends last leaves its own.
     RecordingCreation creation = create_recording(run.recording, run.recording_name, kind == NameKind::link, &run.source);
-    if (creation == RecordingCreation::interrupted)
-        end_run_if_broken(run);
+    if (creation == RecordingCreation::interrupted && !run_goes_on(run))
+        return false;
     if (creation == RecordingCreation::is_source) {
         show_message(msg_recording_clash);
-        end_run(run, RunEnd::refused);
+        return end_run(run, RunEnd::refused);
     }
     if (creation != RecordingCreation::created) {
         show_message(msg_recording_uncreatable, run.recording_name);
-        end_run(run, RunEnd::refused);
+        return end_run(run, RunEnd::refused);
     }
     record_into(&run.recording);
+    return true;
 }

@@ -6,6 +6,9 @@
 #include "base/run.h"
 
 // Derives the recording name, refuses a source that looks like a recording,
-// asks before overwriting, creates the file and attaches it to emit. Every
-// refusal ends the run with status 1 before anything is drawn.
-void open_recording(Run &run);
+// asks before overwriting, creates the file and attaches it to emit; a run
+// given a sink for it (run.recording_target) has the recording go there
+// instead of a file. Every
+// refusal ends the run with status 1 before anything is drawn
+// (base/ending.h).
+[[nodiscard]] bool open_recording(Run &run);

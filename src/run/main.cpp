@@ -1,6 +1,8 @@
+#include "base/run.h"
 #include "console/opening.h"
+#include "console/process_end.h"
 #include "console/seams.h"
-#include "run/run_modes.h"
+#include "library/stereograms.h"
 
 // At namespace scope rather than inside main: a function-local static would
 // bring in the thread-safe guard of the C++ runtime library, and with it that
@@ -10,5 +12,8 @@ static Run run;
 int main(int argc, char **argv)
 {
     open_terminal(system_seams());
-    run_tool(run, argc, argv);
+    const Outcome outcome = run_kiroman(run, argc, argv);
+    if (outcome.break_signal)
+        end_run_by_break(outcome.break_signal);
+    exit_run(outcome.status);
 }

@@ -4,4 +4,5 @@
 
 #include "base/run.h"
 
-void list_first_frame(Run &run);
+// Ends the run where a read or a row meets its end (base/ending.h).
+[[nodiscard]] bool list_first_frame(Run &run);

@@ -5,7 +5,8 @@
 #include "base/run.h"
 
 // Leaves the first line of the next block in the line buffer; the end of the
-// input here ends the run with status 0.
-void next_image_line(Run &run);
-// Reads up to and including the next blank line.
-void skip_rest_of_block(Run &run);
+// input here ends the run with status 0 (base/ending.h), as read_line may.
+[[nodiscard]] bool next_image_line(Run &run);
+// Reads up to and including the next blank line; ends the run as
+// next_image_line.
+[[nodiscard]] bool skip_rest_of_block(Run &run);

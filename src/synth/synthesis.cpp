@@ -20,11 +20,8 @@ void refresh_seed_strip(RowSynth &synth)
         synth.seed_group = 0;
 }
 
-char synthesize_cell(Run &run, unsigned char c, int col)
+char synthesize_cell(RowSynth &synth, unsigned char c)
 {
-    if (c < '0' || c > '9')
-        end_run(run, RunEnd::data_error, col);
-    RowSynth &synth = run.synth;
     const bool drop = c < synth.previous_code;
     const char cell = cell_of(drop, synth.dot_index, synth.cells + seed_width, synth.column, c - '0');
     if (drop)
@@ -37,14 +34,14 @@ char synthesize_cell(Run &run, unsigned char c, int col)
 
 // The row cell by cell from the line buffer's digits: the rule itself, for
 // a line the fast path does not take (one with a character that is not a
-// digit, which stops the run at its column) and for the plain build.
-static int compose_cell_by_cell(Run &run, const char *line)
+// digit, where the row stops) and for the plain build. Returns the column
+// it stopped at: its line feed's, or the bad character's.
+static int compose_cell_by_cell(RowSynth &synth, const char *line)
 {
-    RowSynth &synth = run.synth;
     // The line buffer's sentinel stops the row by column 127.
     int col = synth.column;
-    while (line[col] != '\n') {
-        synthesize_cell(run, static_cast<unsigned char>(line[col]), col);
+    while (line[col] >= '0' && line[col] <= '9') {
+        synthesize_cell(synth, static_cast<unsigned char>(line[col]));
         ++col;
     }
     return col;
@@ -63,7 +60,7 @@ static void copy_row(char *to, const char *from, int size)
     std::memcpy(to + size - 16, from + size - 16, 16);
 }
 
-void compose_row(Run &run)
+bool compose_row(Run &run)
 {
     FrameStore &frames = run.frames;
     const int row = frames.row_count + 1;
@@ -87,12 +84,12 @@ void compose_row(Run &run)
             frames.source_buffers[row] = 3;
             frames.same_as_shown[row] = true;
             frames.row_size[row] = static_cast<std::uint8_t>(width);
-            return;
+            return true;
         }
         // Only this buffer holds it: the frame shown last has another row.
         frames.same_as_shown[row] = false;
         frames.row_size[row] = static_cast<std::uint8_t>(width);
-        return;
+        return true;
     }
     RowSynth &synth = run.synth;
     char *cells = synth.cells + seed_width;  // column 0 of the working row
@@ -101,7 +98,9 @@ void compose_row(Run &run)
         build_row_in_blocks(line, width, synth.cells, cells);
         col = width;
     } else {
-        col = compose_cell_by_cell(run, line);
+        col = compose_cell_by_cell(synth, line);
+        if (line[col] != '\n')
+            return end_run(run, RunEnd::data_error, col);
         cells[col] = '\0';
     }
     copy_row(target, cells, col + 1);
@@ -111,6 +110,7 @@ void compose_row(Run &run)
     frames.source_buffers[row] = this_buffer;
     frames.same_as_shown[row] = false;
     frames.row_size[row] = static_cast<std::uint8_t>(col);
+    return true;
 }
 
 // A row starts at column 0 with the dot cycle from its start, no previous

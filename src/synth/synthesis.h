@@ -9,16 +9,15 @@
 void start_row_builder(RowSynth &synth);
 // Puts the strip of seed_group in place, then moves seed_group on.
 void refresh_seed_strip(RowSynth &synth);
-// Returns the stereogram character for source byte c at 0-based column col
-// (the working row's next cell) and moves the row state on. A byte that is
-// not a digit stops the run with the data-error message.
-char synthesize_cell(Run &run, unsigned char c, int col);
+// Returns the stereogram character for the digit c (the working row's next
+// cell) and moves the row state on.
+char synthesize_cell(RowSynth &synth, unsigned char c);
 // Builds image row row_count + 1 of the current buffer from the line read,
 // one cell per digit up to the line feed; a row of the same digits as the
 // same row of the other buffer is copied from there. A byte that is not a
-// digit stops the run with the data-error message naming its column. The
-// row state it leaves is for finish_row to reset.
-void compose_row(Run &run);
+// digit ends the run with the data-error message naming its column
+// (base/ending.h). The row state it leaves is for finish_row to reset.
+[[nodiscard]] bool compose_row(Run &run);
 // After every composed row: the next row starts from the next seed strip.
 void finish_row(FrameStore &frames, RowSynth &synth);
 // Before the rows of every frame after the first: the first row's strip

@@ -10,6 +10,8 @@
 void attach_input(TextInput &in, int fd)
 {
     in.fd = fd;
+    in.memory = nullptr;
+    in.memory_left = 0;
     in.may_wait = descriptor_may_wait(fd);
     in.typed = in.may_wait && is_keyboard_terminal(fd);
     in.at_end = false;
@@ -18,6 +20,26 @@ void attach_input(TextInput &in, int fd)
     in.position = 0;
     in.length = 0;
     in.specials_found = false;
+}
+
+void attach_input_to_bytes(TextInput &in, const unsigned char *bytes, std::size_t size)
+{
+    attach_input(in, -1);
+    in.may_wait = false;
+    in.typed = false;
+    in.memory = bytes;
+    in.memory_left = size;
+}
+
+// As a read of a file: as many of the bytes in memory as the room takes.
+static long read_memory(TextInput &in, std::size_t room)
+{
+    const std::size_t n = in.memory_left < room ? in.memory_left : room;
+    if (n > 0)
+        std::memcpy(in.data, in.memory, n);
+    in.memory += n;
+    in.memory_left -= n;
+    return static_cast<long>(n);
 }
 
 // The index of the first byte b at or after from, or length.
@@ -32,7 +54,8 @@ static bool refill(TextInput &in)
     long n;
     // The slack after the buffered bytes is never filled.
     const std::size_t room = sizeof in.data - TextInput::slack;
-    while ((n = in.typed      ? read_typed_or_break(in.fd, in.data, room)
+    while ((n = in.memory     ? read_memory(in, room)
+                : in.typed    ? read_typed_or_break(in.fd, in.data, room)
                 : in.may_wait ? read_or_break(in.fd, in.data, room)
                               : read_descriptor(in.fd, in.data, room)) == descriptor_interrupted) {
         // A stop is served and the read tried again; a break ends the
@@ -174,4 +197,6 @@ void close_input(TextInput &in)
     if (in.fd >= 0)
         close_descriptor(in.fd);
     in.fd = -1;
+    in.memory = nullptr;
+    in.memory_left = 0;
 }

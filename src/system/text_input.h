@@ -6,6 +6,9 @@
 
 struct TextInput {
     int fd = -1;
+    // Instead of the descriptor: bytes in memory, those not read yet.
+    const unsigned char *memory = nullptr;
+    std::size_t memory_left = 0;
     bool may_wait = false;  // a pipe or a terminal: a read waits where a break ends it
     bool typed = false;     // the keyboard's own terminal: the user types the data
     bool at_end = false;  // the end-of-input indicator: a read found no more data
@@ -28,6 +31,8 @@ struct TextInput {
 };
 
 void attach_input(TextInput &in, int fd);
+// Reads the bytes, which outlive the reads, as if they were a file's.
+void attach_input_to_bytes(TextInput &in, const unsigned char *bytes, std::size_t size);
 // Reads at most max_chars characters, stopping after a line feed. Returns how
 // many were stored in dest (no NUL is added). Sets at_end when it meets the
 // end of the data, failed on a read error.

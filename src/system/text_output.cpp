@@ -8,6 +8,7 @@
 void attach_output(TextOutput &out, int fd)
 {
     out.fd = fd;
+    out.target = OutputTarget();
     out.may_wait = descriptor_may_wait(fd);
     out.failed = false;
     out.interrupted = false;
@@ -18,12 +19,21 @@ void attach_output(TextOutput &out, int fd)
     out.copy_from = 0;
 }
 
+void attach_output_to(TextOutput &out, OutputTarget target)
+{
+    attach_output(out, -1);
+    out.target = target;
+    out.may_wait = false;
+}
+
 // Once the run is ending, a reader that does not take the bytes within this
 // time gets no more of them: the end does not wait on it.
 constexpr long ending_wait_limit = 200;
 
 static long write_some(TextOutput &out, const char *bytes, std::size_t size)
 {
+    if (out.target.write)
+        return out.target.write(out.target.context, bytes, size) ? static_cast<long>(size) : -1;
     if (!out.may_wait)
         return write_descriptor(out.fd, bytes, size);
     return write_or_break(out.fd, bytes, size, out.ending ? ending_wait_limit : -1);
@@ -193,7 +203,9 @@ void stop_copying(TextOutput &out)
 bool close_output(TextOutput &out)
 {
     flush_output(out);
-    if (!close_descriptor(out.fd))
+    if (out.target.write)
+        out.target = OutputTarget();
+    else if (!close_descriptor(out.fd))
         out.failed = true;
     out.fd = -1;
     return !out.failed;

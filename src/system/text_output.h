@@ -4,8 +4,16 @@
 
 #include <cstddef>
 
+// Where bytes go instead of a descriptor (a caller's sink, in memory): the
+// write takes them all, or answers false.
+struct OutputTarget {
+    bool (*write)(void *context, const char *bytes, std::size_t size) = nullptr;
+    void *context = nullptr;
+};
+
 struct TextOutput {
     int fd = -1;
+    OutputTarget target;  // instead of the descriptor, when it has a write
     bool may_wait = false;  // a pipe or a terminal: a write waits where a break ends it
     bool failed = false;    // a write went wrong: the rest is not written
     bool flushing = false;  // a flush is under way (a stop may come in the middle)
@@ -25,6 +33,9 @@ struct TextOutput {
 };
 
 void attach_output(TextOutput &out, int fd);
+// The bytes go to the target instead of a descriptor; a target that does
+// not take them all fails the output, as a write that fails does.
+void attach_output_to(TextOutput &out, OutputTarget target);
 // The puts and flushes below report nothing: a write that fails leaves
 // failed set, one that a break interrupted leaves interrupted set.
 // Text mode: '\n' becomes "\r\n".
@@ -44,5 +55,6 @@ void flush_output(TextOutput &out);
 // For the end of the run: from now on the bytes go without waiting long for
 // a reader, and what a break interrupted goes on.
 void begin_ending(TextOutput &out);
-// Flushes, closes the descriptor and reports whether every byte reached it.
+// Flushes, closes the descriptor (lets go of the target) and reports
+// whether every byte reached it.
 bool close_output(TextOutput &out);

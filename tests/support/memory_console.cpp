@@ -12,15 +12,6 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-namespace {
-
-void throw_run_end(int status)
-{
-    throw RunEnded{status};
-}
-
-}  // namespace
-
 void MemoryKeys::give(const std::string &given)
 {
     bytes = given;
@@ -128,7 +119,18 @@ void reset_console(int screen_fd, MemoryWorld &world)
     open_console(world.seams(), screen_fd);
     while (take_pending_break() != 0) {
     }
-    set_exit_trap(throw_run_end);
+}
+
+int status_at_end(int status, int break_signal)
+{
+    if (break_signal) {
+        put_console_back_at_break();
+        return 128 + break_signal;
+    }
+    status = put_console_back(status);
+    if (int signal_number = take_pending_break())
+        return 128 + signal_number;
+    return status;
 }
 
 void release_console()

@@ -1,8 +1,8 @@
 // A run's outside world in memory, for the unit tests and the fuzz targets:
 // an anonymous file stands in for the screen, seams of its own for the
 // keyboard, the clock and the terminal's window (and the files, when the
-// caller gives its own), and the end of the run comes back to the caller as
-// a RunEnded thrown instead of ending the process.
+// caller gives its own), and the end of the run, which the run returns,
+// puts the console back as the end of the process would, without ending it.
 #pragma once
 
 #include "console/seams.h"
@@ -18,11 +18,6 @@ std::string file_contents(int fd);
 // A descriptor whose reads each get one of the pieces (each at least 1 byte;
 // the rest of the bytes in one more), as from a pipe, then the end.
 int piecewise_file(const std::string &bytes, const std::vector<std::size_t> &pieces);
-
-// What the end of a run throws.
-struct RunEnded {
-    int status;  // 128 + the signal for a break
-};
 
 // A keyboard that gives the bytes, then ends.
 class MemoryKeys final : public KeySource {
@@ -77,11 +72,16 @@ struct MemoryWorld {
 };
 
 // Sets the console's run-long state afresh: the screen on the descriptor,
-// the world's seams, no recording, no break pending, no break step, and the
-// end of the run thrown as RunEnded.
+// the world's seams, no recording, no break pending and no break step.
 void reset_console(int screen_fd, MemoryWorld &world);
-// The real screen and the system's seams again, and no traps.
+// The real screen and the system's seams again.
 void release_console();
+
+// What the process would end with for a run's outcome (its status, and the
+// signal of a break that ended it, or 0), once the console is put back as
+// the process's end puts it: the status, or 128 + the signal of a break
+// (one that came with the last writes included).
+int status_at_end(int status, int break_signal);
 
 // Stops the process with a message when a support step fails.
 void require(bool holds, const char *property);

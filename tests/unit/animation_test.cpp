@@ -29,7 +29,7 @@ TEST_F(Animation, PausesTakeOneKeyAtTheFirstFrameAndAtEveryFrameWhileStepping)
         run.frames = FrameStore{};
         run.options.step_mode = c.step ? 1 : 0;
         keys(c.keys);
-        animate_frames(run);
+        EXPECT_TRUE(animate_frames(run));
         EXPECT_EQ(keys_left(), c.left) << c.keys;
         EXPECT_EQ(run.options.step_mode, c.step_after) << c.keys;
     }
@@ -40,7 +40,7 @@ TEST_F(Animation, AFinishedKeyboardNeverHoldsTheRun)
     source_holds(three_frames);
     run.options.step_mode = 1;
     keys("");
-    animate_frames(run);
+    EXPECT_TRUE(animate_frames(run));
     EXPECT_EQ(run.frames.frame_number, 3);
 }
 
@@ -52,7 +52,7 @@ TEST_F(Animation, FramesAreCountedPastSixteenBits)
         map += "0\n\n";
     source_holds(map);
     keys("ab");
-    EXPECT_EQ(status_of([&] { animate_frames(run); }), 0);
+    EXPECT_EQ(status_of([&] { return animate_frames(run); }), 0);
     EXPECT_EQ(run.frames.frame_number, 33000);
     EXPECT_EQ(keys_left(), "b");
 }
@@ -63,7 +63,7 @@ TEST_F(Animation, TheFrameCountStopsShortOfOverflowing)
     source_holds("0\n\n1\n\n2\n\n3\n");
     run.frames.frame_number = INT32_MAX - 3;
     keys("ab");
-    animate_frames(run);
+    EXPECT_TRUE(animate_frames(run));
     EXPECT_EQ(run.frames.frame_number, INT32_MAX - 1);
     EXPECT_EQ(keys_left(), "ab");
 }
@@ -78,7 +78,7 @@ std::string fresh_row(const std::string &digits, int row)
     for (int r = 1; r <= row; ++r) {
         std::memcpy(fresh->line.text, line.c_str(), line.size() + 1);
         fresh->line.text[line_sentinel] = '\n';
-        compose_row(*fresh);
+        EXPECT_TRUE(compose_row(*fresh));
         if (r < row)
             finish_row(fresh->frames, fresh->synth);
     }
@@ -111,7 +111,7 @@ TEST_F(Animation, ARowOfDigitsSeenBeforeIsTheRowBuiltFromThem)
             keys("");
             run.frames = FrameStore{};
             begin_frame_rows(run.frames, run.synth);
-            EXPECT_EQ(status_of([&] { animate_frames(run); }), 0);
+            EXPECT_EQ(status_of([&] { return animate_frames(run); }), 0);
             const std::size_t last = shown - 1;
             const int buffer = static_cast<int>(last % 2);
             for (std::size_t row = 0; row < frames[last].size(); ++row)

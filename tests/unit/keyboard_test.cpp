@@ -14,7 +14,7 @@ TEST_F(Keyboard, ABreakAtAPauseEndsTheRunThere)
 {
     keys("never read");
     raise_break_for_test(SIGTERM);
-    EXPECT_EQ(status_of([&] { pause_between_frames(run, true, 0); }), 128 + SIGTERM);
+    EXPECT_EQ(status_of([&] { return pause_between_frames(run, true, 0); }), 128 + SIGTERM);
     EXPECT_EQ(keys_left(), "never read");
 }
 

@@ -11,8 +11,8 @@ using LineReader = RunFixture;
 TEST_F(LineReader, AReadLeavesEarlierBytesBehindItsNul)
 {
     source_holds("1234567\n12\n");
-    read_line(run);
-    read_line(run);
+    ASSERT_TRUE(read_line(run));
+    ASSERT_TRUE(read_line(run));
     EXPECT_STREQ(run.line.text, "12\n");
     EXPECT_EQ(std::string(run.line.text + 4, 4), "567\n");
     EXPECT_EQ(run.line.text[line_sentinel], '\n');
@@ -22,8 +22,8 @@ TEST_F(LineReader, AReadLeavesEarlierBytesBehindItsNul)
 TEST_F(LineReader, TheEndKeepsTheTextAndSetsTheIndicator)
 {
     source_holds("0123\n");
-    read_line(run);
-    read_line(run);
+    ASSERT_TRUE(read_line(run));
+    ASSERT_TRUE(read_line(run));
     EXPECT_TRUE(run.source.at_end);
     EXPECT_STREQ(run.line.text, "0123\n");
 }
@@ -31,16 +31,16 @@ TEST_F(LineReader, TheEndKeepsTheTextAndSetsTheIndicator)
 TEST_F(LineReader, TextModeDropsCrAndStopsAt1A)
 {
     source_holds("1\r2\r\n\r\n34\x1a" "56\n");
-    read_line(run);
+    ASSERT_TRUE(read_line(run));
     EXPECT_STREQ(run.line.text, "12\n");
-    read_line(run);
+    ASSERT_TRUE(read_line(run));
     EXPECT_STREQ(run.line.text, "\n");
-    read_line(run);
+    ASSERT_TRUE(read_line(run));
     EXPECT_STREQ(run.line.text, "34\n") << "a line cut by 0x1A is the last line, and gets its line feed";
     EXPECT_FALSE(run.source.at_end);
-    read_line(run);
+    ASSERT_TRUE(read_line(run));
     EXPECT_TRUE(run.source.at_end);
-    read_line(run);
+    ASSERT_TRUE(read_line(run));
     EXPECT_TRUE(run.source.at_end);
 }
 
@@ -57,11 +57,11 @@ TEST_F(LineReader, ALastLineWithoutALineFeedGetsOneAndTheEndComesNext)
     };
     for (const auto &c : cases) {
         source_holds(c.bytes);
-        read_line(run);
-        read_line(run);
+        ASSERT_TRUE(read_line(run));
+        ASSERT_TRUE(read_line(run));
         EXPECT_EQ(std::string(run.line.text), c.last);
         EXPECT_FALSE(run.source.at_end);
-        read_line(run);
+        ASSERT_TRUE(read_line(run));
         EXPECT_TRUE(run.source.at_end);
         EXPECT_EQ(std::string(run.line.text), c.last) << "the read that finds the end stores nothing";
     }
@@ -70,10 +70,10 @@ TEST_F(LineReader, ALastLineWithoutALineFeedGetsOneAndTheEndComesNext)
 TEST_F(LineReader, ALongLineIsReadIn126CharacterPieces)
 {
     source_holds(std::string(130, '7') + "\n");
-    read_line(run);
+    ASSERT_TRUE(read_line(run));
     EXPECT_EQ(std::string(run.line.text), std::string(126, '7'));
     EXPECT_EQ(run.line.text[127], '\n');
-    read_line(run);
+    ASSERT_TRUE(read_line(run));
     EXPECT_STREQ(run.line.text, "7777\n");
 }
 
@@ -85,7 +85,7 @@ TEST_F(LineReader, AReadErrorStopsTheRunInsteadOfLooping)
     attach_input(run.source, ends[1]);  // reading a pipe's write end fails
     std::strcpy(run.source_name, "broken.txt");
     run.options.first_frame_only = 1;
-    EXPECT_EQ(status_of([&] { read_line(run); }), 1);
+    EXPECT_EQ(status_of([&] { return read_line(run); }), 1);
     EXPECT_EQ(screen(), cp932("\r\nbroken.txt が読み込めません．\r\n\r\n実行を中断しました．\r\n"));
 }
 

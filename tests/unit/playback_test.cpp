@@ -16,7 +16,7 @@ protected:
         run.options.view_recording = 1;
         run.options.view_delay = static_cast<std::int16_t>(view_delay);
         run.options.step_mode = step ? 1 : 0;
-        play_recording(run);
+        EXPECT_TRUE(play_recording(run));
     }
 
     // What the screen got from one playback, from a fresh line buffer.
@@ -158,7 +158,7 @@ TEST_F(Playback, AReadErrorStopsThePlaybackWithItsMessage)
         std::strcpy(run.source_name, "p.rds");
         run.options.view_delay = static_cast<std::int16_t>(delay);
         keys("k");
-        EXPECT_EQ(status_of([&] { play_recording(run); }), 1) << "delay " << delay;
+        EXPECT_EQ(status_of([&] { return play_recording(run); }), 1) << "delay " << delay;
         EXPECT_EQ(screen().substr(before), "\x1b[1;1H\r\nrow\r\n\x1b[1;1H\r\nrow\r\n\x1b[>5l\r\n" +
                                               cp932("\r\np.rds が読み込めません．\r\n\r\n実行を中断しました．\r\n"))
             << "delay " << delay;

@@ -3,7 +3,6 @@
 #include "base/ending.h"
 #include "base/screen_setup.h"
 #include "console/emit.h"
-#include "console/process_end.h"
 #include "console/screen.h"
 #include "system/terminal.h"
 #include "record/recording.h"
@@ -38,14 +37,14 @@ TEST_F(Break, EndsTheRecordingAndShowsTheCursorAgain)
 {
     show_screen_as_terminal(TerminalEncoding::utf8);
     run.options.save_recording = 1;
-    open_recording(run);
+    ASSERT_TRUE(open_recording(run));
     begin_screen();
     emit("\x1b[%s%s\n", "1;1H", "*        *");
     raise_break_for_test(SIGINT);
     // Once the break came, nothing more is drawn; the run ends where it
     // looks for its end.
     EXPECT_FALSE(emit("never drawn\n"));
-    EXPECT_EQ(status_of([&] { end_run_if_broken(run); }), 128 + SIGINT);
+    EXPECT_EQ(status_of([&] { return run_goes_on(run); }), 128 + SIGINT);
     EXPECT_EQ(attached_recording(), nullptr);
     int fd = open((directory + "/p.rds").c_str(), O_RDONLY);
     ASSERT_GE(fd, 0);

@@ -37,6 +37,16 @@ void RunFixture::SetUp()
     start_row_builder(run.synth);
 }
 
+int RunFixture::status_at_run_end()
+{
+    if (!run.end_met.met) {
+        ADD_FAILURE() << "the step stopped without noting an end";
+        return -1;
+    }
+    const Outcome outcome = take_end(run);
+    return status_at_end(outcome.status, outcome.break_signal);
+}
+
 void RunFixture::TearDown()
 {
     release_console();

@@ -1,6 +1,7 @@
 // A run set up in memory (tests/support/memory_console.h): the screen and
 // the source are anonymous files, the keyboard gives bytes, the clock keeps
-// the pauses, and the end of the run is a RunEnded thrown back to the test.
+// the pauses, and the end of the run handed back to the test by the step
+// that met it.
 #pragma once
 
 #include "base/run.h"
@@ -31,17 +32,18 @@ protected:
     // Puts the digits and their line feed into the line buffer, as a read
     // of them leaves it.
     void line_holds(const std::string &digits);
-    // Runs f, which must end the run; returns the status.
+    // Runs f, a step of the run, which must meet the run's end and say so
+    // (false); returns the status the process would end with.
     template <typename F> int status_of(F f)
     {
-        try {
-            f();
-        } catch (const RunEnded &end) {
-            return end.status;
+        if (f()) {
+            ADD_FAILURE() << "the run did not end";
+            return -1;
         }
-        ADD_FAILURE() << "the run did not end";
-        return -1;
+        return status_at_run_end();
     }
+    // The end the run met taken as the top of the run takes it.
+    int status_at_run_end();
 
     std::unique_ptr<::Run> run_owner = std::make_unique<::Run>();
     ::Run &run = *run_owner;

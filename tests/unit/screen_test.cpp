@@ -16,7 +16,7 @@ TEST_F(TerminalScreen, AnErrorShowsItsMessageInUtf8AndTheCursorAgain)
     begin_screen();
     std::strcpy(run.line.text, "0000x\n");
     run.line.text[line_sentinel] = '\n';
-    EXPECT_EQ(status_of([&] { compose_row(run); }), 1);
+    EXPECT_EQ(status_of([&] { return compose_row(run); }), 1);
     show_message(msg_source_not_found, run.source_name);
     // Autowrap off while drawing, on for the messages; the cursor was never
     // placed after the clear, so the first message places it below what was

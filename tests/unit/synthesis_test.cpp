@@ -15,7 +15,7 @@ protected:
     std::string row_of(const std::string &digits)
     {
         line_holds(digits);
-        compose_row(run);
+        EXPECT_TRUE(compose_row(run)) << digits;
         std::string row = current_row(run.frames, run.frames.row_count + 1);
         finish_row(run.frames, run.synth);
         return row;
@@ -74,7 +74,10 @@ TEST_F(Synthesis, ANonDigitStopsTheRunNamingFrameRowAndColumn)
     run.frames.frame_number = 1;
     row_of("00");
     row_of("00");
-    EXPECT_EQ(status_of([&] { row_of("1a1"); }), 1);
+    EXPECT_EQ(status_of([&] {
+                  line_holds("1a1");
+                  return compose_row(run);
+              }), 1);
     // Restore first (the cursor was left after the rows), then the messages.
     EXPECT_EQ(screen(), "\x1b[>5l\r\n" + cp932("\r\n 2 面，3 行，2 個目の原図データが間違っています．\r\n"
                                              "\r\n実行を中断しました．\r\n"));

@@ -1,7 +1,7 @@
 #include "run_fixture.h"
 
 #include "rds2cast/command_line.h"
-#include "run/command_line.h"
+#include "library/command_line.h"
 
 #include <string>
 
@@ -29,9 +29,9 @@ TEST_F(ViewDelayForms, PlaybackAndTheConversionTakeTheSameForms)
         const char *kiroman[] = {"kiroman", form.option, "p.rds"};
         int status = 0;
         if (form.steps < 0) {
-            status = status_of([&] { parse_command_line(run, 3, kiroman); });
+            status = status_of([&] { return parse_command_line(run, 3, kiroman); });
         } else {
-            parse_command_line(run, 3, kiroman);
+            EXPECT_TRUE(parse_command_line(run, 3, kiroman));
             EXPECT_EQ(run.options.view_recording, 1);
             EXPECT_EQ(run.options.view_delay, form.steps);
         }

@@ -1,4 +1,4 @@
-#include "run/run_modes.h"
+#include "library/run_modes.h"
 
 #include "anim/animation.h"
 #include "messages/messages.h"
@@ -7,38 +7,41 @@
 #include "console/screen.h"
 #include "record/playback.h"
 #include "record/recording.h"
-#include "run/command_line.h"
+#include "library/command_line.h"
 #include "synth/first_frame.h"
 #include "synth/synthesis.h"
 
-static void animate(Run &run)
+// Each mode's work returns false where it met the run's end (base/ending.h).
+static bool animate(Run &run)
 {
-    if (run.options.save_recording)
-        open_recording(run);
+    if (run.options.save_recording && !open_recording(run))
+        return false;
     begin_screen();
-    animate_frames(run);
+    if (!animate_frames(run))
+        return false;
     restore_screen(run.rows_below);
+    return true;
 }
 
-static void first_frame(Run &run)
+static bool first_frame(Run &run)
 {
-    if (run.options.save_recording)
-        open_recording(run);
-    list_first_frame(run);
+    if (run.options.save_recording && !open_recording(run))
+        return false;
+    return list_first_frame(run);
 }
 
-static void play(Run &run)
+static bool play(Run &run)
 {
-    play_recording(run);
+    return play_recording(run);
 }
 
-[[noreturn]] static void refuse_combination(Run &run)
+static bool refuse_combination(Run &run)
 {
     show_message(msg_bad_combination);
-    end_run(run, RunEnd::refused_with_usage);
+    return end_run(run, RunEnd::refused_with_usage);
 }
 
-using RunModeAction = void (*)(Run &);
+using RunModeAction = bool (*)(Run &);
 
 // Run mode = /V x 8 + /P x 4 + /S x 2 + /K.
 static const RunModeAction run_modes[16] = {
@@ -65,12 +68,14 @@ static int run_mode(const RunOptions &o)
     return o.view_recording * 8 + o.first_frame_only * 4 + o.save_recording * 2 + o.step_mode;
 }
 
-void run_tool(Run &run, int argc, const char *const *argv)
+Outcome run_command(Run &run, int argc, const char *const *argv, bool (*open)(Run &))
 {
     prepare_run_end(run);
-    parse_command_line(run, argc, argv);
-    open_named_source(run);
-    start_row_builder(run.synth);
-    run_modes[run_mode(run.options)](run);
-    end_run(run, RunEnd::completed);
+    if (parse_command_line(run, argc, argv) && open(run)) {
+        start_row_builder(run.synth);
+        // The work done: a break that came meanwhile is still taken first.
+        if (run_modes[run_mode(run.options)](run))
+            static_cast<void>(end_run(run, RunEnd::completed));
+    }
+    return take_end(run);
 }

@@ -5,8 +5,8 @@
 #include "base/run.h"
 
 // Fills run.options and run.source_name; every error ends the run with
-// status 1 after its message and the usage text.
-void parse_command_line(Run &run, int argc, const char *const *argv);
+// status 1 after its message and the usage text (base/ending.h).
+[[nodiscard]] bool parse_command_line(Run &run, int argc, const char *const *argv);
 // Opens run.source_name as the source; a missing or unreadable file ends the
 // run with status 1.
-void open_named_source(Run &run);
+[[nodiscard]] bool open_named_source(Run &run);

@@ -1,4 +1,4 @@
-#include "run/command_line.h"
+#include "library/command_line.h"
 
 #include "messages/messages.h"
 #include "base/option_argument.h"
@@ -9,10 +9,10 @@
 
 #include <cstring>
 
-[[noreturn]] static void refuse(Run &run, Message message)
+static bool refuse(Run &run, Message message)
 {
     show_message(message);
-    end_run(run, RunEnd::refused_with_usage);
+    return end_run(run, RunEnd::refused_with_usage);
 }
 
 static unsigned char ascii_upper(char c)
@@ -21,13 +21,13 @@ static unsigned char ascii_upper(char c)
     return u >= 'a' && u <= 'z' ? static_cast<unsigned char>(u - 'a' + 'A') : u;
 }
 
-static void parse_option(Run &run, const char *arg)
+static bool parse_option(Run &run, const char *arg)
 {
     RunOptions &options = run.options;
     unsigned char letter = ascii_upper(arg[1]);
     // Only /V takes a third character (its speed digit).
     if (arg[1] != '\0' && arg[2] != '\0' && letter != 'V')
-        refuse(run, msg_bad_option);
+        return refuse(run, msg_bad_option);
     switch (letter) {
     case 'K':
         options.step_mode = 1;
@@ -42,52 +42,55 @@ static void parse_option(Run &run, const char *arg)
         options.view_recording = 1;
         int delay = 0;
         if (!read_view_delay(arg + 2, delay))
-            refuse(run, msg_bad_option);
+            return refuse(run, msg_bad_option);
         options.view_delay = static_cast<std::int16_t>(delay);
         break;
     }
     default:
-        refuse(run, msg_bad_option);
+        return refuse(run, msg_bad_option);
     }
+    return true;
 }
 
-void parse_command_line(Run &run, int argc, const char *const *argv)
+bool parse_command_line(Run &run, int argc, const char *const *argv)
 {
     // The program's name alone: the usage text, and nothing else.
     if (argc <= 1)
-        end_run(run, RunEnd::refused_with_usage);
+        return end_run(run, RunEnd::refused_with_usage);
     if (argc - 1 > 5)
-        refuse(run, msg_bad_option);
+        return refuse(run, msg_bad_option);
     run.source_name[0] = '\0';
     for (int i = 1; i < argc; ++i) {
         const char *arg = argv[i];
         if (is_option_argument(arg)) {
-            parse_option(run, arg);
+            if (!parse_option(run, arg))
+                return false;
             continue;
         }
         // A later name replaces an earlier one; an empty one empties it.
         if (std::strlen(arg) >= sizeof run.source_name)
-            refuse(run, msg_name_too_long);
+            return refuse(run, msg_name_too_long);
         std::strcpy(run.source_name, arg);
     }
     if (run.source_name[0] == '\0')
-        refuse(run, msg_no_source_name);
+        return refuse(run, msg_no_source_name);
+    return true;
 }
 
-void open_named_source(Run &run)
+bool open_named_source(Run &run)
 {
     switch (open_source(run.source, run.source_name)) {
     case SourceOpen::opened:
-        return;
+        return true;
     case SourceOpen::missing:
         show_message(msg_source_not_found, run.source_name);
-        end_run(run, RunEnd::refused_with_usage);
+        return end_run(run, RunEnd::refused_with_usage);
     case SourceOpen::unreadable:
         show_message(msg_source_unreadable, run.source_name);
-        end_run(run, RunEnd::refused);
+        return end_run(run, RunEnd::refused);
     case SourceOpen::interrupted:
         // A break came while the open waited: the run ends by it.
-        end_run_if_broken(run);
-        end_run(run, RunEnd::refused);
+        return run_goes_on(run) && end_run(run, RunEnd::refused);
     }
+    return true;
 }
