@@ -22,8 +22,8 @@
 #include "harness.h"
 
 #include "system/terminal_sequences.h"
-#include "rds2cast/conversion.h"
-#include "rds2cast/picture.h"
+#include "rds2cast/conversion/conversion.h"
+#include "rds2cast/picture/picture.h"
 #include "rds2cast/writers/html.h"
 
 #include <libxml/parser.h>

@@ -8,10 +8,10 @@
 #include "system/system.h"
 #include "terminal/terminal_filter.h"
 #include "rds2cast/command_line.h"
-#include "rds2cast/conversion.h"
+#include "rds2cast/conversion/conversion.h"
 #include "rds2cast/messages.h"
 #include "rds2cast/usage.h"
-#include "rds2cast/utf8_mending.h"
+#include "rds2cast/picture/utf8_mending.h"
 #include "rds2cast/writers/gif.h"
 #include "rds2cast/writers/html.h"
 

@@ -5,7 +5,7 @@
 // one recording's name.
 #pragma once
 
-#include "rds2cast/conversion.h"
+#include "rds2cast/conversion/conversion.h"
 
 namespace rds2cast {
 

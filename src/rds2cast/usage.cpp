@@ -1,7 +1,7 @@
 #include "rds2cast/usage.h"
 
 #include "console/screen.h"
-#include "rds2cast/conversion.h"
+#include "rds2cast/conversion/conversion.h"
 #include "rds2cast/messages.h"
 
 namespace rds2cast {

@@ -35,6 +35,7 @@ LAYERS = {
     'base': 6,
     'synth': 7, 'anim': 7, 'record': 7,
     'kiromap/pictures': 7, 'kiromap/clips': 7, 'kiromap/art': 7, 'kiromap/depth': 7, 'kiromap/reveal': 7,
+    'rds2cast/picture': 7, 'rds2cast/writers': 7, 'rds2cast/conversion': 7,
     'library': 8,
     'run': 9, 'kiromap': 9, 'rds2cast': 9,
 }
@@ -43,7 +44,7 @@ SUBSYSTEM_LAYER = 7
 # room is split into rooms of its own.
 MOST_ROOM_LINES = 1600
 # Rooms not yet given rooms of their own.
-LARGE_FOR_NOW = {'kiromap', 'rds2cast'}
+LARGE_FOR_NOW = {'kiromap'}
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)/[^"/]+"', re.M)
 INTRINSICS = re.compile(r'^\s*#\s*include\s+<\w*intrin\.h>', re.M)
 ANY_INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)

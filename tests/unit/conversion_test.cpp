@@ -1,4 +1,4 @@
-#include "rds2cast/conversion.h"
+#include "rds2cast/conversion/conversion.h"
 #include "rds2cast/writers/gif.h"
 
 #include "system/terminal_sequences.h"

@@ -11,7 +11,7 @@
 // (chromostereopsis) and would disturb the depth the repeats give.
 #pragma once
 
-#include "rds2cast/picture.h"
+#include "rds2cast/picture/picture.h"
 #include "rds2cast/writers/writer.h"
 
 #include <cstddef>

@@ -10,7 +10,7 @@
 // The encoding is libgd's, each frame written as soon as it is drawn.
 #pragma once
 
-#include "rds2cast/picture.h"
+#include "rds2cast/picture/picture.h"
 #include "rds2cast/writers/gif_frames.h"
 #include "rds2cast/writers/writer.h"
 

@@ -8,7 +8,7 @@
 // will take, and stops once that is over the bound.
 #pragma once
 
-#include "rds2cast/picture.h"
+#include "rds2cast/picture/picture.h"
 
 #include <cstddef>
 #include <string>

@@ -1,4 +1,4 @@
-#include "rds2cast/picture.h"
+#include "rds2cast/picture/picture.h"
 
 #include "terminal/control_sequence.h"
 
