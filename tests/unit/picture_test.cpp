@@ -16,6 +16,16 @@ Picture drawn(const std::string &bytes)
     return picture;
 }
 
+// A line as a writer reads it: its cells, in UTF-8.
+std::string picture_line(const Picture &picture, int line)
+{
+    const PictureLine cells = picture_cells(picture, line);
+    std::string text;
+    for (std::size_t i = 0; i < cells.size; ++i)
+        append_utf8(text, cells.cells[i]);
+    return text;
+}
+
 TEST(Picture, ARecordingsFrameNeedsItsRowsAndTheLineTheCursorIsLeftOn)
 {
     // The worked example as a terminal gets it: the guide row and four

@@ -271,15 +271,6 @@ PictureLine picture_cells(const Picture &p, int line)
     return {cells, size};
 }
 
-std::string picture_line(const Picture &p, int line)
-{
-    const PictureLine cells = picture_cells(p, line);
-    std::string text;
-    for (std::size_t i = 0; i < cells.size; ++i)
-        append_utf8(text, cells.cells[i]);
-    return text;
-}
-
 void append_utf8(std::string &out, char32_t c)
 {
     if (c < 0x80) {
