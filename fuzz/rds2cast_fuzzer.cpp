@@ -177,11 +177,18 @@ void require_picture_keeps_to_its_grid(const std::string &bytes, const std::vect
     }
 }
 
+// A line's cells, as a writer reads them.
+std::u32string cells_of(const Picture &picture, int line)
+{
+    const PictureLine cells = picture_cells(picture, line);
+    return {cells.cells, cells.size};
+}
+
 void require_changes_marked(const std::string &bytes, const std::vector<std::size_t> &pieces)
 {
     static Picture picture;
     picture = Picture();
-    std::vector<std::string> taken(max_picture_lines);
+    std::vector<std::u32string> taken(max_picture_lines);
     std::size_t at = 0;
     for (std::size_t k = 0; at < bytes.size(); ++k) {
         const std::size_t size = k < pieces.size() ? std::min(pieces[k], bytes.size() - at) : bytes.size() - at;
@@ -189,7 +196,7 @@ void require_changes_marked(const std::string &bytes, const std::vector<std::siz
         at += size;
         const PictureLines marked = take_changed_lines(picture);
         for (std::size_t line = 0; line < taken.size(); ++line) {
-            std::string now = picture_line(picture, static_cast<int>(line));
+            std::u32string now = cells_of(picture, static_cast<int>(line));
             require(marked.test(line) || now == taken[line], "every line that changed is marked");
             taken[line] = std::move(now);
         }
