@@ -41,7 +41,7 @@ using namespace rds2cast;
 namespace {
 
 struct Made {
-    ConversionEnd end;
+    Failed end;
     std::string out;
 };
 
@@ -50,8 +50,8 @@ Made convert(const std::string &bytes, const std::vector<std::size_t> &pieces, c
 {
     static TextInput source;
     attach_input(source, pieces.empty() ? memory_file(bytes) : piecewise_file(bytes, pieces));
-    Made made{ConversionEnd::converted, {}};
-    made.end = convert_recording(source, options, "p.rds", made.out, limit);
+    Made made{Failed::nothing, {}};
+    made.end = convert_recording(source, options, "p.rds", made.out, limit).what;
     close_input(source);
     return made;
 }
@@ -211,7 +211,7 @@ void require_page_holds_cast(const std::string &recording, ConversionOptions opt
         return;
     options.format = ConversionFormat::html;
     const Made page = convert(recording, {}, options, html_page_size_at_least("p.rds") + 6 * cast.size());
-    require(page.end == ConversionEnd::converted, "a page is made of what a cast is made of");
+    require(page.end == Failed::nothing, "a page is made of what a cast is made of");
     const std::string start = "<script type=\"text/plain\" id=\"cast\">";
     const std::size_t at = page.out.find(start);
     require(at != std::string::npos, "the page holds the cast");
@@ -252,17 +252,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     require_picture_keeps_to_its_grid(recording, pieces);
     const Made made = convert(recording, pieces, options, limit);
     require(made.out.size() <= limit, "nothing made is over the limit");
-    require(made.out.empty() == (made.end != ConversionEnd::converted), "something is made only by a conversion");
+    require(made.out.empty() == (made.end != Failed::nothing), "something is made only by a conversion");
     if (!pieces.empty()) {
         const Made whole = convert(recording, {}, options, limit);
         require(whole.end == made.end && whole.out == made.out, "the cut of the reads changes nothing made");
     }
     require_changes_marked(recording, pieces);
-    if (made.end != ConversionEnd::converted)
+    if (made.end != Failed::nothing)
         return 0;
     const Made exactly = convert(recording, {}, options, made.out.size());
-    require(exactly.end == ConversionEnd::converted && exactly.out == made.out, "what is made fits its own size");
-    require(convert(recording, {}, options, made.out.size() - 1).end == ConversionEnd::too_large,
+    require(exactly.end == Failed::nothing && exactly.out == made.out, "what is made fits its own size");
+    require(convert(recording, {}, options, made.out.size() - 1).end == Failed::output_too_large,
             "a byte less is too little");
     if (options.format == ConversionFormat::svg) {
         require_valid_svg(made.out);

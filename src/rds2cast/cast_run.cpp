@@ -56,39 +56,43 @@ std::string title_of(const char *name)
     return title;
 }
 
-// Verbose, the library's own reason follows on a line of its own.
-[[noreturn]] void refuse_recording(ConversionEnd end, const char *name, const std::string &reason, bool verbose)
+// A conversion's failure, as rds2cast says it; verbose, the library's own
+// reason follows on a line of its own.
+[[noreturn]] void refuse_recording(const Failure &failure, bool verbose)
 {
-    switch (end) {
-    case ConversionEnd::not_a_recording:
+    const char *name = failure.input;
+    switch (failure.what) {
+    case Failed::not_a_recording:
         show_message(msg_not_a_recording, name);
         break;
-    case ConversionEnd::cut_short:
+    case Failed::recording_cut_short:
         show_message(msg_recording_cut_short, name);
         break;
-    case ConversionEnd::read_failed:
+    case Failed::input_unreadable:
         show_message(msg_source_unreadable, name);
         break;
-    case ConversionEnd::too_large:
-        show_message(msg_output_too_large, name, static_cast<int>(max_conversion_output >> 20));
-        break;
-    case ConversionEnd::no_font:
+    case Failed::font_missing:
         show_message(msg_no_font);
         break;
-    case ConversionEnd::too_many_pixels:
+    case Failed::picture_too_many_pixels:
         show_message(msg_gif_too_many_pixels, name, max_gif_side, max_gif_side);
         break;
-    case ConversionEnd::out_of_memory:
-        show_message(msg_gif_out_of_memory, name);
+    case Failed::out_of_memory:
+        // The GIF's image, which the GIF's writer names; else any memory.
+        if (failure.format[0])
+            show_message(msg_gif_out_of_memory, name);
+        else
+            show_message(msg_out_of_memory);
         break;
-    case ConversionEnd::no_frame:
+    case Failed::no_frame:
         show_message(msg_gif_no_frame, name);
         break;
-    case ConversionEnd::converted:
+    default:  // output_too_large: a conversion fails in no other way
+        show_message(msg_output_too_large, name, static_cast<int>(max_conversion_output >> 20));
         break;
     }
-    if (verbose && !reason.empty())
-        show_message(msg_cast_library_reason, reason.c_str());
+    if (verbose && failure.reason[0])
+        show_message(msg_cast_library_reason, failure.reason);
     exit_run(1);
 }
 
@@ -198,19 +202,19 @@ void run_rds2cast(int argc, const char *const *argv)
     if (command.output_name)
         create_output_or_end(command.output_name);
     std::string made;
-    std::string reason;
-    ConversionEnd end = ConversionEnd::converted;
+    Failure failure;
     try {
-        end = convert_recording(recording, command.options, title_of(name), made, max_conversion_output, &reason);
+        failure = convert_recording(recording, command.options, title_of(name), made);
     } catch (const std::bad_alloc &) {
         // What is made is held whole before it is written: a machine short
         // of memory refuses it as a run that ends, not as a crash.
-        show_message(msg_out_of_memory);
-        exit_run(1);
+        failure = failure_of(Failed::out_of_memory);
     }
     close_input(recording);
-    if (end != ConversionEnd::converted)
-        refuse_recording(end, name, reason, command.verbose);
+    if (failure) {
+        failure.input = name;
+        refuse_recording(failure, command.verbose);
+    }
     write_output_or_end(command.output_name, made);
     exit_run(0);
 }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "base/frame_pause.h"
+#include "results/outcome.h"
 #include "rds2cast/writers/gif.h"
 #include "system/text_input.h"
 
@@ -34,18 +35,6 @@ struct ConversionOptions {
     GifLook gif;
 };
 
-enum class ConversionEnd {
-    converted,
-    not_a_recording,  // it does not begin as a recording does
-    cut_short,        // it ends before the 0x1A that ends every recording
-    read_failed,
-    too_large,        // what it would give is over the limit
-    no_font,          // a GIF's font is not found, or cannot draw
-    too_many_pixels,  // a GIF's picture is over its bound in pixels (max_gif_pixels)
-    out_of_memory,    // a GIF's image could not be had
-    no_frame,         // a GIF of no frame
-};
-
 // What is made is held in memory until it is written whole, so it is
 // bounded (a GIF's frames, kept until it is drawn, and the image of the
 // frame it draws, with it): 32 MiB is a cast of a recording of some 4000
@@ -55,10 +44,13 @@ enum class ConversionEnd {
 constexpr std::size_t max_conversion_output = std::size_t{32} << 20;
 
 // Reads the source to its end. out gets what is made when the conversion
-// succeeds and is left empty otherwise; reason, where it is given, the
-// library's own words for a failure, where it gave some.
-ConversionEnd convert_recording(TextInput &source, const ConversionOptions &options, const std::string &title,
-                                std::string &out, std::size_t output_limit = max_conversion_output,
-                                std::string *reason = nullptr);
+// succeeds and is left empty otherwise. A failure is not_a_recording (it
+// does not begin as a recording does), recording_cut_short (it ends before
+// the 0x1A that ends every recording), input_unreadable, output_too_large
+// (what it would give is over the limit), or one of a writer's
+// (writers/writer.h), the library's own words with it; its input is left
+// for the caller to name.
+Failure convert_recording(TextInput &source, const ConversionOptions &options, const std::string &title,
+                          std::string &out, std::size_t output_limit = max_conversion_output);
 
 }  // namespace rds2cast

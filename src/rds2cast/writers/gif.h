@@ -38,10 +38,10 @@ constexpr long long max_gif_pixels = static_cast<long long>(max_gif_side) * max_
 bool gif_possible();
 // The GIF of the frames, the picture's size, at most limit bytes with room
 // for the image of a frame, the whole picture: it is found to be larger as
-// it grows. Where libgd says why a glyph could not be drawn, its words go to
-// reason.
-Written make_gif(const GifFrames &frames, const Picture &picture, const GifLook &look, std::size_t limit,
-                std::string &out, std::string &reason);
+// it grows. Where libgd says why a glyph could not be drawn, the failure
+// keeps its words.
+Failure make_gif(const GifFrames &frames, const Picture &picture, const GifLook &look, std::size_t limit,
+                 std::string &out);
 
 // A frame held for no time is never seen. The others are kept as they
 // change the picture, and the GIF is drawn from them at the end, once the
@@ -52,7 +52,7 @@ public:
     void take_sent(const char *bytes, std::size_t size) override;
     void take_frame(Picture &picture, long long from, long long duration) override;
     std::size_t size_at_least() const override;
-    Written finish(Picture &picture, long long from, long long duration, std::string &out) override;
+    Failure finish(Picture &picture, long long from, long long duration, std::string &out) override;
 
 private:
     const GifLook &look;
