@@ -209,7 +209,7 @@ void require_page_holds_cast(const std::string &recording, ConversionOptions opt
 {
     if (!html_page_possible())
         return;
-    options.format = ConversionFormat::html;
+    options.format = CastFormat::html;
     const Made page = convert(recording, {}, options, html_page_size_at_least("p.rds") + 6 * cast.size());
     require(page.end == Failed::nothing, "a page is made of what a cast is made of");
     const std::string start = "<script type=\"text/plain\" id=\"cast\">";
@@ -238,7 +238,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     ConversionOptions options;
     const int pace = flags % 16 % 10;
     options.frame_delay = pace == 0 ? 0 : (10 - pace) * milliseconds_per_delay_step;
-    options.format = flags & 16 ? ConversionFormat::svg : ConversionFormat::asciicast;
+    options.format = flags & 16 ? CastFormat::svg : CastFormat::asciicast;
     const std::size_t limit = (static_cast<std::size_t>(in.take()) + 1) << 10;
     std::vector<std::size_t> pieces;
     if (flags & 32)
@@ -264,7 +264,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     require(exactly.end == Failed::nothing && exactly.out == made.out, "what is made fits its own size");
     require(convert(recording, {}, options, made.out.size() - 1).end == Failed::output_too_large,
             "a byte less is too little");
-    if (options.format == ConversionFormat::svg) {
+    if (options.format == CastFormat::svg) {
         require_valid_svg(made.out);
     } else {
         require_what_playback_sends(recording, require_valid_cast(made.out));

@@ -12,8 +12,8 @@
 #include "rds2cast/messages.h"
 #include "rds2cast/usage.h"
 #include "rds2cast/picture/utf8_mending.h"
+#include "rds2cast/conversion/cast_formats.h"
 #include "rds2cast/writers/gif.h"
-#include "rds2cast/writers/html.h"
 
 #include <new>
 #include <string>
@@ -169,19 +169,15 @@ void run_rds2cast(int argc, const char *const *argv)
         exit_after_answer(print_cast_usage, msg_output_write_failed);
     if (command.version)
         exit_after_answer(print_cast_version, msg_output_write_failed);
+    const CastFormatRow &format = cast_format_row(command.options.format);
     // Asked for what this build cannot make, it says so before any file.
-    if (command.options.format == ConversionFormat::gif && !gif_possible()) {
-        show_message(msg_no_gif);
+    if (!cast_format_possible(format)) {
+        show_message(format.needs == CastNeeds::web_player ? msg_no_html : msg_no_gif);
         exit_run(1);
     }
-    if (command.options.format == ConversionFormat::html && !html_page_possible()) {
-        show_message(msg_no_html);
-        exit_run(1);
-    }
-    // A GIF is no text: on a terminal it would be shown as garbage, and its
-    // bytes taken as the terminal's controls.
-    if (command.options.format == ConversionFormat::gif && !command.output_name &&
-        descriptor_is_terminal(standard_output)) {
+    // A picture is no text: on a terminal it would be shown as garbage, and
+    // its bytes taken as the terminal's controls.
+    if (!format.text && !command.output_name && descriptor_is_terminal(standard_output)) {
         show_message(msg_gif_to_terminal);
         exit_run(1);
     }

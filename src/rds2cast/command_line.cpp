@@ -56,12 +56,8 @@ CommandLineFault read_cast_command(int argc, const char *const *argv, CastComman
             command.help = true;
         } else if (std::strcmp(arg, "--version") == 0) {
             command.version = true;
-        } else if (std::strcmp(arg, "--svg") == 0) {
-            command.options.format = ConversionFormat::svg;
-        } else if (std::strcmp(arg, "--gif") == 0) {
-            command.options.format = ConversionFormat::gif;
-        } else if (std::strcmp(arg, "--html") == 0) {
-            command.options.format = ConversionFormat::html;
+        } else if (const CastFormatRow *format = cast_format_asked(arg)) {
+            command.options.format = format->format;
         } else if (std::strcmp(arg, "--once") == 0) {
             command.options.gif.once = true;
         } else if (std::strcmp(arg, "--verbose") == 0) {

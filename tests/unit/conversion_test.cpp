@@ -48,7 +48,7 @@ Converted convert(const std::string &recording, const ConversionOptions &options
 ConversionOptions svg_at(long delay)
 {
     ConversionOptions options;
-    options.format = ConversionFormat::svg;
+    options.format = CastFormat::svg;
     options.frame_delay = delay;
     return options;
 }

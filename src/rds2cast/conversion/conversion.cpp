@@ -6,10 +6,7 @@
 #include "rds2cast/picture/picture.h"
 #include "rds2cast/conversion/recording_start.h"
 #include "rds2cast/picture/utf8_mending.h"
-#include "rds2cast/writers/animated_svg.h"
-#include "rds2cast/writers/asciicast.h"
-#include "rds2cast/writers/gif.h"
-#include "rds2cast/writers/html.h"
+#include "rds2cast/writers/writer.h"
 #include "record/recording_pieces.h"
 
 #include <memory>
@@ -17,21 +14,6 @@
 namespace rds2cast {
 
 namespace {
-
-std::unique_ptr<Writer> writer_of(const ConversionOptions &options, const std::string &title, std::size_t limit)
-{
-    switch (options.format) {
-    case ConversionFormat::svg:
-        return std::make_unique<AnimatedSvgWriter>(title, limit);
-    case ConversionFormat::gif:
-        return std::make_unique<GifWriter>(options.gif, limit);
-    case ConversionFormat::html:
-        return std::make_unique<HtmlWriter>(title, limit);
-    case ConversionFormat::asciicast:
-        break;
-    }
-    return std::make_unique<AsciicastWriter>(title, limit);
-}
 
 struct Conversion {
     Conversion(const ConversionOptions &asked, const std::string &name, std::size_t limit);
@@ -56,7 +38,7 @@ struct Conversion {
 void pass(void *context, const char *bytes, std::size_t size);
 
 Conversion::Conversion(const ConversionOptions &asked, const std::string &name, std::size_t limit)
-    : options(asked), output_limit(limit), writer(writer_of(asked, name, limit))
+    : options(asked), output_limit(limit), writer(cast_format_row(asked.format).make_writer(name, asked.gif, limit))
 {
     terminal.filter.encoding = TerminalEncoding::utf8;
     terminal.view.utf8 = true;

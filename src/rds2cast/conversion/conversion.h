@@ -8,6 +8,7 @@
 
 #include "base/frame_pause.h"
 #include "results/outcome.h"
+#include "rds2cast/conversion/cast_formats.h"
 #include "rds2cast/writers/gif.h"
 #include "system/text_input.h"
 
@@ -15,9 +16,6 @@
 #include <string>
 
 namespace rds2cast {
-
-// A page of HTML plays the cast; a GIF is drawn as the SVG is.
-enum class ConversionFormat { asciicast, svg, gif, html };
 
 // The pauses of playback, in milliseconds. The first frame is held in place
 // of the key playback waits for there: 3 s gives time to fuse the guide
@@ -30,7 +28,7 @@ constexpr long last_frame_hold = first_frame_hold;
 constexpr long default_frame_delay = 5 * milliseconds_per_delay_step;
 
 struct ConversionOptions {
-    ConversionFormat format = ConversionFormat::asciicast;
+    CastFormat format = CastFormat::asciicast;
     long frame_delay = default_frame_delay;  // after every later frame: 900 (/V1) .. 100 (/V9), 0 (/V)
     GifLook gif;
 };
