@@ -13,7 +13,7 @@ void print_cast_usage()
     show_message(msg_cast_usage_syntax);
     show_message(msg_cast_usage_pace);
     // Each format asked for by an option has its line.
-#define KIROMAN_DEFAULT_CAST_FORMAT(name, needs, text, writer, manual)
+#define KIROMAN_DEFAULT_CAST_FORMAT(name, needs, text, writer)
 #define KIROMAN_CAST_FORMAT(name, option, needs, text, writer, usage, manual) show_message(usage);
 #include "rds2cast/conversion/cast_formats.def"
 #undef KIROMAN_CAST_FORMAT

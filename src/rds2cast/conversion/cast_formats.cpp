@@ -25,8 +25,8 @@ std::unique_ptr<Writer> made_writer(const std::string &title, const GifLook &gif
 }  // namespace
 
 const CastFormatRow cast_formats[] = {
-#define KIROMAN_DEFAULT_CAST_FORMAT(name, needs, text, writer, manual) \
-    {CastFormat::name, #name, "", needs, text, made_writer<writer>, manual},
+#define KIROMAN_DEFAULT_CAST_FORMAT(name, needs, text, writer) \
+    {CastFormat::name, #name, "", needs, text, made_writer<writer>, ""},
 #define KIROMAN_CAST_FORMAT(name, option, needs, text, writer, usage, manual) \
     {CastFormat::name, #name, option, needs, text, made_writer<writer>, manual},
 #include "rds2cast/conversion/cast_formats.def"

@@ -13,7 +13,7 @@
 namespace rds2cast {
 
 enum class CastFormat {
-#define KIROMAN_DEFAULT_CAST_FORMAT(name, needs, text, writer, manual) name,
+#define KIROMAN_DEFAULT_CAST_FORMAT(name, needs, text, writer) name,
 #define KIROMAN_CAST_FORMAT(name, option, needs, text, writer, usage, manual) name,
 #include "rds2cast/conversion/cast_formats.def"
 #undef KIROMAN_CAST_FORMAT
@@ -35,7 +35,7 @@ struct CastFormatRow {
     CastNeeds needs;
     bool text;  // a terminal may be given it
     MakeWriter *make_writer;
-    const char *manual;  // what the manual page says it writes
+    const char *manual;  // the manual page's words for its option
 };
 
 extern const CastFormatRow cast_formats[];
