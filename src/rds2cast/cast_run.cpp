@@ -11,8 +11,8 @@
 #include "rds2cast/conversion/conversion.h"
 #include "rds2cast/messages.h"
 #include "rds2cast/usage.h"
-#include "rds2cast/picture/utf8_mending.h"
 #include "rds2cast/conversion/cast_formats.h"
+#include "rds2cast/conversion/cast_title.h"
 #include "rds2cast/writers/gif.h"
 
 #include <new>
@@ -31,29 +31,6 @@ TextOutput output_file;
     show_message(message, option);
     print_cast_usage();
     exit_run(1);
-}
-
-// The name behind the last directory, in UTF-8, its control characters as
-// "?" as a UTF-8 terminal is shown them.
-std::string title_of(const char *name)
-{
-    const char *base = name;
-    for (const char *p = name; *p; ++p) {
-        if (*p == '/' || *p == '\\')
-            base = p + 1;
-    }
-    std::string raw;
-    for (const char *p = base; *p;) {
-        char shown[2];
-        std::size_t shown_size = 0;
-        p += name_character_as_shown(p, TerminalEncoding::utf8, shown, shown_size);
-        raw.append(shown, shown_size);
-    }
-    Utf8Mending mending;
-    std::string title;
-    mend_utf8(mending, raw.data(), raw.size(), title);
-    finish_utf8(mending, title);
-    return title;
 }
 
 // A conversion's failure, as rds2cast says it; verbose, the library's own
@@ -200,7 +177,7 @@ void run_rds2cast(int argc, const char *const *argv)
     std::string made;
     Failure failure;
     try {
-        failure = convert_recording(recording, command.options, title_of(name), made);
+        failure = convert_recording(recording, command.options, cast_title(name), made);
     } catch (const std::bad_alloc &) {
         // What is made is held whole before it is written: a machine short
         // of memory refuses it as a run that ends, not as a crash.

@@ -18,6 +18,23 @@ void attach_input(TextInput &in, int fd)
     in.position = 0;
     in.length = 0;
     in.specials_found = false;
+    in.from_memory = false;
+}
+
+void attach_memory(TextInput &in, const char *bytes, std::size_t size)
+{
+    in.fd = -1;
+    in.may_wait = false;
+    in.typed = false;
+    in.at_end = false;
+    in.data_ended = false;
+    in.failed = false;
+    in.position = 0;
+    in.length = 0;
+    in.specials_found = false;
+    in.from_memory = true;
+    in.memory = bytes;
+    in.memory_left = size;
 }
 
 // The index of the first byte b at or after from, or length.
@@ -27,11 +44,19 @@ static std::size_t find_byte(const TextInput &in, unsigned char b, std::size_t f
     return found ? static_cast<std::size_t>(static_cast<const unsigned char *>(found) - in.data) : in.length;
 }
 
-static bool refill(TextInput &in)
+// What one read of the source gives the buffer: bytes, 0 at the end, or an
+// error.
+static long read_more(TextInput &in, std::size_t room)
 {
+    if (in.from_memory) {
+        const std::size_t n = in.memory_left < room ? in.memory_left : room;
+        if (n > 0)
+            std::memcpy(in.data, in.memory, n);
+        in.memory += n;
+        in.memory_left -= n;
+        return static_cast<long>(n);
+    }
     long n;
-    // The slack after the buffered bytes is never filled.
-    const std::size_t room = sizeof in.data - TextInput::slack;
     while ((n = in.typed      ? read_typed_or_break(in.fd, in.data, room)
                 : in.may_wait ? read_or_break(in.fd, in.data, room)
                               : read_descriptor(in.fd, in.data, room)) == descriptor_interrupted) {
@@ -41,6 +66,13 @@ static bool refill(TextInput &in)
         if (break_came())
             break;
     }
+    return n;
+}
+
+static bool refill(TextInput &in)
+{
+    // The slack after the buffered bytes is never filled.
+    const long n = read_more(in, sizeof in.data - TextInput::slack);
     if (n > 0) {
         in.position = 0;
         in.length = static_cast<std::size_t>(n);

@@ -13,6 +13,10 @@ struct TextInput {
     bool failed = false;  // a read error, as distinct from the end
     std::size_t position = 0;
     std::size_t length = 0;
+    // Bytes in memory, read in place of a descriptor's (attach_memory).
+    bool from_memory = false;
+    const char *memory = nullptr;
+    std::size_t memory_left = 0;
     // The first CR at or after position and the first 0x1A in the buffered
     // bytes (length when there is none), once specials_found: looked for by
     // the first read after a refill that needs them (a reader that takes its
@@ -28,6 +32,8 @@ struct TextInput {
 };
 
 void attach_input(TextInput &in, int fd);
+// The bytes are read as a file that holds them is; they outlive the reading.
+void attach_memory(TextInput &in, const char *bytes, std::size_t size);
 // Reads at most max_chars characters, stopping after a line feed. Returns how
 // many were stored in dest (no NUL is added). Sets at_end when it meets the
 // end of the data, failed on a read error.

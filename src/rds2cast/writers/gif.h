@@ -34,6 +34,12 @@ constexpr int max_gif_cell_height = 64;
 constexpr int max_gif_side = 2304;
 constexpr long long max_gif_pixels = static_cast<long long>(max_gif_side) * max_gif_side;
 
+inline bool gif_cell_within_bounds(const GifLook &look)
+{
+    return look.cell_width >= min_gif_cell_width && look.cell_width <= max_gif_cell_width &&
+           look.cell_height >= min_gif_cell_height && look.cell_height <= max_gif_cell_height;
+}
+
 // Whether this rds2cast can make a GIF (its build had libgd).
 bool gif_possible();
 // The GIF of the frames, the picture's size, at most limit bytes with room
