@@ -13,15 +13,15 @@
 
 #include "stereogram/cell_rule.h"
 #include "stereogram/limits.h"
-#include "kiromap/art_layout.h"
-#include "kiromap/art_reader.h"
-#include "kiromap/depth_levels.h"
-#include "kiromap/depth_map.h"
-#include "kiromap/listing_reader.h"
-#include "kiromap/map_size.h"
-#include "kiromap/nearness.h"
-#include "kiromap/picture_reader.h"
-#include "kiromap/reveal.h"
+#include "kiromap/art/art_layout.h"
+#include "kiromap/art/art_reader.h"
+#include "kiromap/depth/depth_levels.h"
+#include "kiromap/depth/depth_map.h"
+#include "kiromap/reveal/listing_reader.h"
+#include "kiromap/depth/map_size.h"
+#include "kiromap/depth/nearness.h"
+#include "kiromap/pictures/picture_reader.h"
+#include "kiromap/reveal/reveal.h"
 
 #include <array>
 #include <cstdint>

@@ -11,8 +11,8 @@
 // that a demuxer that opens without asking the io_open is seen too.
 #include "harness.h"
 
-#include "kiromap/map_size.h"
-#include "kiromap/video_reader.h"
+#include "kiromap/clips/video_reader.h"
+#include "kiromap/depth/map_size.h"
 
 #include <dlfcn.h>
 #include <fcntl.h>

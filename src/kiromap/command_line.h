@@ -3,11 +3,11 @@
 // names of the inputs; "--" ends the options and "-" names standard input.
 #pragma once
 
-#include "kiromap/art_reader.h"
-#include "kiromap/depth_levels.h"
-#include "kiromap/map_size.h"
-#include "kiromap/nearness.h"
-#include "kiromap/video_reader.h"
+#include "kiromap/art/art_reader.h"
+#include "kiromap/clips/video_reader.h"
+#include "kiromap/depth/depth_levels.h"
+#include "kiromap/depth/map_size.h"
+#include "kiromap/depth/nearness.h"
 
 #include <vector>
 

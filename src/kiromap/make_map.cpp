@@ -1,14 +1,14 @@
 #include "kiromap/make_map.h"
 
-#include "kiromap/art_layout.h"
-#include "kiromap/art_reader.h"
-#include "kiromap/listing_reader.h"
-#include "kiromap/nearness.h"
-#include "kiromap/picture_reader.h"
+#include "kiromap/art/art_layout.h"
+#include "kiromap/art/art_reader.h"
+#include "kiromap/clips/video_reader.h"
+#include "kiromap/depth/nearness.h"
+#include "kiromap/depth/scaling.h"
+#include "kiromap/pictures/picture_reader.h"
 #include "kiromap/progress.h"
-#include "kiromap/reveal.h"
-#include "kiromap/scaling.h"
-#include "kiromap/video_reader.h"
+#include "kiromap/reveal/listing_reader.h"
+#include "kiromap/reveal/reveal.h"
 #include "stereogram/cell_rule.h"
 
 #include <algorithm>

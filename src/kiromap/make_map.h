@@ -2,9 +2,9 @@
 // order given: pictures, text art or listings to reveal.
 #pragma once
 
-#include "kiromap/bounds.h"
 #include "kiromap/command_line.h"
-#include "kiromap/depth_map.h"
+#include "kiromap/depth/depth_map.h"
+#include "kiromap/input/bounds.h"
 
 #include <vector>
 

@@ -2,7 +2,7 @@
 
 #include "system/system.h"
 #include "system/text_output.h"
-#include "kiromap/input.h"
+#include "kiromap/input/input.h"
 
 #include <cstring>
 

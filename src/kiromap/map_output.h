@@ -4,7 +4,7 @@
 #pragma once
 
 #include "console/files.h"
-#include "kiromap/depth_map.h"
+#include "kiromap/depth/depth_map.h"
 
 #include <vector>
 

@@ -1,10 +1,10 @@
 #include "kiromap/report.h"
 
 #include "console/screen.h"
+#include "kiromap/clips/video_reader.h"
 #include "kiromap/messages.h"
-#include "kiromap/picture_format.h"
+#include "kiromap/pictures/picture_format.h"
 #include "kiromap/usage.h"
-#include "kiromap/video_reader.h"
 
 namespace kiromap {
 

@@ -1,9 +1,9 @@
 // The message for what stopped a run, on the message screen.
 #pragma once
 
-#include "kiromap/bounds.h"
 #include "kiromap/command_line.h"
-#include "kiromap/fault.h"
+#include "kiromap/input/bounds.h"
+#include "kiromap/input/fault.h"
 #include "kiromap/make_map.h"
 
 namespace kiromap {

@@ -1,10 +1,10 @@
 // Brightness to depth: the spread, the ground, the levels, the block's size
 // and the run's budget, each rule on small grids made here.
-#include "kiromap/budget.h"
-#include "kiromap/depth_levels.h"
-#include "kiromap/map_size.h"
-#include "kiromap/nearness.h"
-#include "kiromap/subject.h"
+#include "kiromap/depth/depth_levels.h"
+#include "kiromap/depth/map_size.h"
+#include "kiromap/depth/nearness.h"
+#include "kiromap/depth/subject.h"
+#include "kiromap/input/budget.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // what this build expects of it: a libavcodec built without a decoder.
 #include "run_fixture.h"
 
-#include "kiromap/picture_decoders.h"
+#include "kiromap/pictures/picture_decoders.h"
 #include "kiromap/report.h"
 
 #include <gtest/gtest.h>
