@@ -34,6 +34,9 @@ struct PictureFormatRow {
 extern const PictureFormatRow picture_formats[];
 extern const std::size_t picture_format_count;
 
+// A format's row; none for an unknown one.
+const PictureFormatRow *picture_format_row(PictureFormat format);
+
 PictureFormat format_of_picture(const Bytes &bytes);
 
 // The format's own name; "" for an unknown one.
@@ -43,8 +46,5 @@ const char *format_name(PictureFormat format);
 // the messages name them ("PNG, JPEG, ...").
 bool format_read_here(PictureFormat format);
 const char *formats_read_here();
-
-// The build's decoder of a format it reads; format_not_read for another.
-void decode_picture(PictureFormat format, const DecodeJob &job, PictureRead &read);
 
 }  // namespace kiromap
