@@ -7,7 +7,7 @@
 
 #include <fstream>
 #include <iterator>
-#include <regex>
+#include <sstream>
 #include <set>
 #include <string>
 
@@ -20,6 +20,22 @@ CommandLineFault read_command(std::initializer_list<const char *> args, CastComm
     std::vector<const char *> argv{"rds2cast"};
     argv.insert(argv.end(), args);
     return read_cast_command(static_cast<int>(argv.size()), argv.data(), command);
+}
+
+// Whether the usage has the option's own line: spaces, the option, spaces
+// and a colon (not its mention in the syntax).
+bool has_option_line(const std::string &usage, const std::string &option)
+{
+    std::istringstream lines(usage);
+    for (std::string line; std::getline(lines, line);) {
+        const std::size_t start = line.find_first_not_of(' ');
+        if (start == 0 || start == std::string::npos || line.compare(start, option.size(), option) != 0)
+            continue;
+        const std::size_t colon = line.find_first_not_of(' ', start + option.size());
+        if (colon > start + option.size() && colon != std::string::npos && line[colon] == ':')
+            return true;
+    }
+    return false;
 }
 
 class CastFormats : public RunFixture {};
@@ -56,7 +72,7 @@ TEST_F(CastFormats, EachRowIsAskedForListedInTheUsageAndInTheManualPage)
             EXPECT_EQ(asked.options.format, row.format) << "asked for after " << before.name;
         }
         // Its own line, not its mention in the syntax.
-        EXPECT_TRUE(std::regex_search(usage, std::regex(std::string("\n +") + row.option + " +:")))
+        EXPECT_TRUE(has_option_line(usage, row.option))
             << "--help has no line of " << row.option << ":\n"
             << usage;
         EXPECT_NE(manual.find(std::string(".It Cm ") + row.option + "\n" + row.manual + "\n"), std::string::npos)
