@@ -13,10 +13,6 @@ struct TextInput {
     bool failed = false;  // a read error, as distinct from the end
     std::size_t position = 0;
     std::size_t length = 0;
-    // Bytes in memory, read in place of a descriptor's (attach_memory).
-    bool from_memory = false;
-    const char *memory = nullptr;
-    std::size_t memory_left = 0;
     // The first CR at or after position and the first 0x1A in the buffered
     // bytes (length when there is none), once specials_found: looked for by
     // the first read after a refill that needs them (a reader that takes its
@@ -29,6 +25,12 @@ struct TextInput {
     // are anything), so that a wide load near the end stays in the buffer.
     static constexpr std::size_t slack = 128;
     unsigned char data[(1 << 17) + slack];
+    // Bytes in memory, read in place of a descriptor's (attach_memory); kept
+    // after the buffer so that its place, which the wide loads of a line's
+    // reading are aligned to, stays where it was.
+    bool from_memory = false;
+    const char *memory = nullptr;
+    std::size_t memory_left = 0;
 };
 
 void attach_input(TextInput &in, int fd);
