@@ -48,6 +48,41 @@ FAULTS = {
         '        status = 1;\n    }\n    close_input',
         '    }\n    close_input',
         KIROMAN),
+    'a pause woken early does not sleep on': (
+        'src/console/pause.cpp',
+        '        refresh_screen();\n    }\n    return true;',
+        '        refresh_screen();\n        break;\n    }\n    return true;',
+        KIROMAN),
+    'a break does not cut a pause short': (
+        'src/console/pause.cpp',
+        '        if (drawing_halted())\n            return false;\n',
+        '',
+        KIROMAN),
+    'an open cut short by a stop is given up': (
+        'src/console/files.cpp',
+        '        if (break_came())\n            return SourceOpen::interrupted;',
+        '        return SourceOpen::interrupted;',
+        KIROMAN),
+    'a recording made at the source empties it': (
+        'src/console/files.cpp',
+        '    if (!beside) {\n        if (source',
+        '    if (!beside) {\n        truncate_file(fd);\n        if (source',
+        KIROMAN),
+    'a recording made at the source is left open': (
+        'src/console/files.cpp',
+        '            close_descriptor(fd);\n            return RecordingCreation::is_source;',
+        '            return RecordingCreation::is_source;',
+        KIROMAN),
+    'a directory opens as a source': (
+        'src/console/files.cpp',
+        '    if (is_directory(fd)) {',
+        '    if (false) {',
+        KIROMAN),
+    'a line in place is not measured again': (
+        'src/console/screen.cpp',
+        '    // resized.\n    measure_terminal();\n',
+        '    // resized.\n',
+        KIROMAN + '|' + KIROMAP),
 }
 
 
