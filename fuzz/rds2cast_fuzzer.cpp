@@ -22,8 +22,8 @@
 #include "harness.h"
 
 #include "system/terminal_sequences.h"
-#include "rds2cast/conversion.h"
-#include "rds2cast/picture.h"
+#include "rds2cast/conversion/conversion.h"
+#include "rds2cast/picture/picture.h"
 #include "rds2cast/writers/html.h"
 
 #include <libxml/parser.h>
@@ -41,7 +41,7 @@ using namespace rds2cast;
 namespace {
 
 struct Made {
-    ConversionEnd end;
+    Failed end;
     std::string out;
 };
 
@@ -50,8 +50,8 @@ Made convert(const std::string &bytes, const std::vector<std::size_t> &pieces, c
 {
     static TextInput source;
     attach_input(source, pieces.empty() ? memory_file(bytes) : piecewise_file(bytes, pieces));
-    Made made{ConversionEnd::converted, {}};
-    made.end = convert_recording(source, options, "p.rds", made.out, limit);
+    Made made{Failed::nothing, {}};
+    made.end = convert_recording(source, options, "p.rds", made.out, limit).what;
     close_input(source);
     return made;
 }
@@ -177,11 +177,18 @@ void require_picture_keeps_to_its_grid(const std::string &bytes, const std::vect
     }
 }
 
+// A line's cells, as a writer reads them.
+std::u32string cells_of(const Picture &picture, int line)
+{
+    const PictureLine cells = picture_cells(picture, line);
+    return {cells.cells, cells.size};
+}
+
 void require_changes_marked(const std::string &bytes, const std::vector<std::size_t> &pieces)
 {
     static Picture picture;
     picture = Picture();
-    std::vector<std::string> taken(max_picture_lines);
+    std::vector<std::u32string> taken(max_picture_lines);
     std::size_t at = 0;
     for (std::size_t k = 0; at < bytes.size(); ++k) {
         const std::size_t size = k < pieces.size() ? std::min(pieces[k], bytes.size() - at) : bytes.size() - at;
@@ -189,7 +196,7 @@ void require_changes_marked(const std::string &bytes, const std::vector<std::siz
         at += size;
         const PictureLines marked = take_changed_lines(picture);
         for (std::size_t line = 0; line < taken.size(); ++line) {
-            std::string now = picture_line(picture, static_cast<int>(line));
+            std::u32string now = cells_of(picture, static_cast<int>(line));
             require(marked.test(line) || now == taken[line], "every line that changed is marked");
             taken[line] = std::move(now);
         }
@@ -202,9 +209,9 @@ void require_page_holds_cast(const std::string &recording, ConversionOptions opt
 {
     if (!html_page_possible())
         return;
-    options.format = ConversionFormat::html;
+    options.format = CastFormat::html;
     const Made page = convert(recording, {}, options, html_page_size_at_least("p.rds") + 6 * cast.size());
-    require(page.end == ConversionEnd::converted, "a page is made of what a cast is made of");
+    require(page.end == Failed::nothing, "a page is made of what a cast is made of");
     const std::string start = "<script type=\"text/plain\" id=\"cast\">";
     const std::size_t at = page.out.find(start);
     require(at != std::string::npos, "the page holds the cast");
@@ -231,7 +238,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     ConversionOptions options;
     const int pace = flags % 16 % 10;
     options.frame_delay = pace == 0 ? 0 : (10 - pace) * milliseconds_per_delay_step;
-    options.format = flags & 16 ? ConversionFormat::svg : ConversionFormat::asciicast;
+    options.format = flags & 16 ? CastFormat::svg : CastFormat::asciicast;
     const std::size_t limit = (static_cast<std::size_t>(in.take()) + 1) << 10;
     std::vector<std::size_t> pieces;
     if (flags & 32)
@@ -245,19 +252,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     require_picture_keeps_to_its_grid(recording, pieces);
     const Made made = convert(recording, pieces, options, limit);
     require(made.out.size() <= limit, "nothing made is over the limit");
-    require(made.out.empty() == (made.end != ConversionEnd::converted), "something is made only by a conversion");
+    require(made.out.empty() == (made.end != Failed::nothing), "something is made only by a conversion");
     if (!pieces.empty()) {
         const Made whole = convert(recording, {}, options, limit);
         require(whole.end == made.end && whole.out == made.out, "the cut of the reads changes nothing made");
     }
     require_changes_marked(recording, pieces);
-    if (made.end != ConversionEnd::converted)
+    if (made.end != Failed::nothing)
         return 0;
     const Made exactly = convert(recording, {}, options, made.out.size());
-    require(exactly.end == ConversionEnd::converted && exactly.out == made.out, "what is made fits its own size");
-    require(convert(recording, {}, options, made.out.size() - 1).end == ConversionEnd::too_large,
+    require(exactly.end == Failed::nothing && exactly.out == made.out, "what is made fits its own size");
+    require(convert(recording, {}, options, made.out.size() - 1).end == Failed::output_too_large,
             "a byte less is too little");
-    if (options.format == ConversionFormat::svg) {
+    if (options.format == CastFormat::svg) {
         require_valid_svg(made.out);
     } else {
         require_what_playback_sends(recording, require_valid_cast(made.out));

@@ -2,6 +2,7 @@
 
 #include "console/screen.h"
 #include "kiromap/messages.h"
+#include "kiromap/pictures/picture_format.h"
 
 namespace kiromap {
 
@@ -29,6 +30,7 @@ void show_map_usage()
     show_message(msg_map_usage_verbose);
     show_message(msg_map_usage_help);
     show_message(msg_map_usage_version);
+    show_message(msg_map_usage_formats, formats_read_here());
     show_message(msg_map_usage_name);
 }
 

@@ -8,12 +8,12 @@
 #include "system/system.h"
 #include "terminal/terminal_filter.h"
 #include "rds2cast/command_line.h"
-#include "rds2cast/conversion.h"
+#include "rds2cast/conversion/conversion.h"
 #include "rds2cast/messages.h"
 #include "rds2cast/usage.h"
-#include "rds2cast/utf8_mending.h"
+#include "rds2cast/conversion/cast_formats.h"
+#include "rds2cast/conversion/cast_title.h"
 #include "rds2cast/writers/gif.h"
-#include "rds2cast/writers/html.h"
 
 #include <new>
 #include <string>
@@ -33,62 +33,43 @@ TextOutput output_file;
     exit_run(1);
 }
 
-// The name behind the last directory, in UTF-8, its control characters as
-// "?" as a UTF-8 terminal is shown them.
-std::string title_of(const char *name)
+// A conversion's failure, as rds2cast says it; verbose, the library's own
+// reason follows on a line of its own.
+[[noreturn]] void refuse_recording(const Failure &failure, bool verbose)
 {
-    const char *base = name;
-    for (const char *p = name; *p; ++p) {
-        if (*p == '/' || *p == '\\')
-            base = p + 1;
-    }
-    std::string raw;
-    for (const char *p = base; *p;) {
-        char shown[2];
-        std::size_t shown_size = 0;
-        p += name_character_as_shown(p, TerminalEncoding::utf8, shown, shown_size);
-        raw.append(shown, shown_size);
-    }
-    Utf8Mending mending;
-    std::string title;
-    mend_utf8(mending, raw.data(), raw.size(), title);
-    finish_utf8(mending, title);
-    return title;
-}
-
-// Verbose, the library's own reason follows on a line of its own.
-[[noreturn]] void refuse_recording(ConversionEnd end, const char *name, const std::string &reason, bool verbose)
-{
-    switch (end) {
-    case ConversionEnd::not_a_recording:
+    const char *name = failure.input;
+    switch (failure.what) {
+    case Failed::not_a_recording:
         show_message(msg_not_a_recording, name);
         break;
-    case ConversionEnd::cut_short:
+    case Failed::recording_cut_short:
         show_message(msg_recording_cut_short, name);
         break;
-    case ConversionEnd::read_failed:
+    case Failed::input_unreadable:
         show_message(msg_source_unreadable, name);
         break;
-    case ConversionEnd::too_large:
-        show_message(msg_output_too_large, name, static_cast<int>(max_conversion_output >> 20));
-        break;
-    case ConversionEnd::no_font:
+    case Failed::font_missing:
         show_message(msg_no_font);
         break;
-    case ConversionEnd::too_many_pixels:
+    case Failed::picture_too_many_pixels:
         show_message(msg_gif_too_many_pixels, name, max_gif_side, max_gif_side);
         break;
-    case ConversionEnd::out_of_memory:
-        show_message(msg_gif_out_of_memory, name);
+    case Failed::out_of_memory:
+        // The GIF's image, which the GIF's writer names; else any memory.
+        if (failure.format[0])
+            show_message(msg_gif_out_of_memory, name);
+        else
+            show_message(msg_out_of_memory);
         break;
-    case ConversionEnd::no_frame:
+    case Failed::no_frame:
         show_message(msg_gif_no_frame, name);
         break;
-    case ConversionEnd::converted:
+    default:  // output_too_large: a conversion fails in no other way
+        show_message(msg_output_too_large, name, static_cast<int>(max_conversion_output >> 20));
         break;
     }
-    if (verbose && !reason.empty())
-        show_message(msg_cast_library_reason, reason.c_str());
+    if (verbose && failure.reason[0])
+        show_message(msg_cast_library_reason, failure.reason);
     exit_run(1);
 }
 
@@ -165,19 +146,15 @@ void run_rds2cast(int argc, const char *const *argv)
         exit_after_answer(print_cast_usage, msg_output_write_failed);
     if (command.version)
         exit_after_answer(print_cast_version, msg_output_write_failed);
+    const CastFormatRow &format = cast_format_row(command.options.format);
     // Asked for what this build cannot make, it says so before any file.
-    if (command.options.format == ConversionFormat::gif && !gif_possible()) {
-        show_message(msg_no_gif);
+    if (!cast_format_possible(format)) {
+        show_message(format.needs == CastNeeds::web_player ? msg_no_html : msg_no_gif);
         exit_run(1);
     }
-    if (command.options.format == ConversionFormat::html && !html_page_possible()) {
-        show_message(msg_no_html);
-        exit_run(1);
-    }
-    // A GIF is no text: on a terminal it would be shown as garbage, and its
-    // bytes taken as the terminal's controls.
-    if (command.options.format == ConversionFormat::gif && !command.output_name &&
-        descriptor_is_terminal(standard_output)) {
+    // A picture is no text: on a terminal it would be shown as garbage, and
+    // its bytes taken as the terminal's controls.
+    if (!format.text && !command.output_name && descriptor_is_terminal(standard_output)) {
         show_message(msg_gif_to_terminal);
         exit_run(1);
     }
@@ -198,19 +175,19 @@ void run_rds2cast(int argc, const char *const *argv)
     if (command.output_name)
         create_output_or_end(command.output_name);
     std::string made;
-    std::string reason;
-    ConversionEnd end = ConversionEnd::converted;
+    Failure failure;
     try {
-        end = convert_recording(recording, command.options, title_of(name), made, max_conversion_output, &reason);
+        failure = convert_recording(recording, command.options, cast_title(name), made);
     } catch (const std::bad_alloc &) {
         // What is made is held whole before it is written: a machine short
         // of memory refuses it as a run that ends, not as a crash.
-        show_message(msg_out_of_memory);
-        exit_run(1);
+        failure = failure_of(Failed::out_of_memory);
     }
     close_input(recording);
-    if (end != ConversionEnd::converted)
-        refuse_recording(end, name, reason, command.verbose);
+    if (failure) {
+        failure.input = name;
+        refuse_recording(failure, command.verbose);
+    }
     write_output_or_end(command.output_name, made);
     exit_run(0);
 }

@@ -25,7 +25,7 @@ bool read_cell(const char *option, GifLook &look)
     static const char prefix[] = "--cell=";
     if (std::strncmp(option, prefix, sizeof prefix - 1) != 0)
         return false;
-    int sizes[2] = {0, 0};
+    int sizes[2] = {0, 0};  // each read up to past the larger bound
     const char *p = option + sizeof prefix - 1;
     for (int i = 0; i < 2; ++i) {
         if (*p < '0' || *p > '9')
@@ -36,11 +36,12 @@ bool read_cell(const char *option, GifLook &look)
             return false;
         ++p;
     }
-    if (sizes[0] < min_gif_cell_width || sizes[0] > max_gif_cell_width || sizes[1] < min_gif_cell_height ||
-        sizes[1] > max_gif_cell_height)
+    GifLook asked = look;
+    asked.cell_width = sizes[0];
+    asked.cell_height = sizes[1];
+    if (!gif_cell_within_bounds(asked))
         return false;
-    look.cell_width = sizes[0];
-    look.cell_height = sizes[1];
+    look = asked;
     return true;
 }
 
@@ -56,12 +57,8 @@ CommandLineFault read_cast_command(int argc, const char *const *argv, CastComman
             command.help = true;
         } else if (std::strcmp(arg, "--version") == 0) {
             command.version = true;
-        } else if (std::strcmp(arg, "--svg") == 0) {
-            command.options.format = ConversionFormat::svg;
-        } else if (std::strcmp(arg, "--gif") == 0) {
-            command.options.format = ConversionFormat::gif;
-        } else if (std::strcmp(arg, "--html") == 0) {
-            command.options.format = ConversionFormat::html;
+        } else if (const CastFormatRow *format = cast_format_asked(arg)) {
+            command.options.format = format->format;
         } else if (std::strcmp(arg, "--once") == 0) {
             command.options.gif.once = true;
         } else if (std::strcmp(arg, "--verbose") == 0) {

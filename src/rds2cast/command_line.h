@@ -1,11 +1,11 @@
 // rds2cast's command line: the pace as playback's (/V, /V1 .. /V9, with "/"
-// or "-" and in either case), the format (--svg, --gif, --html; the last
-// given counts), a GIF's --cell=WxH and --once, the output file (-o FILE or
+// or "-" and in either case), the format by its option (conversion/
+// cast_formats.def; the last given counts), a GIF's --cell=WxH and --once, the output file (-o FILE or
 // --output=FILE; the last given counts), --verbose, --help, --version, and
 // one recording's name.
 #pragma once
 
-#include "rds2cast/conversion.h"
+#include "rds2cast/conversion/conversion.h"
 
 namespace rds2cast {
 

@@ -1,7 +1,7 @@
 #include "rds2cast/usage.h"
 
 #include "console/screen.h"
-#include "rds2cast/conversion.h"
+#include "rds2cast/conversion/conversion.h"
 #include "rds2cast/messages.h"
 
 namespace rds2cast {
@@ -12,9 +12,12 @@ void print_cast_usage()
     show_message(msg_cast_usage_title, KIROMAN_VERSION);
     show_message(msg_cast_usage_syntax);
     show_message(msg_cast_usage_pace);
-    show_message(msg_cast_usage_svg);
-    show_message(msg_cast_usage_gif);
-    show_message(msg_cast_usage_html);
+    // Each format asked for by an option has its line.
+#define KIROMAN_DEFAULT_CAST_FORMAT(name, needs, text, writer)
+#define KIROMAN_CAST_FORMAT(name, option, needs, text, writer, usage, manual) show_message(usage);
+#include "rds2cast/conversion/cast_formats.def"
+#undef KIROMAN_CAST_FORMAT
+#undef KIROMAN_DEFAULT_CAST_FORMAT
     show_message(msg_cast_usage_output);
     show_message(msg_cast_usage_verbose);
     show_message(msg_cast_usage_help);

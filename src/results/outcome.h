@@ -59,6 +59,7 @@ enum class Failed {
     font_missing,
     picture_too_many_pixels,
     no_frame,
+    writer_missing,  // this build cannot make the format; its name in format
 };
 
 // The most of a library's own words that are kept.

@@ -6,9 +6,6 @@
 
 struct TextInput {
     int fd = -1;
-    // Instead of the descriptor: bytes in memory, those not read yet.
-    const unsigned char *memory = nullptr;
-    std::size_t memory_left = 0;
     bool may_wait = false;  // a pipe or a terminal: a read waits where a break ends it
     bool typed = false;     // the keyboard's own terminal: the user types the data
     bool at_end = false;  // the end-of-input indicator: a read found no more data
@@ -28,6 +25,11 @@ struct TextInput {
     // are anything), so that a wide load near the end stays in the buffer.
     static constexpr std::size_t slack = 128;
     unsigned char data[(1 << 17) + slack];
+    // Instead of the descriptor: bytes in memory, those not read yet
+    // (attach_input_to_bytes). Kept after the buffer so that its place, which
+    // the wide loads of a line's reading are aligned to, stays where it was.
+    const unsigned char *memory = nullptr;
+    std::size_t memory_left = 0;
 };
 
 void attach_input(TextInput &in, int fd);

@@ -51,35 +51,46 @@ def fixture(name):
         return f.read()
 
 
-USAGE = text(
-    '\nKIROMAP Ver.1.00 : キャラクタＲＤＳの原図の作成\n'
-    '\nUsage: KIROMAP [オプション] <画像ファイル名>...\n'
-    '       KIROMAP --art [--depth MIN-MAX] [--ink D] [--margin N] [--width N] [--rows N] [--largest]\n'
-    '               [<ファイル名>...]\n'
-    '       KIROMAP --reveal [<ファイル名>...]\n\n'
-    '    --invert        : 手前と奥を入れ替える（--absolute では黒が手前，白が奥）\n'
-    '    --absolute      : 明るさをそのまま深さにする（白が手前）．既定では画像の使う\n'
-    '                      明るさを深さ全体に広げ，縁に多い明るさを地として奥にする\n'
-    '    --as KIND       : photo は写真として主題を地の前に立て，depth は明るさを\n'
-    '                      深さとする（既定 auto：不透明で色のある静止画は photo）\n'
-    '    --depth MIN-MAX : 使う深さの数字（0～9，既定 0-2）\n'
-    '    --levels N      : 深さの段階の数（2～10，既定 MIN から MAX までの全部）\n'
-    '    --width N       : 横の桁数（1～125）．--art では絵は伸ばさず，左右に余白を置く\n'
-    '    --rows N        : 縦の行数（1～39）\n'
-    '    --largest       : KIROMAN の描ける最大（125 桁 39 行）に合わせる．既定では\n'
-    '                      使っている端末（なければ 80 桁 24 行）に合わせる\n'
-    '    --fps N         : ビデオと動画から 1 秒に取る面の数（1～30，既定 10）\n'
-    '    --start T       : ビデオのこの時刻から取る（秒，または 分:秒）\n'
-    '    --duration T    : ビデオからこの長さだけ取る（秒，または 分:秒）\n'
-    '    --art           : テキストアートを原図にする（空白が奥，数字はその深さ）\n'
-    '    --ink D         : --art で空白と数字以外の文字の深さ（既定 MAX）\n'
-    '    --margin N      : --art で左右に置く奥の余白の桁数（0～62，既定 奥の周期の 2 倍）\n'
-    '    --reveal        : KIROMAN /P の一覧から隠れた原図を取り出す\n'
-    '    -o FILE         : 原図を FILE に書く（--output FILE も同じ．省略時は標準出力）\n'
-    '    --verbose       : 読めないときの知らせにライブラリの言う理由を添える\n'
-    '    --help          : この説明\n'
-    '    --version       : 版数\n'
-    '    ファイル名 - と省略（--art，--reveal）は標準入力です．原図は標準出力へ．\n\n')
+READ_HERE = 'PNG, JPEG, GIF, BMP, PNM (PBM, PGM, PPM), PAM, WebP, TIFF'
+READ_ON_WINDOWS = 'PNG, JPEG, GIF, BMP, TIFF'
+
+
+def usage(read_here):
+    return text(
+        '\nKIROMAP Ver.1.00 : キャラクタＲＤＳの原図の作成\n'
+        '\nUsage: KIROMAP [オプション] <画像ファイル名>...\n'
+        '       KIROMAP --art [--depth MIN-MAX] [--ink D] [--margin N] [--width N] [--rows N] [--largest]\n'
+        '               [<ファイル名>...]\n'
+        '       KIROMAP --reveal [<ファイル名>...]\n\n'
+        '    --invert        : 手前と奥を入れ替える（--absolute では黒が手前，白が奥）\n'
+        '    --absolute      : 明るさをそのまま深さにする（白が手前）．既定では画像の使う\n'
+        '                      明るさを深さ全体に広げ，縁に多い明るさを地として奥にする\n'
+        '    --as KIND       : photo は写真として主題を地の前に立て，depth は明るさを\n'
+        '                      深さとする（既定 auto：不透明で色のある静止画は photo）\n'
+        '    --depth MIN-MAX : 使う深さの数字（0～9，既定 0-2）\n'
+        '    --levels N      : 深さの段階の数（2～10，既定 MIN から MAX までの全部）\n'
+        '    --width N       : 横の桁数（1～125）．--art では絵は伸ばさず，左右に余白を置く\n'
+        '    --rows N        : 縦の行数（1～39）\n'
+        '    --largest       : KIROMAN の描ける最大（125 桁 39 行）に合わせる．既定では\n'
+        '                      使っている端末（なければ 80 桁 24 行）に合わせる\n'
+        '    --fps N         : ビデオと動画から 1 秒に取る面の数（1～30，既定 10）\n'
+        '    --start T       : ビデオのこの時刻から取る（秒，または 分:秒）\n'
+        '    --duration T    : ビデオからこの長さだけ取る（秒，または 分:秒）\n'
+        '    --art           : テキストアートを原図にする（空白が奥，数字はその深さ）\n'
+        '    --ink D         : --art で空白と数字以外の文字の深さ（既定 MAX）\n'
+        '    --margin N      : --art で左右に置く奥の余白の桁数（0～62，既定 奥の周期の 2 倍）\n'
+        '    --reveal        : KIROMAN /P の一覧から隠れた原図を取り出す\n'
+        '    -o FILE         : 原図を FILE に書く（--output FILE も同じ．省略時は標準出力）\n'
+        '    --verbose       : 読めないときの知らせにライブラリの言う理由を添える\n'
+        '    --help          : この説明\n'
+        '    --version       : 版数\n'
+        '    読める画像は %s（形式は名前でなく中身で見分ける）\n'
+        '    ファイル名 - と省略（--art，--reveal）は標準入力です．原図は標準出力へ．\n\n' % read_here)
+
+
+USAGE = usage(READ_HERE)
+# The Windows build's lists the formats it reads.
+USAGE_ON_WINDOWS = usage(READ_ON_WINDOWS)
 
 
 def blocks_of(stdout):
@@ -394,8 +405,6 @@ TWINS = [
     ('a CMYK JPEG (Adobe, inverted)', p.encoded(COLOURS.convert('CMYK'), 'JPEG', quality=95), COLOURS, False),
     ('an arithmetic-coded JPEG', p.arithmetic_jpeg(STEPS), STEPS, False),
 ]
-READ_HERE = 'PNG, JPEG, GIF, BMP, PNM (PBM, PGM, PPM), PAM, WebP, TIFF'
-READ_ON_WINDOWS = 'PNG, JPEG, GIF, BMP, TIFF'
 
 
 def not_read(name, fmt, read_here=READ_HERE):
@@ -860,3 +869,9 @@ for c in CASES:
     if missing and 'windows' not in c or missing and not c['windows']:
         name = next(a for a in c['args'] if a in c['files'])
         c['windows'] = dict(status=1, stdout=b'', stderr=not_read(name, missing[0], READ_ON_WINDOWS))
+
+# The Windows build's usage lists the formats it reads.
+for c in CASES:
+    for stream in ('stdout', 'stderr'):
+        if isinstance(c[stream], bytes) and USAGE in c[stream] and stream not in c.get('windows', {}):
+            c.setdefault('windows', {})[stream] = c[stream].replace(USAGE, USAGE_ON_WINDOWS)

@@ -36,6 +36,7 @@ LAYERS = {
     'synth': 7, 'anim': 7, 'record': 7,
     'kiromap/input': 7, 'kiromap/pictures': 7, 'kiromap/decoders': 7, 'kiromap/clips': 7, 'kiromap/art': 7,
     'kiromap/depth': 7, 'kiromap/reveal': 7,
+    'rds2cast/picture': 7, 'rds2cast/writers': 7, 'rds2cast/conversion': 7,
     'library': 8,
     'run': 9, 'kiromap': 9, 'rds2cast': 9,
 }
@@ -43,8 +44,6 @@ SUBSYSTEM_LAYER = 7
 # The most lines a room holds, its headers and sources together: past it, a
 # room is split into rooms of its own.
 MOST_ROOM_LINES = 1600
-# Rooms not yet given rooms of their own.
-LARGE_FOR_NOW = {'rds2cast'}
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)/[^"/]+"', re.M)
 INTRINSICS = re.compile(r'^\s*#\s*include\s+<\w*intrin\.h>', re.M)
 ANY_INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
@@ -163,13 +162,13 @@ def problems(src):
         dirs[:] = [d for d in dirs if d != 'node_modules']
         for d in dirs:
             rel = os.path.relpath(os.path.join(top, d), src).replace(os.sep, '/')
-            if (rel.count('/') and room(rel) == rel.split('/')[0] and room(rel) not in LARGE_FOR_NOW and
+            if (rel.count('/') and room(rel) == rel.split('/')[0] and
                     d not in SYSTEM_FOLDERS + ('player',)):
                 folders.add(rel)
     for folder in sorted(folders - set(LAYERS)):
         found.append('%s/ is in no layer: place it in tests/layers/check_layers.py' % folder)
     for r, count in sorted(room_lines(src).items()):
-        if count > MOST_ROOM_LINES and r not in LARGE_FOR_NOW:
+        if count > MOST_ROOM_LINES:
             found.append('%s/ holds %d lines, past %d: give it rooms of its own' % (r, count, MOST_ROOM_LINES))
     for (a, b), where in sorted(edges.items()):
         if a not in LAYERS or b not in LAYERS:

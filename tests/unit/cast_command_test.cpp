@@ -27,13 +27,13 @@ TEST(CastCommand, ThePaceIsPlaybacksAndTheMiddleOneUnlessAsked)
     const struct {
         std::vector<const char *> args;
         long delay;
-        ConversionFormat format;
+        CastFormat format;
     } cases[] = {
-        {{"p.rds"}, 500, ConversionFormat::asciicast},
-        {{"/V1", "p.rds"}, 900, ConversionFormat::asciicast},
-        {{"p.rds", "-v9"}, 100, ConversionFormat::asciicast},
-        {{"/V", "--svg", "p.rds"}, 0, ConversionFormat::svg},
-        {{"/V2", "/V7", "p.rds"}, 300, ConversionFormat::asciicast},  // the last counts
+        {{"p.rds"}, 500, CastFormat::asciicast},
+        {{"/V1", "p.rds"}, 900, CastFormat::asciicast},
+        {{"p.rds", "-v9"}, 100, CastFormat::asciicast},
+        {{"/V", "--svg", "p.rds"}, 0, CastFormat::svg},
+        {{"/V2", "/V7", "p.rds"}, 300, CastFormat::asciicast},  // the last counts
     };
     for (const auto &c : cases) {
         const Read r = read(c.args);

@@ -1,4 +1,4 @@
-#include "rds2cast/conversion.h"
+#include "rds2cast/conversion/conversion.h"
 #include "rds2cast/writers/gif.h"
 
 #include "system/terminal_sequences.h"
@@ -25,7 +25,7 @@ const std::string three_frames = begin +
                                  "\x1b[A\x1b[>5l\r\n\x1a";
 
 struct Converted {
-    ConversionEnd end;
+    Failed end;
     std::string out;
 };
 
@@ -33,8 +33,8 @@ Converted convert_descriptor(int fd, const ConversionOptions &options, std::size
 {
     auto source = std::make_unique<TextInput>();
     attach_input(*source, fd);
-    Converted c{ConversionEnd::converted, "unset"};
-    c.end = convert_recording(*source, options, "p.rds", c.out, limit);
+    Converted c{Failed::nothing, "unset"};
+    c.end = convert_recording(*source, options, "p.rds", c.out, limit).what;
     close_input(*source);
     return c;
 }
@@ -48,7 +48,7 @@ Converted convert(const std::string &recording, const ConversionOptions &options
 ConversionOptions svg_at(long delay)
 {
     ConversionOptions options;
-    options.format = ConversionFormat::svg;
+    options.format = CastFormat::svg;
     options.frame_delay = delay;
     return options;
 }
@@ -99,7 +99,7 @@ TEST(Conversion, TheFirstFrameIsHeldAndTheLaterOnesFollowAtThePace)
     };
     for (const auto &c : cases) {
         const Converted made = convert(three_frames, cast_at(c.delay));
-        ASSERT_EQ(made.end, ConversionEnd::converted);
+        ASSERT_EQ(made.end, Failed::nothing);
         EXPECT_EQ(times_of(made.out), c.times) << c.delay;
     }
 }
@@ -127,7 +127,7 @@ TEST(Conversion, ARunLeftUnfinishedEndsAsOnATerminal)
     // which is shown as it stands; the cursor then goes below the picture,
     // or stays where a line feed took it there.
     const Converted made = convert(begin + "\x1b[1;1H*        *\r\nab\xe3\x81\x1b[2;\x1a");
-    ASSERT_EQ(made.end, ConversionEnd::converted);
+    ASSERT_EQ(made.end, Failed::nothing);
     const std::string events = made.out.substr(made.out.find('\n') + 1);
     EXPECT_EQ(events, "[0.000, \"o\", \"\\u001b[?7l\\u001b[2J\\u001b[?25l\\u001b[1;1H*        *\\r\\n"
                       "ab\xef\xbf\xbd\\u001b[3;1H\\u001b[?25h\\u001b[?7h\"]\n[0.000, \"m\", \"\"]\n"
@@ -141,7 +141,7 @@ TEST(Conversion, NoC1ControlReachesTheCast)
     // Nor one the mending could make of what the filter passes.
     for (const std::string &bytes : {std::string("\xc2\xc2\x9b\x9b[6n"), std::string("\xc2\xc2\xc2\x8f\x8f\x8f")}) {
         const Converted made = convert(begin + "\x1b[1;1H*        *\r\n" + bytes + "\r\n\x1a");
-        ASSERT_EQ(made.end, ConversionEnd::converted);
+        ASSERT_EQ(made.end, Failed::nothing);
         EXPECT_EQ(made.out.find("\xc2\x9b"), std::string::npos) << made.out;
         EXPECT_EQ(made.out.find("\xc2\x8f"), std::string::npos) << made.out;
     }
@@ -164,30 +164,30 @@ TEST(Conversion, WhatIsNoRecordingIsRefusedAndNothingIsMade)
 {
     const struct {
         std::string bytes;
-        ConversionEnd end;
+        Failed end;
     } cases[] = {
-        {"", ConversionEnd::not_a_recording},
-        {"\x1a" + three_frames, ConversionEnd::not_a_recording},
-        {"000000\r\n001100\r\n\x1a", ConversionEnd::not_a_recording},
-        {std::string(500, '\0') + "\x1a", ConversionEnd::not_a_recording},
-        {"\x1b[2J\r\n\x1a", ConversionEnd::not_a_recording},
-        {three_frames.substr(0, three_frames.size() - 1), ConversionEnd::cut_short},
-        {three_frames.substr(0, 40), ConversionEnd::cut_short},
-        {"*        *\r\n@ABCDEFGHI\r\n", ConversionEnd::cut_short},
+        {"", Failed::not_a_recording},
+        {"\x1a" + three_frames, Failed::not_a_recording},
+        {"000000\r\n001100\r\n\x1a", Failed::not_a_recording},
+        {std::string(500, '\0') + "\x1a", Failed::not_a_recording},
+        {"\x1b[2J\r\n\x1a", Failed::not_a_recording},
+        {three_frames.substr(0, three_frames.size() - 1), Failed::recording_cut_short},
+        {three_frames.substr(0, 40), Failed::recording_cut_short},
+        {"*        *\r\n@ABCDEFGHI\r\n", Failed::recording_cut_short},
         // Listings (/P), which hold no sequences: of a frame, and of nothing.
-        {"       *        *\r\n@ABCDEFGHI@ABCDEFGHI@ABCDEFGHI\r\n\x1a", ConversionEnd::converted},
-        {"\x1b[>5l\r\n\x1a", ConversionEnd::converted},
-        {"  *       *\r\n\x1a", ConversionEnd::not_a_recording},
+        {"       *        *\r\n@ABCDEFGHI@ABCDEFGHI@ABCDEFGHI\r\n\x1a", Failed::nothing},
+        {"\x1b[>5l\r\n\x1a", Failed::nothing},
+        {"  *       *\r\n\x1a", Failed::not_a_recording},
     };
     for (const auto &c : cases) {
         for (const auto &options : {cast_at(500), svg_at(500)}) {
             const Converted made = convert(c.bytes, options);
             EXPECT_EQ(made.end, c.end) << testing::PrintToString(c.bytes);
-            EXPECT_EQ(made.out.empty(), c.end != ConversionEnd::converted);
+            EXPECT_EQ(made.out.empty(), c.end != Failed::nothing);
         }
     }
     const Converted directory = convert_descriptor(open(".", O_RDONLY | O_DIRECTORY), {}, max_conversion_output);
-    EXPECT_EQ(directory.end, ConversionEnd::read_failed);
+    EXPECT_EQ(directory.end, Failed::input_unreadable);
     EXPECT_EQ(directory.out, "");
 }
 
@@ -195,9 +195,9 @@ TEST(Conversion, WhatWouldGoOverTheLimitIsRefusedWhole)
 {
     for (const auto &options : {cast_at(500), svg_at(500)}) {
         const std::size_t size = convert(three_frames, options).out.size();
-        EXPECT_EQ(convert(three_frames, options, size).end, ConversionEnd::converted);
+        EXPECT_EQ(convert(three_frames, options, size).end, Failed::nothing);
         const Converted over = convert(three_frames, options, size - 1);
-        EXPECT_EQ(over.end, ConversionEnd::too_large);
+        EXPECT_EQ(over.end, Failed::output_too_large);
         EXPECT_EQ(over.out, "");
     }
 }
@@ -213,7 +213,7 @@ TEST(Conversion, AnSvgOverTheLimitIsRefusedBeforeTheRestIsRead)
     recording += "\x1a";
     const int fd = memory_file(recording);
     const int read_so_far = dup(fd);
-    EXPECT_EQ(convert_descriptor(fd, svg_at(500), std::size_t{2} << 20).end, ConversionEnd::too_large);
+    EXPECT_EQ(convert_descriptor(fd, svg_at(500), std::size_t{2} << 20).end, Failed::output_too_large);
     EXPECT_LT(lseek(read_so_far, 0, SEEK_CUR), static_cast<off_t>(recording.size() / 2));
     close(read_so_far);
 }
@@ -221,7 +221,7 @@ TEST(Conversion, AnSvgOverTheLimitIsRefusedBeforeTheRestIsRead)
 TEST(Conversion, AnSvgShowsEachVersionOfALineWhileItStands)
 {
     const Converted made = convert(three_frames, svg_at(500));
-    ASSERT_EQ(made.end, ConversionEnd::converted);
+    ASSERT_EQ(made.end, Failed::nothing);
     const std::string &svg = made.out;
     // The loop: 3 s, 0.5 s, then the last frame's 3 s.
     EXPECT_NE(svg.find("width=\"90\" height=\"54\""), std::string::npos) << svg;
@@ -249,7 +249,7 @@ TEST(Conversion, AnSvgLeavesOutFramesHeldForNoTimeAndEscapesItsText)
                                   "\x1b[1;1H\r\n\x1b[2;1Hc&d\r\n"
                                   "\x1b[1;1H\r\n\x1b[2;1He>f \xef\xbf\xbe\r\n\x1a";
     const Converted made = convert(recording, svg_at(0));
-    ASSERT_EQ(made.end, ConversionEnd::converted);
+    ASSERT_EQ(made.end, Failed::nothing);
     EXPECT_NE(made.out.find(">a&lt;b</text>"), std::string::npos) << made.out;
     EXPECT_EQ(made.out.find("c&amp;d"), std::string::npos) << "a frame held for no time is never seen";
     EXPECT_NE(made.out.find(">e&gt;f \xef\xbf\xbd</text>"), std::string::npos) << "U+FFFE is no XML character";
@@ -260,7 +260,7 @@ TEST(Conversion, AOneFrameRecordingIsAStillPicture)
 {
     const Converted made = convert(begin + "\x1b[1;1H*        *\r\n\x1b[2;1H@ABCDEFGHI\r\n\x1b[A\x1b[>5l\r\n\x1a",
                                    svg_at(500));
-    ASSERT_EQ(made.end, ConversionEnd::converted);
+    ASSERT_EQ(made.end, Failed::nothing);
     EXPECT_EQ(made.out.find("animation"), std::string::npos) << made.out;
     const Converted cast = convert(begin + "\x1b[1;1H*        *\r\n\x1b[A\x1b[>5l\r\n\x1a");
     EXPECT_EQ(times_of(cast.out), (std::vector<std::string>{"0.000", "3.000"}));
@@ -275,8 +275,7 @@ TEST(Conversion, AGifOfNoFrameIsNoFrameNotTooLarge)
     const auto picture = std::make_unique<Picture>();
     const GifFrames none;
     std::string out = "unset";
-    std::string reason;
-    EXPECT_EQ(make_gif(none, *picture, GifLook(), max_conversion_output, out, reason), Written::no_frame);
+    EXPECT_EQ(make_gif(none, *picture, GifLook(), max_conversion_output, out).what, Failed::no_frame);
     EXPECT_EQ(out, "");
 }
 

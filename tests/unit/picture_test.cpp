@@ -1,4 +1,4 @@
-#include "rds2cast/picture.h"
+#include "rds2cast/picture/picture.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +14,16 @@ Picture drawn(const std::string &bytes)
     Picture picture;
     draw_on_picture(picture, bytes.data(), bytes.size());
     return picture;
+}
+
+// A line as a writer reads it: its cells, in UTF-8.
+std::string picture_line(const Picture &picture, int line)
+{
+    const PictureLine cells = picture_cells(picture, line);
+    std::string text;
+    for (std::size_t i = 0; i < cells.size; ++i)
+        append_utf8(text, cells.cells[i]);
+    return text;
 }
 
 TEST(Picture, ARecordingsFrameNeedsItsRowsAndTheLineTheCursorIsLeftOn)

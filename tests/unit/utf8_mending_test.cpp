@@ -1,4 +1,4 @@
-#include "rds2cast/utf8_mending.h"
+#include "rds2cast/picture/utf8_mending.h"
 
 #include <gtest/gtest.h>
 

@@ -39,4 +39,13 @@ long long gif_frame_cost(long long canvas_pixels, long long width, long long hei
     return own > canvas_pixels ? own : canvas_pixels;
 }
 
+void decode_picture(PictureFormat format, const DecodeJob &job, PictureRead &read)
+{
+    const PictureFormatRow *row = picture_format_row(format);
+    if (row && row->decode)
+        row->decode(format, job, read);
+    else
+        read.fault = Fault::format_not_read;
+}
+
 }  // namespace kiromap

@@ -48,10 +48,13 @@ Fault give_frame(const DecodeJob &job, FrameBuilder &builder, const PictureRead 
 long long gif_frame_cost(long long canvas_pixels, long long width, long long height, bool still,
                          const Bounds &bounds);
 
-// The build's decoder of a format it reads.
+// The build's decoder of a format it reads (its row's); format_not_read for
+// another.
 void decode_picture(PictureFormat format, const DecodeJob &job, PictureRead &read);
 
-// One decoder a format; in the Linux build each has its library.
+// One decoder a format; in the Linux build each has its library, in the
+// Windows build the Windows Imaging Component reads them all.
+void decode_with_wic(PictureFormat format, const DecodeJob &job, PictureRead &read);
 void decode_png(const DecodeJob &job, PictureRead &read);
 void decode_jpeg(const DecodeJob &job, PictureRead &read);
 void decode_gif(const DecodeJob &job, PictureRead &read);

@@ -483,26 +483,7 @@ bool png_remade_at_rows(const Bytes &b, const Bounds &bounds, Bytes &remade)
 
 }  // namespace
 
-bool format_read_here(PictureFormat format)
-{
-    switch (format) {
-    case PictureFormat::png:
-    case PictureFormat::jpeg:
-    case PictureFormat::gif:
-    case PictureFormat::bmp:
-    case PictureFormat::tiff:
-        return true;
-    default:
-        return false;
-    }
-}
-
-const char *formats_read_here()
-{
-    return "PNG, JPEG, GIF, BMP, TIFF";
-}
-
-void decode_picture(PictureFormat format, const DecodeJob &job, PictureRead &read)
+void decode_with_wic(PictureFormat format, const DecodeJob &job, PictureRead &read)
 {
     IWICImagingFactory *factory = imaging_factory();
     Bytes remade;

@@ -231,12 +231,12 @@ std::size_t AnimatedSvgWriter::size_at_least() const
     return svg_size_at_least(svg) + frame_at_least;
 }
 
-Written AnimatedSvgWriter::finish(Picture &picture, long long from, long long duration, std::string &out)
+Failure AnimatedSvgWriter::finish(Picture &picture, long long from, long long duration, std::string &out)
 {
     show_frame(svg, picture, from);
-    return size_at_least() <= bound && finish_svg(svg, picture, from + duration, title, bound, out)
-               ? Written::whole
-               : Written::too_large;
+    if (size_at_least() <= bound && finish_svg(svg, picture, from + duration, title, bound, out))
+        return {};
+    return failure_of(Failed::output_too_large);
 }
 
 }  // namespace rds2cast

@@ -119,7 +119,7 @@ std::size_t AsciicastWriter::size_at_least() const
     return events.size() + header_at_least;
 }
 
-Written AsciicastWriter::finish(Picture &picture, long long from, long long duration, std::string &out)
+Failure AsciicastWriter::finish(Picture &picture, long long from, long long duration, std::string &out)
 {
     // The last frame ends in an empty event, held as the SVG and the GIF
     // hold it: a player that loops would otherwise start again the moment
@@ -128,7 +128,7 @@ Written AsciicastWriter::finish(Picture &picture, long long from, long long dura
     append_event_end(events);
     put_cast_header_first(events, picture_width(picture), picture_height(picture), title);
     out.swap(events);
-    return Written::whole;
+    return {};
 }
 
 }  // namespace rds2cast

@@ -37,7 +37,7 @@ public:
     void take_sent(const char *bytes, std::size_t size) override;
     void take_frame(Picture &picture, long long from, long long duration) override;
     std::size_t size_at_least() const override;
-    Written finish(Picture &picture, long long from, long long duration, std::string &out) override;
+    Failure finish(Picture &picture, long long from, long long duration, std::string &out) override;
 
 private:
     const std::string &title;

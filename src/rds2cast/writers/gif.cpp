@@ -346,26 +346,26 @@ bool gif_possible()
     return true;
 }
 
-Written make_gif(const GifFrames &gif, const Picture &picture, const GifLook &look, std::size_t limit,
-                std::string &out, std::string &reason)
+Failure make_gif(const GifFrames &gif, const Picture &picture, const GifLook &look, std::size_t limit,
+                 std::string &out)
 {
     out.clear();
     Drawing d{look, picture_width(picture), picture_height(picture), {}, {}, {}, false, {}, false, {}, false, 0, 0};
     const long long pixels = static_cast<long long>(d.columns) * look.cell_width * d.lines * look.cell_height;
     if (pixels > max_gif_pixels)
-        return Written::too_many_pixels;
+        return failure_of(Failed::picture_too_many_pixels);
     if (gif.frame_count == 0)
-        return Written::no_frame;
+        return failure_of(Failed::no_frame);
     // The images of the frames are drawn one at a time, none larger than
     // the first, the whole picture; what the heap took for it stays taken
     // while the GIF grows. It is part of what the GIF may take.
     const std::size_t image_room = image_bytes(d.columns * look.cell_width, d.lines * look.cell_height);
     if (image_room > limit)
-        return Written::too_large;
+        return failure_of(Failed::output_too_large);
     d.font = font_file();
     if (d.font.empty()) {
         FcFini();
-        return Written::no_font;
+        return failure_of(Failed::font_missing);
     }
     d.shown.assign(static_cast<std::size_t>(d.columns) * d.lines, U' ');
     // Room for all it may take at the start: it is never moved as it grows.
@@ -391,10 +391,13 @@ Written make_gif(const GifFrames &gif, const Picture &picture, const GifLook &lo
     FcFini();
     if (d.out_of_memory || d.font_failed || !drawn || d.output.over) {
         out.clear();
-        reason = d.font_reason;
-        return d.out_of_memory ? Written::out_of_memory : d.font_failed ? Written::no_font : Written::too_large;
+        Failure failure = d.out_of_memory  ? failure_of(Failed::out_of_memory, "gif")
+                          : d.font_failed ? failure_of(Failed::font_missing)
+                                          : failure_of(Failed::output_too_large);
+        keep_reason(failure, d.font_reason.c_str());
+        return failure;
     }
-    return Written::whole;
+    return {};
 }
 
 }  // namespace rds2cast

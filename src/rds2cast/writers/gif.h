@@ -10,7 +10,7 @@
 // The encoding is libgd's, each frame written as soon as it is drawn.
 #pragma once
 
-#include "rds2cast/picture.h"
+#include "rds2cast/picture/picture.h"
 #include "rds2cast/writers/gif_frames.h"
 #include "rds2cast/writers/writer.h"
 
@@ -34,14 +34,20 @@ constexpr int max_gif_cell_height = 64;
 constexpr int max_gif_side = 2304;
 constexpr long long max_gif_pixels = static_cast<long long>(max_gif_side) * max_gif_side;
 
+inline bool gif_cell_within_bounds(const GifLook &look)
+{
+    return look.cell_width >= min_gif_cell_width && look.cell_width <= max_gif_cell_width &&
+           look.cell_height >= min_gif_cell_height && look.cell_height <= max_gif_cell_height;
+}
+
 // Whether this rds2cast can make a GIF (its build had libgd).
 bool gif_possible();
 // The GIF of the frames, the picture's size, at most limit bytes with room
 // for the image of a frame, the whole picture: it is found to be larger as
-// it grows. Where libgd says why a glyph could not be drawn, its words go to
-// reason.
-Written make_gif(const GifFrames &frames, const Picture &picture, const GifLook &look, std::size_t limit,
-                std::string &out, std::string &reason);
+// it grows. Where libgd says why a glyph could not be drawn, the failure
+// keeps its words.
+Failure make_gif(const GifFrames &frames, const Picture &picture, const GifLook &look, std::size_t limit,
+                 std::string &out);
 
 // A frame held for no time is never seen. The others are kept as they
 // change the picture, and the GIF is drawn from them at the end, once the
@@ -52,7 +58,7 @@ public:
     void take_sent(const char *bytes, std::size_t size) override;
     void take_frame(Picture &picture, long long from, long long duration) override;
     std::size_t size_at_least() const override;
-    Written finish(Picture &picture, long long from, long long duration, std::string &out) override;
+    Failure finish(Picture &picture, long long from, long long duration, std::string &out) override;
 
 private:
     const GifLook &look;

@@ -7,10 +7,10 @@ bool gif_possible()
     return false;
 }
 
-Written make_gif(const GifFrames &, const Picture &, const GifLook &, std::size_t, std::string &out, std::string &)
+Failure make_gif(const GifFrames &, const Picture &, const GifLook &, std::size_t, std::string &out)
 {
     out.clear();
-    return Written::too_large;
+    return failure_of(Failed::output_too_large);
 }
 
 }  // namespace rds2cast

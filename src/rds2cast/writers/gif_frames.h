@@ -6,7 +6,7 @@
 // take is what is held, and nothing is moved as they grow.
 #pragma once
 
-#include "rds2cast/picture.h"
+#include "rds2cast/picture/picture.h"
 
 #include <cstddef>
 #include <cstdint>

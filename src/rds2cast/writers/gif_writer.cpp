@@ -23,13 +23,13 @@ std::size_t GifWriter::size_at_least() const
     return gif_frames_size(frames);
 }
 
-Written GifWriter::finish(Picture &picture, long long, long long duration, std::string &out)
+Failure GifWriter::finish(Picture &picture, long long, long long duration, std::string &out)
 {
     keep_gif_frame(frames, picture, duration);
     // The frames are held while the GIF is drawn: both are within the bound.
     if (size_at_least() > bound)
-        return Written::too_large;
-    return make_gif(frames, picture, look, bound - size_at_least(), out, library_reason);
+        return failure_of(Failed::output_too_large);
+    return make_gif(frames, picture, look, bound - size_at_least(), out);
 }
 
 }  // namespace rds2cast

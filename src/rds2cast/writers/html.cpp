@@ -130,12 +130,12 @@ std::size_t HtmlWriter::size_at_least() const
     return cast.size_at_least() + page_at_least;
 }
 
-Written HtmlWriter::finish(Picture &picture, long long from, long long duration, std::string &out)
+Failure HtmlWriter::finish(Picture &picture, long long from, long long duration, std::string &out)
 {
-    const Written written = cast.finish(picture, from, duration, out);
-    if (written != Written::whole)
-        return written;
-    return make_html_page(out, title, bound) ? Written::whole : Written::too_large;
+    Failure failure = cast.finish(picture, from, duration, out);
+    if (!failure && !make_html_page(out, title, bound))
+        failure = failure_of(Failed::output_too_large);
+    return failure;
 }
 
 }  // namespace rds2cast

@@ -8,7 +8,8 @@
 // will take, and stops once that is over the bound.
 #pragma once
 
-#include "rds2cast/picture.h"
+#include "rds2cast/picture/picture.h"
+#include "results/outcome.h"
 
 #include <cstddef>
 #include <string>
@@ -21,15 +22,19 @@ namespace rds2cast {
 // the start, so that what it makes is never moved as it grows.
 constexpr std::size_t step_room = std::size_t{256} << 10;
 
-// How a writer's output ended.
-enum class Written {
-    whole,
-    too_large,        // it would be larger than the bound
-    no_font,          // a picture's font is not found, or cannot draw
-    too_many_pixels,  // a picture's cells make it larger than its bound in pixels
-    out_of_memory,    // a picture's image could not be had
-    no_frame,         // there is no frame to draw
-};
+// A failure of what, as a writer or the conversion gives it. A writer's
+// output not made whole is: output_too_large (it would be larger
+// than the bound), font_missing (a picture's font is not found, or cannot
+// draw), picture_too_many_pixels (a picture's cells make it larger than its
+// bound in pixels), out_of_memory with the format's name (a picture's image
+// could not be had), no_frame (there is no frame to draw).
+inline Failure failure_of(Failed what, const char *format = "")
+{
+    Failure failure;
+    failure.what = what;
+    failure.format = format;
+    return failure;
+}
 
 class Writer {
 public:
@@ -45,14 +50,9 @@ public:
     // The least the whole output will take, with what is made so far.
     virtual std::size_t size_at_least() const = 0;
     // The last frame; then the whole output goes to out, unless it could
-    // not be made whole.
-    virtual Written finish(Picture &picture, long long from, long long duration, std::string &out) = 0;
-
-    // The library's own words for an output not made whole, where it gave some.
-    const std::string &reason() const { return library_reason; }
-
-protected:
-    std::string library_reason;
+    // not be made whole: the failure then says why, with the library's own
+    // words where it gave some.
+    virtual Failure finish(Picture &picture, long long from, long long duration, std::string &out) = 0;
 };
 
 }  // namespace rds2cast

@@ -1,4 +1,4 @@
-#include "rds2cast/picture.h"
+#include "rds2cast/picture/picture.h"
 
 #include "terminal/control_sequence.h"
 
@@ -269,15 +269,6 @@ PictureLine picture_cells(const Picture &p, int line)
     while (size > 0 && cells[size - 1] == U' ')
         --size;
     return {cells, size};
-}
-
-std::string picture_line(const Picture &p, int line)
-{
-    const PictureLine cells = picture_cells(p, line);
-    std::string text;
-    for (std::size_t i = 0; i < cells.size; ++i)
-        append_utf8(text, cells.cells[i]);
-    return text;
 }
 
 void append_utf8(std::string &out, char32_t c)

@@ -1,4 +1,4 @@
-#include "rds2cast/recording_start.h"
+#include "rds2cast/conversion/recording_start.h"
 
 #include "stereogram/drawn_bytes.h"
 #include "stereogram/guide_row.h"

@@ -66,8 +66,6 @@ struct PictureLine {
     std::size_t size;
 };
 PictureLine picture_cells(const Picture &picture, int line);
-// The same in UTF-8.
-std::string picture_line(const Picture &picture, int line);
 // One character in UTF-8.
 void append_utf8(std::string &out, char32_t c);
 

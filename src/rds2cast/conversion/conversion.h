@@ -7,6 +7,8 @@
 #pragma once
 
 #include "base/frame_pause.h"
+#include "results/outcome.h"
+#include "rds2cast/conversion/cast_formats.h"
 #include "rds2cast/writers/gif.h"
 #include "system/text_input.h"
 
@@ -14,9 +16,6 @@
 #include <string>
 
 namespace rds2cast {
-
-// A page of HTML plays the cast; a GIF is drawn as the SVG is.
-enum class ConversionFormat { asciicast, svg, gif, html };
 
 // The pauses of playback, in milliseconds. The first frame is held in place
 // of the key playback waits for there: 3 s gives time to fuse the guide
@@ -29,21 +28,9 @@ constexpr long last_frame_hold = first_frame_hold;
 constexpr long default_frame_delay = 5 * milliseconds_per_delay_step;
 
 struct ConversionOptions {
-    ConversionFormat format = ConversionFormat::asciicast;
+    CastFormat format = CastFormat::asciicast;
     long frame_delay = default_frame_delay;  // after every later frame: 900 (/V1) .. 100 (/V9), 0 (/V)
     GifLook gif;
-};
-
-enum class ConversionEnd {
-    converted,
-    not_a_recording,  // it does not begin as a recording does
-    cut_short,        // it ends before the 0x1A that ends every recording
-    read_failed,
-    too_large,        // what it would give is over the limit
-    no_font,          // a GIF's font is not found, or cannot draw
-    too_many_pixels,  // a GIF's picture is over its bound in pixels (max_gif_pixels)
-    out_of_memory,    // a GIF's image could not be had
-    no_frame,         // a GIF of no frame
 };
 
 // What is made is held in memory until it is written whole, so it is
@@ -55,10 +42,13 @@ enum class ConversionEnd {
 constexpr std::size_t max_conversion_output = std::size_t{32} << 20;
 
 // Reads the source to its end. out gets what is made when the conversion
-// succeeds and is left empty otherwise; reason, where it is given, the
-// library's own words for a failure, where it gave some.
-ConversionEnd convert_recording(TextInput &source, const ConversionOptions &options, const std::string &title,
-                                std::string &out, std::size_t output_limit = max_conversion_output,
-                                std::string *reason = nullptr);
+// succeeds and is left empty otherwise. A failure is not_a_recording (it
+// does not begin as a recording does), recording_cut_short (it ends before
+// the 0x1A that ends every recording), input_unreadable, output_too_large
+// (what it would give is over the limit), or one of a writer's
+// (writers/writer.h), the library's own words with it; its input is left
+// for the caller to name.
+Failure convert_recording(TextInput &source, const ConversionOptions &options, const std::string &title,
+                          std::string &out, std::size_t output_limit = max_conversion_output);
 
 }  // namespace rds2cast

@@ -1,4 +1,4 @@
-#include "rds2cast/utf8_mending.h"
+#include "rds2cast/picture/utf8_mending.h"
 
 #include "text/utf8_form.h"
 

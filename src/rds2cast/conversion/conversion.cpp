@@ -1,15 +1,12 @@
-#include "rds2cast/conversion.h"
+#include "rds2cast/conversion/conversion.h"
 
 #include "base/line_buffer.h"
 #include "terminal/terminal_output.h"
 #include "system/terminal_sequences.h"
-#include "rds2cast/picture.h"
-#include "rds2cast/recording_start.h"
-#include "rds2cast/utf8_mending.h"
-#include "rds2cast/writers/animated_svg.h"
-#include "rds2cast/writers/asciicast.h"
-#include "rds2cast/writers/gif.h"
-#include "rds2cast/writers/html.h"
+#include "rds2cast/picture/picture.h"
+#include "rds2cast/conversion/recording_start.h"
+#include "rds2cast/picture/utf8_mending.h"
+#include "rds2cast/writers/writer.h"
 #include "record/recording_pieces.h"
 
 #include <memory>
@@ -17,21 +14,6 @@
 namespace rds2cast {
 
 namespace {
-
-std::unique_ptr<Writer> writer_of(const ConversionOptions &options, const std::string &title, std::size_t limit)
-{
-    switch (options.format) {
-    case ConversionFormat::svg:
-        return std::make_unique<AnimatedSvgWriter>(title, limit);
-    case ConversionFormat::gif:
-        return std::make_unique<GifWriter>(options.gif, limit);
-    case ConversionFormat::html:
-        return std::make_unique<HtmlWriter>(title, limit);
-    case ConversionFormat::asciicast:
-        break;
-    }
-    return std::make_unique<AsciicastWriter>(title, limit);
-}
 
 struct Conversion {
     Conversion(const ConversionOptions &asked, const std::string &name, std::size_t limit);
@@ -48,7 +30,7 @@ struct Conversion {
     Picture picture;
 
     bool begun = false;  // the first piece began a recording
-    ConversionEnd end = ConversionEnd::converted;
+    Failed end = Failed::nothing;
     bool paused = false;
     long long event_time = 0;  // ms: when the bytes since the last pause are sent
 };
@@ -56,7 +38,7 @@ struct Conversion {
 void pass(void *context, const char *bytes, std::size_t size);
 
 Conversion::Conversion(const ConversionOptions &asked, const std::string &name, std::size_t limit)
-    : options(asked), output_limit(limit), writer(writer_of(asked, name, limit))
+    : options(asked), output_limit(limit), writer(cast_format_row(asked.format).make_writer(name, asked.gif, limit))
 {
     terminal.filter.encoding = TerminalEncoding::utf8;
     terminal.view.utf8 = true;
@@ -98,7 +80,7 @@ bool within_limit(Conversion &c)
 {
     if (c.writer->size_at_least() <= c.output_limit)
         return true;
-    c.end = ConversionEnd::too_large;
+    c.end = Failed::output_too_large;
     return false;
 }
 
@@ -116,7 +98,7 @@ bool show_piece(void *context, const char *text, std::size_t size)
 {
     Conversion &c = *static_cast<Conversion *>(context);
     if (!c.begun && !begins_recording(text, size)) {
-        c.end = ConversionEnd::not_a_recording;
+        c.end = Failed::not_a_recording;
         return false;
     }
     c.begun = true;
@@ -139,8 +121,8 @@ void settle(Conversion &c)
 
 }  // namespace
 
-ConversionEnd convert_recording(TextInput &source, const ConversionOptions &options, const std::string &title,
-                                std::string &out, std::size_t output_limit, std::string *reason)
+Failure convert_recording(TextInput &source, const ConversionOptions &options, const std::string &title,
+                          std::string &out, std::size_t output_limit)
 {
     out.clear();
     Conversion c(options, title, output_limit);
@@ -149,38 +131,24 @@ ConversionEnd convert_recording(TextInput &source, const ConversionOptions &opti
     LineBuffer line;
     switch (walk_recording(source, line, {pause_at_marker, show_piece}, &c)) {
     case PlaybackEnd::read_failed:
-        return ConversionEnd::read_failed;
+        return failure_of(Failed::input_unreadable);
     case PlaybackEnd::handed_over:
-        return c.end;
+        return failure_of(c.end);
     case PlaybackEnd::data_ended:
         break;
     }
     if (!c.begun)
-        return ConversionEnd::not_a_recording;
+        return failure_of(Failed::not_a_recording);
     if (!ended_at_end_of_text(source))
-        return ConversionEnd::cut_short;
+        return failure_of(Failed::recording_cut_short);
     settle(c);
 
-    const Written written = c.writer->finish(c.picture, c.event_time, last_frame_hold, out);
-    if (written == Written::whole && out.size() <= output_limit)
-        return ConversionEnd::converted;
-    out.clear();
-    if (reason)
-        *reason = c.writer->reason();
-    switch (written) {
-    case Written::no_font:
-        return ConversionEnd::no_font;
-    case Written::too_many_pixels:
-        return ConversionEnd::too_many_pixels;
-    case Written::out_of_memory:
-        return ConversionEnd::out_of_memory;
-    case Written::no_frame:
-        return ConversionEnd::no_frame;
-    case Written::whole:
-    case Written::too_large:
-        break;
-    }
-    return ConversionEnd::too_large;
+    Failure failure = c.writer->finish(c.picture, c.event_time, last_frame_hold, out);
+    if (!failure && out.size() > output_limit)
+        failure = failure_of(Failed::output_too_large);
+    if (failure)
+        out.clear();
+    return failure;
 }
 
 }  // namespace rds2cast
