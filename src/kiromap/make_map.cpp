@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -26,11 +27,21 @@ namespace {
 // has 91 %, and the practice maps at most 81 %.
 constexpr long long flat_percent = 95;
 
-Failure failure_of(Fault fault, const char *name, int first = 0, int second = 0)
+Failure failure_of(Failed what, const char *name, long first = 0, long second = 0)
 {
     Failure failure;
-    failure.fault = fault;
-    failure.name = name;
+    failure.what = what;
+    failure.input = name;
+    failure.numbers[0] = first;
+    failure.numbers[1] = second;
+    return failure;
+}
+
+// A reader's failure, which knows its cause but not the input's name.
+Failure failure_of(const Failure &read, const char *name, long first = 0, long second = 0)
+{
+    Failure failure = read;
+    failure.input = name;
     failure.numbers[0] = first;
     failure.numbers[1] = second;
     return failure;
@@ -92,9 +103,9 @@ Failure map_picture(const MapOptions &o, const char *name, const Bytes &bytes, B
     PictureRead read = read_picture(bytes, frame_size_wanted(), budget, [&](const PictureFrame &frame) {
         const long long times = frame.delay < 0 ? 1 : clock.moments_during(frame.delay);
         if (times == 0)
-            return Fault::none;
-        const Fault taken = take_blocks(budget, times);
-        if (taken != Fault::none)
+            return Failed::nothing;
+        const Failed taken = take_blocks(budget, times);
+        if (taken != Failed::nothing)
             return taken;
         CellSize size = block_size(frame.width, frame.height, 2, true, o.size, room);
         // A subject is looked for in a still: an animation keeps its
@@ -103,12 +114,11 @@ Failure map_picture(const MapOptions &o, const char *name, const Bytes &bytes, B
         const PictureKind kind = o.absolute || !still ? PictureKind::depth : o.kind;
         frames.push_back(picture_cells(frame, size.width, size.rows, kind));
         repeats.push_back(times);
-        return Fault::none;
+        return Failed::nothing;
     });
-    if (read.fault != Fault::none) {
-        Failure failure = failure_of(read.fault, name, read.width, read.height);
+    if (read.failure) {
+        Failure failure = failure_of(read.failure, name, read.width, read.height);
         failure.format = format_name(read.format);
-        failure.reason = read.reason;
         return failure;
     }
     add_depth_blocks(o, name, frames, repeats, blocks, notes);
@@ -128,26 +138,23 @@ Failure map_video(const MapOptions &o, const char *name, const OpenInput &input,
     VideoCalls calls;
     calls.size = [&](int width, int height) { return block_size(width, height, 2, true, o.size, room); };
     calls.frame = [&](const Grid &grey) {
-        const Fault fault = take_block(budget, static_cast<long long>(grey.width) * grey.height);
-        if (fault != Fault::none)
+        const Failed fault = take_block(budget, static_cast<long long>(grey.width) * grey.height);
+        if (fault != Failed::nothing)
             return fault;
         PictureCells cells;
         cells.shown = grey;
         cells.alpha = Grid(grey.width, grey.height, 255);
         frames.push_back(std::move(cells));
-        return Fault::none;
+        return Failed::nothing;
     };
     calls.progress = [&](int done, int total) { show_progress(progress, done, total); };
     const int room_left = budget.bounds.blocks - budget.blocks;
     const VideoRead read = read_video(source, o.cut, room_left, calls);
     clear_progress(progress);
-    if (read.fault == Fault::video_too_long)
-        return failure_of(read.fault, name, static_cast<int>(read.frames_wanted), room_left);
-    if (read.fault != Fault::none) {
-        Failure failure = failure_of(read.fault, name, read.width, read.height);
-        failure.reason = read.reason;
-        return failure;
-    }
+    if (read.failure.what == Failed::video_too_long)
+        return failure_of(read.failure, name, static_cast<long>(read.frames_wanted), room_left);
+    if (read.failure)
+        return failure_of(read.failure, name, read.width, read.height);
     if (read.frames_skipped > 0)
         notes.skipped.push_back({name, read.frames_skipped});
     add_depth_blocks(o, name, frames, {}, blocks, notes);
@@ -181,18 +188,19 @@ Failure map_picture_or_video(const MapOptions &o, const char *name, Budget &budg
     // Enough for the containers to know themselves by.
     const std::size_t head_bytes = std::size_t{1} << 16;
     OpenInput input;
-    Fault fault = open_input(name, input);
+    Failed fault = open_input(name, input);
     Bytes bytes;
-    if (fault == Fault::none)
+    if (fault == Failed::nothing)
         fault = read_more(input, head_bytes, false, bytes);
     Failure failure = failure_of(fault, name);
-    const PictureFormat format = fault == Fault::none ? format_of_picture(bytes) : PictureFormat::unknown;
+    const PictureFormat format = fault == Failed::nothing ? format_of_picture(bytes) : PictureFormat::unknown;
     const bool clip = format == PictureFormat::unknown || (format == PictureFormat::png && is_animated_png(bytes));
-    if (fault == Fault::none && clip && looks_like_video(bytes)) {
+    if (fault == Failed::nothing && clip && looks_like_video(bytes)) {
         failure = map_video(o, name, input, bytes, budget, room, blocks, notes);
-    } else if (fault == Fault::none) {
+    } else if (fault == Failed::nothing) {
         fault = read_more(input, budget.bounds.input_bytes, true, bytes);
-        failure = fault == Fault::none ? map_picture(o, name, bytes, budget, room, blocks, notes) : failure_of(fault, name);
+        failure = fault == Failed::nothing ? map_picture(o, name, bytes, budget, room, blocks, notes)
+                                           : failure_of(fault, name);
     }
     close_input(input);
     return failure;
@@ -211,9 +219,9 @@ Failure map_art(const MapOptions &o, const char *name, const Bytes &bytes, Budge
     place.far_plane = depths.far_plane;
     ArtRead read = read_art(bytes, depths, budget, [&](const Grid &digits) {
         blocks.push_back(place_art(digits, place));
-        return Fault::none;
+        return Failed::nothing;
     });
-    return failure_of(read.fault, name, read.width, read.height);
+    return failure_of(read.failure, name, read.width, read.height);
 }
 
 Failure reveal_listing(const char *name, const Bytes &bytes, Budget &budget, DepthMap &map)
@@ -224,9 +232,9 @@ Failure reveal_listing(const char *name, const Bytes &bytes, Budget &budget, Dep
         for (int r = 0; r < count; ++r)
             revealed.push_back(reveal_row(rows[r], r));
         add_block(map, revealed.data(), count);
-        return Fault::none;
+        return Failed::nothing;
     });
-    return failure_of(read.fault, name, read.line);
+    return failure_of(read.failure, name, read.line);
 }
 
 // The blocks written at one size, the largest of each way, each centred on
@@ -256,9 +264,7 @@ void add_even_blocks(const std::vector<Grid> &blocks, int far_plane, DepthMap &m
     }
 }
 
-}  // namespace
-
-Failure make_map(const MapOptions &options, const Bounds &bounds, DepthMap &map, MapNotes &notes)
+Failure map_inputs(const MapOptions &options, const Bounds &bounds, DepthMap &map, MapNotes &notes)
 {
     const CellSize room = options.largest ? largest_block() : terminal_room();
     static const char *const from_standard_input[] = {standard_input_name};
@@ -272,20 +278,35 @@ Failure make_map(const MapOptions &options, const Bounds &bounds, DepthMap &map,
     for (const char *name : names) {
         if (options.source == MapSource::pictures) {
             const Failure failure = map_picture_or_video(options, name, budget, room, blocks, notes);
-            if (failure.fault != Fault::none)
+            if (failure)
                 return failure;
             continue;
         }
-        const Fault fault = read_input(name, bounds.input_bytes, bytes);
-        if (fault != Fault::none)
-            return failure_of(fault, name);
+        const Failed read = read_input(name, bounds.input_bytes, bytes);
+        if (read != Failed::nothing)
+            return failure_of(read, name);
         const Failure failure = options.source == MapSource::art ? map_art(options, name, bytes, budget, room, blocks)
                                                                  : reveal_listing(name, bytes, budget, map);
-        if (failure.fault != Fault::none)
+        if (failure)
             return failure;
     }
     add_even_blocks(blocks, options.range.farthest, map);
     return Failure();
+}
+
+}  // namespace
+
+Failure make_map(const MapOptions &options, const Bounds &bounds, DepthMap &map, MapNotes &notes)
+{
+    // The one place where running out of memory, wherever the libraries
+    // or the containers met it, becomes a failure like any other.
+    try {
+        return map_inputs(options, bounds, map, notes);
+    } catch (const std::bad_alloc &) {
+        Failure failure;
+        failure.what = Failed::out_of_memory;
+        return failure;
+    }
 }
 
 }  // namespace kiromap

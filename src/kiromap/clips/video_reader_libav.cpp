@@ -320,16 +320,16 @@ struct Reading {
     long long taken_until = 0;
 };
 
-Fault scale_held(Reading &r)
+Failed scale_held(Reading &r)
 {
     if (r.scaled_is_held)
-        return Fault::none;
+        return Failed::nothing;
     AVFrame *f = r.clip.held;
     r.clip.scaler = sws_getCachedContext(r.clip.scaler, f->width, f->height, static_cast<AVPixelFormat>(f->format),
                                          r.cells.width, r.cells.rows, AV_PIX_FMT_GRAY8, SWS_AREA, nullptr, nullptr,
                                          nullptr);
     if (!r.clip.scaler)
-        return Fault::video_corrupt;
+        return Failed::video_corrupt;
     // libswscale writes whole vectors, past the end of a row as narrow as
     // a map's (bytes beyond a 1- or 2-cell row): it scales into a frame of
     // its own library, whose rows are aligned and padded for that, and the
@@ -344,35 +344,35 @@ Fault scale_held(Reading &r)
             throw std::bad_alloc();
     }
     if (sws_scale(r.clip.scaler, f->data, f->linesize, 0, f->height, grey->data, grey->linesize) != r.cells.rows)
-        return Fault::video_corrupt;
+        return Failed::video_corrupt;
     r.scaled = Grid(r.cells.width, r.cells.rows, 0);
     for (int y = 0; y < r.cells.rows; ++y)
         std::memcpy(r.scaled.cells.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(r.cells.width),
                     grey->data[0] + static_cast<std::ptrdiff_t>(y) * grey->linesize[0],
                     static_cast<std::size_t>(r.cells.width));
     r.scaled_is_held = true;
-    return Fault::none;
+    return Failed::nothing;
 }
 
 // The frames whose moments come before `until` show the held picture.
-Fault give_frames_before(Reading &r, long long until)
+Failed give_frames_before(Reading &r, long long until)
 {
     while (r.moments.next < r.moments.limit && r.moments.moment(r.moments.next) < until) {
         if (r.moments.next >= r.max_frames) {
             r.read.frames_wanted = 0;
-            return Fault::video_too_long;
+            return Failed::video_too_long;
         }
-        Fault fault = scale_held(r);
-        if (fault == Fault::none)
+        Failed fault = scale_held(r);
+        if (fault == Failed::nothing)
             fault = r.calls->frame(r.scaled);
-        if (fault != Fault::none)
+        if (fault != Failed::nothing)
             return fault;
         ++r.moments.next;
         if (r.calls->progress)
             r.calls->progress(static_cast<int>(r.moments.next),
                               r.planned > 0 ? static_cast<int>(std::max(r.planned, r.moments.next)) : 0);
     }
-    return Fault::none;
+    return Failed::nothing;
 }
 
 bool all_given(const Reading &r)
@@ -382,20 +382,20 @@ bool all_given(const Reading &r)
 
 // A picture decoded: the moments before it show the one held so far (or
 // this one, when it is the first), then it is held.
-Fault take_picture(Reading &r)
+Failed take_picture(Reading &r)
 {
     AVFrame *f = r.clip.frame;
     if ((f->flags & AV_FRAME_FLAG_CORRUPT) != 0 || f->decode_error_flags != 0 || f->width <= 0 || f->height <= 0) {
         ++r.read.frames_skipped;
         av_frame_unref(f);
-        return Fault::none;
+        return Failed::nothing;
     }
     // The header's size was checked; a picture can grow past it.
     if (f->width > largest_video_side || f->height > largest_video_side) {
         r.read.width = f->width;
         r.read.height = f->height;
         av_frame_unref(f);
-        return Fault::video_too_large;
+        return Failed::video_too_large;
     }
     const long long pts = f->best_effort_timestamp;
     long long time = pts == AV_NOPTS_VALUE ? time_held(r.last_time + r.frame_step)
@@ -403,7 +403,7 @@ Fault take_picture(Reading &r)
     if (r.taken_again) {
         if (time <= r.taken_until) {
             av_frame_unref(f);
-            return Fault::none;
+            return Failed::nothing;
         }
         r.taken_again = false;
     }
@@ -417,9 +417,9 @@ Fault take_picture(Reading &r)
         r.scaled_is_held = false;
         r.held_time = time;
         r.last_time = time;
-        return Fault::none;
+        return Failed::nothing;
     }
-    const Fault fault = give_frames_before(r, time);
+    const Failed fault = give_frames_before(r, time);
     av_frame_unref(r.clip.held);
     av_frame_move_ref(r.clip.held, f);
     r.scaled_is_held = false;
@@ -428,20 +428,20 @@ Fault take_picture(Reading &r)
     return fault;
 }
 
-Fault receive_pictures(Reading &r)
+Failed receive_pictures(Reading &r)
 {
     for (;;) {
         const int got = avcodec_receive_frame(r.clip.decoder, r.clip.frame);
         if (got == AVERROR(EAGAIN) || got == AVERROR_EOF)
-            return Fault::none;
+            return Failed::nothing;
         if (got < 0) {
             // A picture refused its buffer is no broken picture.
             if (!r.decoding.refused())
                 ++r.read.frames_skipped;
             continue;
         }
-        const Fault fault = take_picture(r);
-        if (fault != Fault::none || all_given(r))
+        const Failed fault = take_picture(r);
+        if (fault != Failed::nothing || all_given(r))
             return fault;
     }
 }
@@ -476,7 +476,7 @@ std::vector<PictureSize> find_stream_info(AVFormatContext *format)
 
 // The decoder of the clip's stream (opened again, for a picture size met
 // midway), with threads for pictures of this size.
-Fault open_decoder(Reading &r, int width, int height)
+Failed open_decoder(Reading &r, int width, int height)
 {
     Clip &c = r.clip;
     avcodec_free_context(&c.decoder);
@@ -485,7 +485,7 @@ Fault open_decoder(Reading &r, int width, int height)
     if (!c.decoder)
         throw std::bad_alloc();
     if (avcodec_parameters_to_context(c.decoder, st->codecpar) < 0)
-        return Fault::video_corrupt;
+        return Failed::video_corrupt;
     c.decoder->max_pixels = largest_picture_pixels;
     r.decoding.threads = decoder_threads(width, height);
     r.decoding.needs_fewer_threads = false;
@@ -495,8 +495,8 @@ Fault open_decoder(Reading &r, int width, int height)
     c.decoder->opaque = &r.decoding;
     c.decoder->get_buffer2 = get_picture_buffer;
     if (avcodec_open2(c.decoder, r.codec, nullptr) < 0)
-        return Fault::video_codec_unknown;
-    return Fault::none;
+        return Failed::video_codec_unknown;
+    return Failed::nothing;
 }
 
 // A stream of moving pictures: video, and not a cover's still picture.
@@ -550,7 +550,7 @@ bool pictures_passed(AVFormatContext *format, int stream)
 }
 
 // The container opened on the clip's bytes, from their start.
-Fault open_container(Reading &r)
+Failed open_container(Reading &r)
 {
     Clip &c = r.clip;
     const VideoSource &source = *r.feed.source;
@@ -580,11 +580,11 @@ Fault open_container(Reading &r)
     const int opened = avformat_open_input(&c.format, nullptr, nullptr, &options);
     av_dict_free(&options);
     if (opened >= 0)
-        return Fault::none;
+        return Failed::nothing;
     char reason[AV_ERROR_MAX_STRING_SIZE] = "";
     av_strerror(opened, reason, sizeof reason);
-    r.read.reason = library_reason(reason);
-    return Fault::video_corrupt;  // a failed open let the context go
+    keep_reason(r.read.failure, reason);
+    return Failed::video_corrupt;  // a failed open let the context go
 }
 
 void close_container(Reading &r)
@@ -601,12 +601,12 @@ void close_container(Reading &r)
 // streams are looked into once with no decoder at all (none is on the
 // list) to choose it, and the clip opened again from its start: a pipe's
 // bytes read meanwhile were kept for that.
-Fault choose_by_looking(Reading &r, int &chosen)
+Failed choose_by_looking(Reading &r, int &chosen)
 {
     Clip &c = r.clip;
     const VideoSource &source = *r.feed.source;
     if (!r.feed.kept_whole)
-        return Fault::video_corrupt;  // a header past what a pipe keeps, which tells no stream
+        return Failed::video_corrupt;  // a header past what a pipe keeps, which tells no stream
     c.format->codec_whitelist = av_strdup("");
     if (!c.format->codec_whitelist)
         throw std::bad_alloc();
@@ -617,37 +617,37 @@ Fault choose_by_looking(Reading &r, int &chosen)
     if (chosen < 0) {
         for (unsigned i = 0; i < c.format->nb_streams; ++i) {
             if (is_moving_pictures(c.format->streams[i]))
-                return Fault::video_codec_unknown;
+                return Failed::video_codec_unknown;
         }
-        return Fault::video_no_stream;
+        return Failed::video_no_stream;
     }
     close_container(r);
     r.feed.at = 0;
     r.feed.keeping = false;
     if (source.fd >= 0 && r.feed.seekable && seek_descriptor(source.fd, 0, 0) != 0)
-        return Fault::video_corrupt;
+        return Failed::video_corrupt;
     return open_container(r);
 }
 
-Fault open_clip(Reading &r, const VideoSource &source)
+Failed open_clip(Reading &r, const VideoSource &source)
 {
     Clip &c = r.clip;
     r.feed.source = &source;
     if (source.fd >= 0)
         r.feed.seekable = seek_descriptor(source.fd, 0, 0) == 0;
     r.feed.keeping = source.fd >= 0 && !r.feed.seekable;
-    Fault fault = open_container(r);
-    if (fault != Fault::none)
+    Failed fault = open_container(r);
+    if (fault != Failed::nothing)
         return fault;
     int chosen = stream_to_read(c.format);
     if (chosen >= 0) {
         r.feed.keeping = false;
         r.feed.kept = Bytes();
         if (source.fd >= 0 && !r.feed.seekable && pictures_passed(c.format, chosen))
-            return Fault::video_needs_file;
+            return Failed::video_needs_file;
     } else {
         fault = choose_by_looking(r, chosen);
-        if (fault != Fault::none)
+        if (fault != Failed::nothing)
             return fault;
     }
     keep_only(c.format, chosen);
@@ -657,9 +657,9 @@ Fault open_clip(Reading &r, const VideoSource &source)
     const AVCodec *codec = nullptr;
     r.stream = av_find_best_stream(c.format, AVMEDIA_TYPE_VIDEO, chosen, -1, &codec, 0);
     if (r.stream == AVERROR_STREAM_NOT_FOUND)
-        return Fault::video_no_stream;
+        return Failed::video_no_stream;
     if (r.stream < 0 || !codec)
-        return Fault::video_codec_unknown;
+        return Failed::video_codec_unknown;
     const AVStream *st = c.format->streams[r.stream];
     const AVCodecParameters *par = st->codecpar;
     r.read.width = par->width;
@@ -671,13 +671,13 @@ Fault open_clip(Reading &r, const VideoSource &source)
         r.read.height = told[static_cast<std::size_t>(r.stream)].height;
     }
     if (r.read.width > largest_video_side || r.read.height > largest_video_side)
-        return Fault::video_too_large;
+        return Failed::video_too_large;
     // A stream whose picture size was never learned has no picture.
     if (par->width <= 0 || par->height <= 0)
-        return Fault::video_empty;
+        return Failed::video_empty;
     r.codec = codec;
-    const Fault opened = open_decoder(r, par->width, par->height);
-    if (opened != Fault::none)
+    const Failed opened = open_decoder(r, par->width, par->height);
+    if (opened != Failed::nothing)
         return opened;
     c.packet = av_packet_alloc();
     c.frame = av_frame_alloc();
@@ -687,7 +687,7 @@ Fault open_clip(Reading &r, const VideoSource &source)
         throw std::bad_alloc();
     r.time_base = st->time_base;
     r.first_pts = st->start_time != AV_NOPTS_VALUE ? st->start_time : 0;
-    return Fault::none;
+    return Failed::nothing;
 }
 
 // The clip's length in microseconds, -1 when it does not tell.
@@ -709,7 +709,7 @@ long long frames_between(long long start, long long end, int pace)
 }
 
 // How many frames the cut gives, when the clip or the cut tells.
-Fault plan_moments(Reading &r, const VideoCut &cut)
+Failed plan_moments(Reading &r, const VideoCut &cut)
 {
     const long long length = clip_length(r);
     r.moments.start = cut.start;
@@ -728,7 +728,7 @@ Fault plan_moments(Reading &r, const VideoCut &cut)
     r.planned_end = end;
     if (r.planned > r.max_frames) {
         r.read.frames_wanted = r.planned;
-        return Fault::video_too_long;
+        return Failed::video_too_long;
     }
     r.moments.limit = cut.duration >= 0 ? frames_between(cut.start, cut.start + cut.duration, cut.pace)
                                         : static_cast<long long>(r.max_frames) + 1;
@@ -739,7 +739,7 @@ Fault plan_moments(Reading &r, const VideoCut &cut)
     r.frame_step = rate.num > 0 && rate.den > 0 ? microseconds_of(1, av_inv_q(rate)) : microseconds / cut.pace;
     if (r.frame_step <= 0)
         r.frame_step = microseconds / cut.pace;
-    return Fault::none;
+    return Failed::nothing;
 }
 
 // The first packet of the clip's stream from where the clip was left.
@@ -855,16 +855,16 @@ void keep_sent(Reading &r)
 
 // The decoder opened again with threads for the picture it refused: the
 // pictures it holds are taken first, then the packets kept are sent again.
-Fault reopen_decoder(Reading &r)
+Failed reopen_decoder(Reading &r)
 {
     Clip &c = r.clip;
     avcodec_send_packet(c.decoder, nullptr);
-    const Fault fault = receive_pictures(r);
-    if (fault != Fault::none || all_given(r))
+    const Failed fault = receive_pictures(r);
+    if (fault != Failed::nothing || all_given(r))
         return fault;
     // Each time with fewer threads, as the size refused needed fewer.
-    const Fault opened = open_decoder(r, r.decoding.width(), r.decoding.height());
-    if (opened != Fault::none)
+    const Failed opened = open_decoder(r, r.decoding.width(), r.decoding.height());
+    if (opened != Failed::nothing)
         return opened;
     r.taken_again = r.frames_decoded > 0;
     r.taken_until = r.last_time;
@@ -874,7 +874,7 @@ Fault reopen_decoder(Reading &r)
     c.resend.clear();
     c.resend.swap(c.sent);
     c.sent_bytes = 0;
-    return Fault::none;
+    return Failed::nothing;
 }
 
 // Decoding may cost this many pixels before the clip's time moves on (a
@@ -893,7 +893,7 @@ bool decoded_too_much(const Reading &r)
     return r.decoding.pixels > allowed;
 }
 
-Fault decode_clip(Reading &r)
+Failed decode_clip(Reading &r)
 {
     Clip &c = r.clip;
     bool stream_broken = false;
@@ -902,24 +902,24 @@ Fault decode_clip(Reading &r)
         if (r.decoding.too_large) {
             r.read.width = r.decoding.width();
             r.read.height = r.decoding.height();
-            return Fault::video_too_large;
+            return Failed::video_too_large;
         }
         if (r.decoding.needs_fewer_threads) {
-            const Fault fault = reopen_decoder(r);
-            if (fault != Fault::none)
+            const Failed fault = reopen_decoder(r);
+            if (fault != Failed::nothing)
                 return fault;
             drained = false;
             continue;
         }
         if (decoded_too_much(r))
-            return Fault::video_decodes_too_much;
+            return Failed::video_decodes_too_much;
         if (drained)
             break;
         if (!next_packet(r, stream_broken)) {
             // The clip's end: the pictures the decoder still holds.
             avcodec_send_packet(c.decoder, nullptr);
-            const Fault fault = receive_pictures(r);
-            if (fault != Fault::none)
+            const Failed fault = receive_pictures(r);
+            if (fault != Failed::nothing)
                 return fault;
             drained = true;
             continue;
@@ -932,25 +932,25 @@ Fault decode_clip(Reading &r)
                 ++r.read.frames_skipped;
             continue;
         }
-        const Fault fault = receive_pictures(r);
-        if (fault != Fault::none)
+        const Failed fault = receive_pictures(r);
+        if (fault != Failed::nothing)
             return fault;
     }
     if (r.frames_decoded == 0)
-        return r.read.frames_skipped > 0 || stream_broken ? Fault::video_corrupt : Fault::video_empty;
+        return r.read.frames_skipped > 0 || stream_broken ? Failed::video_corrupt : Failed::video_empty;
     if (all_given(r))
-        return Fault::none;
+        return Failed::nothing;
     // The clip's end: the last picture stands for its own time.
     const long long end = r.last_time + r.frame_step;
     if (r.moments.next == 0 && r.moments.moment(0) >= end)
-        return r.moments.start > 0 ? Fault::video_cut_past_end : Fault::video_empty;
+        return r.moments.start > 0 ? Failed::video_cut_past_end : Failed::video_empty;
     if (stream_broken)
-        return Fault::video_corrupt;
+        return Failed::video_corrupt;
     // A clip that stops well short of the length it gives was cut short.
     if (r.planned > 0 && r.clip.format->streams[r.stream]->duration != AV_NOPTS_VALUE) {
         const long long wanted_end = r.moments.moment(r.planned - 1);
         if (wanted_end - end > 2 * r.frame_step && wanted_end - end > microseconds / 4)
-            return Fault::video_corrupt;
+            return Failed::video_corrupt;
     }
     // The last picture stands until its own time is over; a length that
     // the container gives within a picture's time of that end is the same
@@ -988,11 +988,11 @@ VideoRead read_video(const VideoSource &source, const VideoCut &cut, int max_fra
     Reading r;
     r.calls = &calls;
     r.max_frames = max_frames;
-    r.read.fault = open_clip(r, source);
-    if (r.read.fault != Fault::none)
+    r.read.failure.what = open_clip(r, source);
+    if (r.read.failure.what != Failed::nothing)
         return r.read;
-    r.read.fault = plan_moments(r, cut);
-    if (r.read.fault != Fault::none)
+    r.read.failure.what = plan_moments(r, cut);
+    if (r.read.failure.what != Failed::nothing)
         return r.read;
     const AVCodecParameters *par = r.clip.format->streams[r.stream]->codecpar;
     long long shown_width = par->width;
@@ -1005,7 +1005,7 @@ VideoRead read_video(const VideoSource &source, const VideoCut &cut, int max_fra
         shown_width = 4LL * largest_video_side;
     r.cells = calls.size(static_cast<int>(shown_width), par->height);
     seek_to_start(r);
-    r.read.fault = decode_clip(r);
+    r.read.failure.what = decode_clip(r);
     return r.read;
 }
 

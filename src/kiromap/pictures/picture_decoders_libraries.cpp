@@ -50,7 +50,7 @@ void decode_picture(PictureFormat format, const DecodeJob &job, PictureRead &rea
         decode_netpbm_or_bmp(format, job, read);
         break;
     default:
-        read.fault = Fault::format_not_read;
+        read.failure.what = Failed::format_not_read;
         break;
     }
 }
