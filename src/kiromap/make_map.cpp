@@ -4,28 +4,19 @@
 #include "kiromap/art/art_reader.h"
 #include "kiromap/clips/video_reader.h"
 #include "kiromap/depth/nearness.h"
+#include "kiromap/depth/picture_blocks.h"
 #include "kiromap/depth/scaling.h"
 #include "kiromap/pictures/picture_reader.h"
 #include "kiromap/progress.h"
-#include "kiromap/reveal/listing_reader.h"
-#include "kiromap/reveal/reveal.h"
-#include "stereogram/cell_rule.h"
+#include "kiromap/reveal/revealed_map.h"
 
-#include <algorithm>
 #include <cstring>
 #include <new>
-#include <string>
 #include <vector>
 
 namespace kiromap {
 
 namespace {
-
-// A map with this share of its cells (in hundredths) at one depth shows
-// next to nothing: a wallpaper whose one figure is a swirl along its edge
-// has 96.6 %, while a dot in the middle of a plain ground, seen at once,
-// has 91 %, and the practice maps at most 81 %.
-constexpr long long flat_percent = 95;
 
 Failure failure_of(Failed what, const char *name, long first = 0, long second = 0)
 {
@@ -47,81 +38,44 @@ Failure failure_of(const Failure &read, const char *name, long first = 0, long s
     return failure;
 }
 
-// The frames of one picture or clip, brought to their blocks' size, made
-// depth by one rule for them all, so that the depth does not flicker from
-// frame to frame; each frame stands for `repeats` blocks (none given: one).
+// What the command line chose for the pictures' depth.
+DepthChoice depth_choice(const MapOptions &o)
+{
+    DepthChoice choice;
+    choice.inverted = o.inverted;
+    choice.absolute = o.absolute;
+    choice.kind = o.kind;
+    choice.range = o.range;
+    choice.size = o.size;
+    choice.pace = o.cut.pace;
+    return choice;
+}
+
+// The frames' blocks, and the note where they show next to nothing.
 void add_depth_blocks(const MapOptions &o, const char *name, const std::vector<PictureCells> &frames,
                       const std::vector<long long> &repeats, std::vector<Grid> &blocks, MapNotes &notes)
 {
-    const NearnessRule rule = nearness_rule(frames, o.inverted, o.absolute, level_count(o.range), o.kind);
-    long long digit_cells[depth_levels] = {};
-    long long cells = 0;
-    for (std::size_t f = 0; f < frames.size(); ++f) {
-        const Grid digits = depth_digits(nearness_of(frames[f], rule), o.range);
-        const long long times = f < repeats.size() ? repeats[f] : 1;
-        for (unsigned char d : digits.cells)
-            digit_cells[d] += times;
-        cells += static_cast<long long>(digits.cells.size()) * times;
-        for (long long t = 0; t < times; ++t)
-            blocks.push_back(digits);
-    }
-    const long long *most = std::max_element(digit_cells, digit_cells + depth_levels);
-    if (*most * 100 >= cells * flat_percent)
-        notes.flat.push_back({name, static_cast<int>(most - digit_cells)});
+    const int flat = add_depth_blocks(depth_choice(o), frames, repeats, blocks);
+    if (flat >= 0)
+        notes.flat.push_back({name, flat});
 }
-
-// An animation's frames taken at the moments k / pace of its own time, as
-// a clip's are: a frame decoded stands for the moments that fall while it
-// is shown, none if the next one comes first.
-struct AnimationClock {
-    int pace = 10;
-    long long shown_until = 0;  // microseconds
-    long long moments = 0;      // those before shown_until
-
-    // The moments while a frame of this delay (as its file says) is shown.
-    // Each frame lasts less than five hours and each tenth of a second has
-    // a block, so the blocks' bound comes long before the sums pass a word.
-    long long moments_during(int delay)
-    {
-        shown_until += shown_delay(delay) * 1000LL;
-        const long long passed = (shown_until * pace + 999999) / 1000000;
-        const long long during = passed - moments;
-        moments = passed;
-        return during;
-    }
-};
 
 Failure map_picture(const MapOptions &o, const char *name, const Bytes &bytes, Budget &budget, CellSize room,
                     std::vector<Grid> &blocks, MapNotes &notes)
 {
-    std::vector<PictureCells> frames;
-    std::vector<long long> repeats;
-    AnimationClock clock;
-    clock.pace = o.cut.pace;
+    const DepthChoice choice = depth_choice(o);
+    PictureFrames frames = start_picture_frames(choice);
     // A frame brought down while decoded keeps the picture's aspect, and is
     // still larger than any block.
     PictureRead read = read_picture(bytes, frame_size_wanted(), budget, [&](const PictureFrame &frame) {
-        const long long times = frame.delay < 0 ? 1 : clock.moments_during(frame.delay);
-        if (times == 0)
-            return Failed::nothing;
-        const Failed taken = take_blocks(budget, times);
-        if (taken != Failed::nothing)
-            return taken;
-        CellSize size = block_size(frame.width, frame.height, 2, true, o.size, room);
-        // A subject is looked for in a still: an animation keeps its
-        // brightness, which holds its depth from frame to frame.
-        const bool still = frame.delay < 0;
-        const PictureKind kind = o.absolute || !still ? PictureKind::depth : o.kind;
-        frames.push_back(picture_cells(frame, size.width, size.rows, kind));
-        repeats.push_back(times);
-        return Failed::nothing;
+        return take_picture_frame(frames, frame, choice, room, budget);
     });
     if (read.failure) {
         Failure failure = failure_of(read.failure, name, read.width, read.height);
         failure.format = format_name(read.format);
         return failure;
     }
-    add_depth_blocks(o, name, frames, repeats, blocks, notes);
+    add_depth_blocks(o, name, frames.cells, frames.repeats, blocks, notes);
     return Failure();
 }
 
@@ -226,42 +180,8 @@ Failure map_art(const MapOptions &o, const char *name, const Bytes &bytes, Budge
 
 Failure reveal_listing(const char *name, const Bytes &bytes, Budget &budget, DepthMap &map)
 {
-    std::vector<std::string> revealed;
-    ListingRead read = read_listing(bytes, budget, [&](const std::string *rows, int count) {
-        revealed.clear();
-        for (int r = 0; r < count; ++r)
-            revealed.push_back(reveal_row(rows[r], r));
-        add_block(map, revealed.data(), count);
-        return Failed::nothing;
-    });
+    const ListingRead read = reveal_listings(bytes, budget, map);
     return failure_of(read.failure, name, read.line);
-}
-
-// The blocks written at one size, the largest of each way, each centred on
-// the far plane: kiroman draws a smaller block over a larger one's place,
-// and would leave the larger one's edges standing.
-void add_even_blocks(const std::vector<Grid> &blocks, int far_plane, DepthMap &map)
-{
-    int width = 0;
-    int rows = 0;
-    for (const Grid &block : blocks) {
-        width = std::max(width, block.width);
-        rows = std::max(rows, block.height);
-    }
-    Grid even(width, rows, static_cast<unsigned char>(far_plane));
-    for (const Grid &block : blocks) {
-        if (block.width == width && block.height == rows) {
-            add_block(map, block);
-            continue;
-        }
-        std::fill(even.cells.begin(), even.cells.end(), static_cast<unsigned char>(far_plane));
-        const int left = (width - block.width) / 2;
-        const int top = (rows - block.height) / 2;
-        for (int y = 0; y < block.height; ++y)
-            for (int x = 0; x < block.width; ++x)
-                even.at(left + x, top + y) = block.at(x, y);
-        add_block(map, even);
-    }
 }
 
 Failure map_inputs(const MapOptions &options, const Bounds &bounds, DepthMap &map, MapNotes &notes)
