@@ -10,8 +10,8 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <cstring>
 #include <new>
+#include <string>
 #include <vector>
 
 using namespace kiromap;
@@ -105,15 +105,13 @@ Failure reveal_text(std::string_view listing, DepthMap &map)
 // CR LF.
 bool write_map(const DepthMap &map, Sink &sink)
 {
-    const char *text = map.text.data();
-    std::size_t left = map.text.size();
-    while (left > 0) {
-        const void *lf = std::memchr(text, '\n', left);
-        const std::size_t line = lf ? static_cast<std::size_t>(static_cast<const char *>(lf) - text) : left;
-        if (!sink.write(text, line) || (lf && !sink.write("\r\n", 2)))
+    const std::string &text = map.text;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t lf = text.find('\n', at);
+        const std::size_t end = lf == std::string::npos ? text.size() : lf;
+        if (!sink.write(text.data() + at, end - at) || (lf != std::string::npos && !sink.write("\r\n", 2)))
             return false;
-        text += line + (lf ? 1 : 0);
-        left -= line + (lf ? 1 : 0);
+        at = end + 1;
     }
     return true;
 }
