@@ -24,7 +24,7 @@ ENV = dict({k: v for k, v in os.environ.items() if k not in ('LANG', 'LANGUAGE')
 OUT_OF_MEMORY = '\r\nメモリが足りません．\r\n'.encode()
 # Below the least limit, in MiB: the decoding's allocations are tens of
 # MiB each, the libraries loaded before it well within the least of these.
-BELOW = (1, 4, 16)
+BELOW = (2, 8, 24)
 
 
 def limited(mib):
