@@ -34,8 +34,10 @@ enum class PictureReading { automatic, photo, depth };
 
 // What kiromap's options would choose; the defaults are its own.
 struct DepthOptions {
-    int columns = 0;  // --width; 0: from the aspect, within what kiromap takes with no terminal
-    int lines = 0;    // --rows, the same
+    // --width and --rows; 0: from the aspect (both 0: the most that fits a
+    // terminal of 80 x 24, as kiromap takes with no terminal).
+    int columns = 0;
+    int lines = 0;
     PictureReading reading = PictureReading::automatic;
     bool invert = false;  // --invert
 };
