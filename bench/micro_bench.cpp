@@ -3,8 +3,9 @@
 // "time/cell" is the time per depth-map digit (per row cell), "1.2n" being
 // 1.2 nanoseconds.
 #include "anim/presenter.h"
-#include "console/keyboard.h"
+#include "console/opening.h"
 #include "console/screen.h"
+#include "console/seams.h"
 #include "system/text_input.h"
 #include "synth/synthesis.h"
 
@@ -38,8 +39,10 @@ Run &fresh_run()
     run = Run{};
     start_row_builder(run.synth);
     static int null_fd = open("/dev/null", O_RDWR);
-    attach_screen(null_fd);
-    attach_keyboard(null_fd);
+    static DescriptorKeys null_keys(null_fd);
+    Seams null_world = system_seams();
+    null_world.keys = &null_keys;
+    open_console(null_world, null_fd);
     return run;
 }
 

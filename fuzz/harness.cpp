@@ -6,9 +6,9 @@
 #include "console/emit.h"
 #include "console/files.h"
 #include "console/keyboard.h"
-#include "console/pause.h"
 #include "console/process_end.h"
 #include "console/screen.h"
+#include "console/seams.h"
 #include "system/terminal.h"
 #include "kernels/dispatch.h"
 #include "run/run_modes.h"
@@ -25,34 +25,40 @@ MemoryRun *current = nullptr;
 int screen_fd = -1;
 int recording_copy = -1;  // the harness's own descriptor of the recording
 
-int open_trap(const char *)
-{
-    if (current->source_missing)
-        return -1;
-    if (current->pieces.empty())
-        return memory_file(current->source);
-    return piecewise_file(current->source, current->pieces);
-}
+// Every name opens to the run's source, and the recording is made in
+// memory, in place.
+class MemoryFiles final : public Files {
+public:
+    int open_for_reading(const char *) override
+    {
+        if (current->source_missing)
+            return name_missing;
+        if (current->pieces.empty())
+            return memory_file(current->source);
+        return piecewise_file(current->source, current->pieces);
+    }
 
-NameKind look_trap(const char *)
-{
-    return current->recording_exists ? NameKind::file : NameKind::none;
-}
+    NameKind look(const char *) override
+    {
+        return current->recording_exists ? NameKind::file : NameKind::none;
+    }
 
-bool is_source_trap(const char *)
-{
-    return false;
-}
+    bool is_source(int, const char *, int) override
+    {
+        return false;
+    }
 
-int create_trap(const char *)
-{
-    require(recording_copy < 0, "a run creates one recording");
-    int fd = memory_file("");
-    recording_copy = dup(fd);
-    return fd;
-}
+    Made create(const char *, bool) override
+    {
+        require(recording_copy < 0, "a run creates one recording");
+        int fd = memory_file("");
+        recording_copy = dup(fd);
+        return {fd, false};
+    }
+};
 
-const FileTrap file_trap = {open_trap, look_trap, is_source_trap, create_trap};
+MemoryFiles memory_files;
+MemoryWorld world;
 
 TerminalEncoding encoding_of(MemoryRun::Screen kind)
 {
@@ -70,21 +76,29 @@ TerminalEncoding encoding_of(MemoryRun::Screen kind)
 
 // The tool's statics: every one is set again before each run, so that no
 // run sees what an earlier one left.
-void reset_for_run(int keyboard_fd, const MemoryRun &r)
+void reset_for_run(const MemoryRun &r)
 {
     if (screen_fd < 0)
         screen_fd = memory_file("");
     require(ftruncate(screen_fd, 0) == 0 && lseek(screen_fd, 0, SEEK_SET) == 0, "the screen can be emptied");
-    reset_console(screen_fd, keyboard_fd, &current->pauses);
+    world.files = &memory_files;
+    world.keys.give(r.keys);
+    world.clock.sleeps.clear();
+    world.window.columns = r.columns;
+    world.window.lines = r.lines;
+    world.window.view = nullptr;
+    world.window.on_flush = require_view_within_its_arrays;
+    reset_console(screen_fd, world);
     const MemoryRun::Screen kind = r.screen_kind;
     if (kind != MemoryRun::Screen::file) {
         const TerminalEncoding encoding = encoding_of(kind);
         show_screen_as_terminal(encoding);
-        take_screen_size_for_test(r.columns, r.lines);
         decode_keys_as(encoding == TerminalEncoding::shift_jis ? KeyBytes::shift_jis_terminal
                                                                : KeyBytes::utf8_terminal);
+        // Nothing is buffered yet: the window is only handed the view, so
+        // that a run that never flushes has it looked at all the same.
+        flush_screen();
     }
-    set_file_trap(&file_trap);
 }
 
 // The run's records are one object, so a write past one of its buffers into
@@ -110,7 +124,12 @@ void require_sound_state(const Run &run)
     require(sentinel == '\n' || sentinel == '\0', "the line buffer keeps its sentinel");
     require(std::memchr(run.source_name, '\0', name_size) != nullptr, "the source name is a string");
     require(std::memchr(run.recording_name, '\0', name_size) != nullptr, "the recording name is a string");
-    require_view_within_its_arrays(screen_view_for_test());
+    // Looked at at each flush of a terminal screen, and here at what the
+    // run's end left in it.
+    if (current->screen_kind != MemoryRun::Screen::file)
+        require(world.window.view != nullptr, "a terminal's window is handed its view");
+    if (world.window.view)
+        require_view_within_its_arrays(*world.window.view);
 }
 
 }  // namespace
@@ -199,8 +218,7 @@ void run_in_memory(MemoryRun &r, const std::vector<std::string> &args)
     argv.push_back(nullptr);
 
     current = &r;
-    int keyboard_fd = memory_file(r.keys);
-    reset_for_run(keyboard_fd, r);
+    reset_for_run(r);
     // The path taken otherwise stays the process's (KIROMAN_KERNELS may narrow it).
     const KernelPath path = r.plain ? take_kernel_path(KernelPath::plain) : kernel_path();
     try {
@@ -215,7 +233,7 @@ void run_in_memory(MemoryRun &r, const std::vector<std::string> &args)
     require_sound_state(run);
 
     close_input(run.source);
-    close(keyboard_fd);
+    r.pauses = world.clock.sleeps;
     r.screen = file_contents(screen_fd);
     if (r.screen_kind != MemoryRun::Screen::file)
         require_only_picture_sequences(r.screen, encoding_of(r.screen_kind));

@@ -11,8 +11,6 @@
 #include "terminal/terminal_output.h"
 #include "system/text_output.h"
 
-struct FileTrap;
-
 struct ScreenState {
     TextOutput output;
     bool is_terminal = false;
@@ -36,7 +34,6 @@ struct ErrorStream {
 };
 
 struct KeyboardState {
-    int fd = standard_input;
     bool ended = false;
     KeyDecoder decoder;
 };
@@ -48,9 +45,7 @@ struct Console {
     TextOutput *recording = nullptr;  // what is drawn goes there too (console/emit.h)
     bool recording_beside = false;    // made beside its name, to take it once whole (console/files.h)
     TextOutput *output_file = nullptr;  // a companion's, not yet at its name (console/files.h)
-    void (*pause_trap)(long milliseconds) = nullptr;  // console/pause.h
     void (*exit_trap)(int status) = nullptr;          // console/process_end.h
-    const FileTrap *file_trap = nullptr;              // console/files.h
 };
 
 extern Console console;

@@ -1,21 +1,16 @@
 #include "console/files.h"
 
 #include "console/console.h"
+#include "console/seams.h"
 #include "system/terminal.h"
 #include "system/system.h"
 
-void set_file_trap(const FileTrap *trap)
-{
-    console.file_trap = trap;
-}
-
 SourceOpen open_source(TextInput &source, const char *name)
 {
-    const FileTrap *file_trap = console.file_trap;
     int fd;
     // A stop (Ctrl-Z) while the open waited is served, and the open tried
     // again; a break is told.
-    while ((fd = file_trap ? file_trap->open_for_reading(name) : open_for_reading(name)) == open_interrupted) {
+    while ((fd = seams.files->open_for_reading(name)) == open_interrupted) {
         if (break_came())
             return SourceOpen::interrupted;
     }
@@ -33,31 +28,30 @@ SourceOpen open_source(TextInput &source, const char *name)
 
 NameKind look_at_recording_name(const char *name)
 {
-    return console.file_trap ? console.file_trap->look(name) : look_at_name(name);
+    return seams.files->look(name);
 }
 
 bool names_source(const TextInput &source, const char *name)
 {
-    return console.file_trap ? console.file_trap->is_source(name) : same_file(source.fd, name);
+    return seams.files->is_source(source.fd, name, -1);
 }
 
 RecordingCreation create_recording(TextOutput &recording, const char *name, bool in_place, const TextInput *source)
 {
-    const FileTrap *file_trap = console.file_trap;
-    const bool beside = !in_place && !file_trap;
-    int fd;
-    while ((fd = file_trap ? file_trap->create(name) : beside ? create_beside(name) : create_file(name)) ==
-           open_interrupted) {
+    Files::Made made{};
+    while ((made = seams.files->create(name, in_place)).fd == open_interrupted) {
         if (break_came())
             return RecordingCreation::interrupted;
     }
+    const int fd = made.fd;
+    const bool beside = made.beside;
     if (fd < 0)
         return RecordingCreation::failed;
     // What a link leads to is opened without emptying it, and emptied only
     // once it is known not to be the source: the link may have been turned
     // to the source since the name was looked at.
     if (!beside) {
-        if (source && (file_trap ? file_trap->is_source(name) : same_open_file(source->fd, fd))) {
+        if (source && seams.files->is_source(source->fd, name, fd)) {
             close_descriptor(fd);
             return RecordingCreation::is_source;
         }
@@ -85,7 +79,7 @@ bool finish_recording(TextOutput &recording)
 
 OutputCreation create_output_file(TextOutput &out, const char *name)
 {
-    const NameKind kind = look_at_name(name);
+    const NameKind kind = seams.files->look(name);
     if (kind == NameKind::other)
         return OutputCreation::not_a_file;
     remove_beside_at_break();

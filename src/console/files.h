@@ -1,4 +1,5 @@
-// The files of a run: the source to read and the recording to create.
+// The files of a run: the source to read and the recording to create, by
+// way of the run's files (console/seams.h).
 #pragma once
 
 #include "system/system.h"
@@ -45,16 +46,3 @@ bool finish_output_file(TextOutput &out);
 // Closes an output file not yet at its name and removes the file made
 // beside; nothing when there is none.
 void abandon_output_file();
-
-// A harness (a fuzzer) may keep a run away from the file system: each call
-// of the trap stands in for the one system call that reaches a directory by
-// name, and everything after it (the directory check, the streams) runs as
-// usual on the descriptor given. The run owns and closes that descriptor. A
-// recording the trap creates is made in place.
-struct FileTrap {
-    int (*open_for_reading)(const char *name);  // a descriptor, or name_missing, name_denied
-    NameKind (*look)(const char *name);
-    bool (*is_source)(const char *name);
-    int (*create)(const char *name);  // a descriptor, or name_missing
-};
-void set_file_trap(const FileTrap *trap);  // nullptr: the file system again

@@ -4,12 +4,11 @@
 #include "text/key_decoder.h"
 #include "text/keys.h"
 #include "console/screen.h"
+#include "console/seams.h"
 #include "system/system.h"
-#include "system/terminal.h"
 
-void attach_keyboard(int fd)
+void restart_keyboard()
 {
-    console.keyboard.fd = fd;
     console.keyboard.ended = false;
     console.keyboard.decoder = KeyDecoder();
 }
@@ -24,7 +23,7 @@ void decode_keys_as(KeyBytes bytes)
 // (a break came) instead.
 static bool await_keyboard()
 {
-    while (!await_input_or_break(console.keyboard.fd, -1)) {
+    while (!seams.keys->await_byte(-1)) {
         if (drawing_halted())
             return false;
         refresh_screen();
@@ -39,7 +38,7 @@ static int read_key_byte(void *)
     for (;;) {
         if (!await_keyboard() || drawing_halted())
             return -1;
-        int byte = read_keyboard_byte(console.keyboard.fd);
+        int byte = seams.keys->read_byte();
         if (byte != keyboard_not_ready)
             return byte;
     }
@@ -52,9 +51,9 @@ constexpr long following_byte_wait = 40;
 static int read_following_byte(void *)
 {
     for (;;) {
-        if (!await_input_or_break(console.keyboard.fd, following_byte_wait))
+        if (!seams.keys->await_byte(following_byte_wait))
             return -2;
-        int byte = read_keyboard_byte(console.keyboard.fd);
+        int byte = seams.keys->read_byte();
         if (byte != keyboard_not_ready)
             return byte;
     }
@@ -97,7 +96,7 @@ bool wait_for_key_or_room(int columns, int lines)
     if (console.keyboard.ended || !keyboard_is_a_terminal())
         return true;
     while (!screen_fits(columns, lines)) {
-        if (await_input_or_break(console.keyboard.fd, -1)) {
+        if (seams.keys->await_byte(-1)) {
             int key = next_keyboard_key();
             if (key == -1)
                 console.keyboard.ended = true;

@@ -1,9 +1,11 @@
-// The keyboard: one key per call, without echo.
+// The keyboard: one key per call, without echo, its bytes from the run's
+// keys (console/seams.h).
 #pragma once
 
-void attach_keyboard(int fd);
 #include "text/key_decoder.h"
 
+// The keyboard's input afresh: not ended, no key half read, each byte a key.
+void restart_keyboard();
 // How the keyboard's bytes make keys; set once it is known to be a terminal.
 void decode_keys_as(KeyBytes bytes);
 // Waits until a key is there and returns it: its byte, 0..255, or other_key

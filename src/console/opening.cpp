@@ -2,13 +2,21 @@
 
 #include "console/keyboard.h"
 #include "console/screen.h"
+#include "console/seams.h"
 #include "system/system.h"
 #include "system/terminal.h"
 
-void open_terminal()
+void open_console(const Seams &given, int screen_fd)
+{
+    seams = given;
+    attach_screen(screen_fd);
+    restart_keyboard();
+}
+
+void open_terminal(const Seams &given)
 {
     const TerminalFound found = take_over_terminal();
-    attach_screen(standard_output);
+    open_console(given, standard_output);
     if (found.screen)
         show_screen_as_terminal(found.encoding);
     if (found.errors)

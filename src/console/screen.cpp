@@ -1,6 +1,7 @@
 #include "console/screen.h"
 
 #include "console/console.h"
+#include "console/seams.h"
 #include "terminal/message_lines.h"
 #include "system/terminal_sequences.h"
 #include "system/system.h"
@@ -35,7 +36,7 @@ static void measure_terminal()
 {
     int columns = 0;
     int lines = 0;
-    if (terminal_size(console.screen.output.fd, columns, lines)) {
+    if (seams.window->size(console.screen.output.fd, columns, lines)) {
         console.screen.terminal.view.columns = columns;
         console.screen.terminal.view.lines = lines;
     }
@@ -65,17 +66,6 @@ void show_names_as_on_terminal(TerminalEncoding encoding)
 {
     console.screen.names_as_on_terminal = true;
     console.screen.terminal.filter.encoding = encoding;
-}
-
-void take_screen_size_for_test(int columns, int lines)
-{
-    console.screen.terminal.view.columns = columns;
-    console.screen.terminal.view.lines = lines;
-}
-
-const TerminalView &screen_view_for_test()
-{
-    return console.screen.terminal.view;
 }
 
 bool screen_is_a_terminal()
@@ -315,6 +305,8 @@ void clear_message_in_place()
 void flush_screen()
 {
     flush_output(console.screen.output);
+    if (console.screen.is_terminal)
+        seams.window->flushed(console.screen.terminal.view);
 }
 
 bool screen_failed()

@@ -16,8 +16,6 @@
 
 #include <cstddef>
 
-struct TerminalView;
-
 void attach_screen(int fd);
 // How the screen is shown; set once the screen is known to be a terminal.
 // The system's texts go in code page 932 to a Shift JIS terminal, in UTF-8
@@ -35,10 +33,6 @@ void keep_terminal_modes();
 // would read them (name_character_as_shown): what goes to a pipe or a file
 // is often shown on a terminal after all.
 void show_names_as_on_terminal(TerminalEncoding encoding);
-// For a harness: a terminal screen of this size, as if it had told it, and
-// what its view keeps of the picture (terminal/terminal_view.h).
-void take_screen_size_for_test(int columns, int lines);
-const TerminalView &screen_view_for_test();
 bool screen_is_a_terminal();
 // Whether a picture of the columns and lines fits the screen (anything fits
 // a file or a pipe).
@@ -76,6 +70,8 @@ bool show_message(Message message, ...);
 bool show_message_in_place(Message message, ...);
 // Erases that line, the cursor at its start.
 void clear_message_in_place();
+// Sends what is buffered; a terminal's window (console/seams.h) is told
+// what the view now keeps.
 void flush_screen();
 // Whether a write to the screen failed (a full disk, a closed pipe, a closed
 // descriptor): nothing more reaches it.

@@ -1,4 +1,5 @@
 #include "console/opening.h"
+#include "console/seams.h"
 #include "run/run_modes.h"
 
 // At namespace scope rather than inside main: a function-local static would
@@ -8,6 +9,6 @@ static Run run;
 
 int main(int argc, char **argv)
 {
-    open_terminal();
+    open_terminal(system_seams());
     run_tool(run, argc, argv);
 }

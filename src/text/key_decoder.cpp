@@ -2,6 +2,7 @@
 
 #include "text/keys.h"
 #include "text/terminal_encoding.h"
+#include "text/utf8_form.h"
 
 namespace {
 
@@ -52,11 +53,13 @@ int escape_key(KeyDecoder &decoder, ReadByte read_following_byte, void *source)
 // (U+FF61..U+FF9F: EF BD A1..BF, EF BE 80..9F) become their byte.
 int utf8_key(KeyDecoder &decoder, int first, ReadByte read_following_byte, void *source)
 {
-    const int following = first >= 0xF0 ? 3 : first >= 0xE0 ? 2 : 1;
+    const Utf8Lead lead = utf8_lead(static_cast<unsigned char>(first));
     int bytes[3] = {};
-    for (int i = 0; i < following; ++i) {
+    for (std::size_t i = 0; i + 1 < lead.size; ++i) {
         bytes[i] = read_following_byte(source);
-        if (bytes[i] < 0x80 || bytes[i] > 0xBF) {
+        const int low = i == 0 ? lead.second_low : 0x80;
+        const int high = i == 0 ? lead.second_high : 0xBF;
+        if (bytes[i] < low || bytes[i] > high) {
             queue(decoder, bytes[i]);
             return other_key;
         }
@@ -83,7 +86,7 @@ int next_key(KeyDecoder &decoder, ReadByte read_byte, ReadByte read_following_by
     case KeyBytes::utf8_terminal:
         if (first == '\x1b')
             return escape_key(decoder, read_following_byte, source);
-        if (first >= 0xC2 && first <= 0xF4)
+        if (first < 0x100 && utf8_lead(static_cast<unsigned char>(first)).size > 1)
             return utf8_key(decoder, first, read_following_byte, source);
         return first;
     case KeyBytes::shift_jis_terminal:

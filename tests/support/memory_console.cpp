@@ -1,8 +1,7 @@
 #include "memory_console.h"
 
 #include "console/console.h"
-#include "console/keyboard.h"
-#include "console/pause.h"
+#include "console/opening.h"
 #include "console/process_end.h"
 #include "console/screen.h"
 #include "system/terminal.h"
@@ -15,20 +14,61 @@
 
 namespace {
 
-std::vector<long> *pauses_asked = nullptr;
-
 void throw_run_end(int status)
 {
     throw RunEnded{status};
 }
 
-void log_pause(long milliseconds)
+}  // namespace
+
+void MemoryKeys::give(const std::string &given)
 {
-    if (pauses_asked)
-        pauses_asked->push_back(milliseconds);
+    bytes = given;
+    taken = 0;
 }
 
-}  // namespace
+std::string MemoryKeys::left() const
+{
+    return bytes.substr(taken);
+}
+
+// The bytes, and their end, are there at once.
+bool MemoryKeys::await_byte(long)
+{
+    return true;
+}
+
+int MemoryKeys::read_byte()
+{
+    return taken < bytes.size() ? static_cast<unsigned char>(bytes[taken++]) : -1;
+}
+
+long LoggingClock::now()
+{
+    return time;
+}
+
+void LoggingClock::sleep(long milliseconds)
+{
+    sleeps.push_back(milliseconds);
+    time += longest_sleep > 0 && milliseconds > longest_sleep ? longest_sleep : milliseconds;
+}
+
+bool MemoryWindow::size(int, int &columns_told, int &lines_told)
+{
+    if (columns == 0 && lines == 0)
+        return false;
+    columns_told = columns;
+    lines_told = lines;
+    return true;
+}
+
+void MemoryWindow::flushed(const TerminalView &view_kept)
+{
+    view = &view_kept;
+    if (on_flush)
+        on_flush(view_kept);
+}
 
 void require(bool holds, const char *property)
 {
@@ -82,23 +122,18 @@ int piecewise_file(const std::string &bytes, const std::vector<std::size_t> &pie
     return ends[0];
 }
 
-void reset_console(int screen_fd, int keyboard_fd, std::vector<long> *pause_log)
+void reset_console(int screen_fd, MemoryWorld &world)
 {
     console = Console();
-    attach_screen(screen_fd);
-    attach_keyboard(keyboard_fd);
+    open_console(world.seams(), screen_fd);
     while (take_pending_break() != 0) {
     }
     set_exit_trap(throw_run_end);
-    pauses_asked = pause_log;
-    set_pause_trap(log_pause);
 }
 
 void release_console()
 {
     flush_screen();
     console = Console();
-    pauses_asked = nullptr;
-    attach_screen(STDOUT_FILENO);
-    attach_keyboard(STDIN_FILENO);
+    open_console(system_seams(), STDOUT_FILENO);
 }

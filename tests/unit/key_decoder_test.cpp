@@ -66,6 +66,8 @@ TEST(KeyDecoder, AUtf8TerminalsKeyIsOneKeyAndItsKanaTheirByte)
         {{"\xef\xbe"}, {other_key}},  // cut short by the end of the input
         {{"\xef"}, {other_key}},
         {{"\xe3" "a"}, {other_key, 'a'}},  // no UTF-8 after all: the byte is a key of its own
+        // An overlong form is no character: what follows its first byte is a key of its own.
+        {{"\xe0\x9f" "a"}, {other_key, 0x9F, 'a'}},
         // An arrow, a function key, a key with Alt: one key each.
         {{"\x1b[A"}, {other_key}},
         {{"\x1b[15~", "\x1bOP", "\x1b" "x", "\x1b[1;5C"}, {other_key, other_key, other_key, other_key}},

@@ -32,8 +32,7 @@ std::string cp932(const std::string &utf8)
 void RunFixture::SetUp()
 {
     screen_fd = memory_file("");
-    keyboard_fd = memory_file("");
-    reset_console(screen_fd, keyboard_fd, &pauses);
+    reset_console(screen_fd, world);
     prepare_run_end(run);
     start_row_builder(run.synth);
 }
@@ -42,7 +41,6 @@ void RunFixture::TearDown()
 {
     release_console();
     close(screen_fd);
-    close(keyboard_fd);
     close_input(run.source);
 }
 
@@ -54,9 +52,14 @@ void RunFixture::source_holds(const std::string &bytes)
 
 void RunFixture::keys(const std::string &bytes)
 {
-    close(keyboard_fd);
-    keyboard_fd = memory_file(bytes);
-    attach_keyboard(keyboard_fd);
+    world.keys.give(bytes);
+    restart_keyboard();
+}
+
+void RunFixture::use_files(Files &files)
+{
+    world.files = &files;
+    reset_console(screen_fd, world);
 }
 
 void RunFixture::line_holds(const std::string &digits)
@@ -74,10 +77,5 @@ std::string RunFixture::screen()
 
 std::string RunFixture::keys_left()
 {
-    std::string bytes;
-    char chunk[256];
-    ssize_t n;
-    while ((n = read(keyboard_fd, chunk, sizeof chunk)) > 0)
-        bytes.append(chunk, static_cast<size_t>(n));
-    return bytes;
+    return world.keys.left();
 }

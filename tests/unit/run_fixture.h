@@ -1,6 +1,6 @@
 // A run set up in memory (tests/support/memory_console.h): the screen and
-// the source are anonymous files, the keyboard one of given bytes, and the
-// end of the run a RunEnded thrown back to the test.
+// the source are anonymous files, the keyboard gives bytes, the clock keeps
+// the pauses, and the end of the run is a RunEnded thrown back to the test.
 #pragma once
 
 #include "base/run.h"
@@ -22,6 +22,8 @@ protected:
     void source_holds(const std::string &bytes);
     // The keyboard gives these bytes, then ends.
     void keys(const std::string &bytes);
+    // The run's files are these from here on (the screen set up afresh).
+    void use_files(Files &files);
     // Everything written to the screen so far.
     std::string screen();
     // The keys nobody took.
@@ -43,11 +45,11 @@ protected:
 
     std::unique_ptr<::Run> run_owner = std::make_unique<::Run>();
     ::Run &run = *run_owner;
-    std::vector<long> pauses;  // what the pauses asked the clock for
+    MemoryWorld world;
+    std::vector<long> &pauses = world.clock.sleeps;  // what the pauses asked the clock for
 
 private:
     int screen_fd = -1;
-    int keyboard_fd = -1;
 };
 
 // A text converted by the C library's full converter.

@@ -40,4 +40,21 @@ TEST_F(TerminalScreen, AShiftJisTerminalGetsEveryLeadByteWithItsSecond)
     EXPECT_EQ(screen(), "\x1b[?7l\x1b[2J\x1b[1;1H\x9a" "A\r\n\x86\x86>\x1b[3;1H\x1b[?7h");
 }
 
+// A line drawn again in place is measured against the window each time:
+// after a resize it is cut at the new width, so that it stays one line.
+TEST_F(TerminalScreen, ALineInPlaceFollowsTheWindowAsItIsResized)
+{
+    world.window.columns = 20;
+    world.window.lines = 5;
+    show_screen_as_terminal(TerminalEncoding::utf8);
+    const char *name = "abcdefghijklmnopqrstuvwxyz";
+    EXPECT_TRUE(show_message_in_place(msg_source_not_found, name));
+    const std::string wide = screen();
+    world.window.columns = 10;
+    EXPECT_TRUE(show_message_in_place(msg_source_not_found, name));
+    // The name fills the line; the rest of the text is cut.
+    EXPECT_EQ(wide, "\r\r\nabcdefghijklmnopqrs\r\n\x1b[K");
+    EXPECT_EQ(screen().substr(wide.size()), "\r\r\nabcdefghi\r\n\x1b[K");
+}
+
 }  // namespace
