@@ -69,8 +69,8 @@ void read_pictures(const Bytes &bytes, bool inverted)
         const std::size_t pixels = static_cast<std::size_t>(frame.width) * static_cast<std::size_t>(frame.height);
         require(frame.grey.size() == pixels && frame.alpha.size() == pixels, "grey and opacity of the frame's size");
         require(frame.chroma.empty() || frame.chroma.size() == 2 * pixels, "chroma of the frame's size");
-        const Fault taken = take_blocks(budget, 1);
-        if (taken != Fault::none)
+        const Failed taken = take_blocks(budget, 1);
+        if (taken != Failed::nothing)
             return taken;
         CellSize size = block_size(frame.width, frame.height, 2, true, SizeChoice(), largest_block());
         require(size.width >= 1 && size.width <= max_row_digits && size.rows >= 1 && size.rows <= max_image_rows,
@@ -81,7 +81,7 @@ void read_pictures(const Bytes &bytes, bool inverted)
         const Grid &subject = frames.back().subject;
         require(subject.cells.empty() || (subject.width == size.width && subject.height == size.rows),
                 "a subject of the block's size");
-        return Fault::none;
+        return Failed::nothing;
     });
     for (bool absolute : {false, true}) {
         const NearnessRule rule = nearness_rule(frames, inverted, absolute, level_count(range));
@@ -108,7 +108,7 @@ void read_text_art(const Bytes &bytes)
                     static_cast<long long>(digits.width) * digits.height <= budget.bounds.frame_pixels,
                 "art within its bound");
         add_block(map, place_art(digits, place));
-        return Fault::none;
+        return Failed::nothing;
     });
     require_kiroman_reads(map);
 }
@@ -127,7 +127,7 @@ std::vector<std::string> reveal_listing(const Bytes &bytes)
                 require(c == ' ' || (c >= '0' && c <= '9'), "a revealed row holds digits and spaces");
             revealed.push_back(digits);
         }
-        return Fault::none;
+        return Failed::nothing;
     });
     return revealed;
 }

@@ -94,13 +94,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
                     grey.cells.size() == static_cast<std::size_t>(grey.width) * static_cast<std::size_t>(grey.height),
                 "each frame of the size asked for");
         ++frames;
-        return Fault::none;
+        return Failed::nothing;
     };
     calls.progress = [&](int done, int total) { require(done == frames && total >= 0, "progress counts the frames"); };
     const VideoRead read = read_video(source, cut, bound, calls);
     watching = false;
     require(read.opens_refused == 0 && opens_seen == 0, "no file opened but the input");
     require(frames <= bound, "no more frames than the bound");
-    require(read.fault != Fault::none || frames > 0, "a clip read well gives a frame");
+    require(read.failure.what != Failed::nothing || frames > 0, "a clip read well gives a frame");
     return 0;
 }

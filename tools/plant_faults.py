@@ -118,6 +118,31 @@ FAULTS = {
         '    new (&call_run) Run();',
         '',
         KIROMAN),
+    'memory that runs out while a map is made is no failure': (
+        'src/kiromap/make_map.cpp',
+        '        failure.what = Failed::out_of_memory;\n        return failure;',
+        '        return failure;',
+        KIROMAP),
+    "libpng's words are not kept with its failure": (
+        'src/kiromap/decoders/png_decoder.cpp',
+        '            keep_reason(read.failure, said.reason);\n',
+        '',
+        KIROMAP),
+    "a picture past what the decoder's threads hold is not refused": (
+        'src/kiromap/clips/decoder_threads.cpp',
+        'if (too_large || decoder_threads(width, height) < d.threads) {',
+        'if (too_large) {',
+        KIROMAP),
+    "the library's depth map ends its lines in LF": (
+        'src/library/depth_maps.cpp',
+        '!sink.write("\\r\\n", 2)',
+        '!sink.write("\\n", 1)',
+        KIROMAP),
+    'decoded pixels are taken without their colours': (
+        'src/library/depth_maps.cpp',
+        'start_frame(builder, width, height, true);',
+        'start_frame(builder, width, height, false);',
+        KIROMAP),
 }
 
 

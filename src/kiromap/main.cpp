@@ -14,8 +14,6 @@
 #include "kiromap/report.h"
 #include "kiromap/usage.h"
 
-#include <new>
-
 int main(int argc, char **argv)
 {
     using namespace kiromap;
@@ -50,14 +48,9 @@ int main(int argc, char **argv)
     const Bounds bounds;
     DepthMap map;
     MapNotes notes;
-    try {
-        Failure failure = make_map(line.options, bounds, map, notes);
-        if (failure.fault != Fault::none) {
-            show_failure(failure, bounds, line.options.verbose);
-            exit_run(1);
-        }
-    } catch (const std::bad_alloc &) {
-        show_message(msg_map_out_of_memory);
+    const Failure failure = make_map(line.options, bounds, map, notes);
+    if (failure) {
+        show_failure(failure, bounds, line.options.verbose);
         exit_run(1);
     }
     if (!write_map(map)) {

@@ -4,114 +4,78 @@
 #include "kiromap/art/art_reader.h"
 #include "kiromap/clips/video_reader.h"
 #include "kiromap/depth/nearness.h"
+#include "kiromap/depth/picture_blocks.h"
 #include "kiromap/depth/scaling.h"
 #include "kiromap/pictures/picture_reader.h"
 #include "kiromap/progress.h"
-#include "kiromap/reveal/listing_reader.h"
-#include "kiromap/reveal/reveal.h"
-#include "stereogram/cell_rule.h"
+#include "kiromap/reveal/revealed_map.h"
 
-#include <algorithm>
 #include <cstring>
-#include <string>
+#include <new>
 #include <vector>
 
 namespace kiromap {
 
 namespace {
 
-// A map with this share of its cells (in hundredths) at one depth shows
-// next to nothing: a wallpaper whose one figure is a swirl along its edge
-// has 96.6 %, while a dot in the middle of a plain ground, seen at once,
-// has 91 %, and the practice maps at most 81 %.
-constexpr long long flat_percent = 95;
-
-Failure failure_of(Fault fault, const char *name, int first = 0, int second = 0)
+Failure failure_of(Failed what, const char *name, long first = 0, long second = 0)
 {
     Failure failure;
-    failure.fault = fault;
-    failure.name = name;
+    failure.what = what;
+    failure.input = name;
     failure.numbers[0] = first;
     failure.numbers[1] = second;
     return failure;
 }
 
-// The frames of one picture or clip, brought to their blocks' size, made
-// depth by one rule for them all, so that the depth does not flicker from
-// frame to frame; each frame stands for `repeats` blocks (none given: one).
+// A reader's failure, which knows its cause but not the input's name.
+Failure failure_of(const Failure &read, const char *name, long first = 0, long second = 0)
+{
+    Failure failure = read;
+    failure.input = name;
+    failure.numbers[0] = first;
+    failure.numbers[1] = second;
+    return failure;
+}
+
+// What the command line chose for the pictures' depth.
+DepthChoice depth_choice(const MapOptions &o)
+{
+    DepthChoice choice;
+    choice.inverted = o.inverted;
+    choice.absolute = o.absolute;
+    choice.kind = o.kind;
+    choice.range = o.range;
+    choice.size = o.size;
+    choice.pace = o.cut.pace;
+    return choice;
+}
+
+// The frames' blocks, and the note where they show next to nothing.
 void add_depth_blocks(const MapOptions &o, const char *name, const std::vector<PictureCells> &frames,
                       const std::vector<long long> &repeats, std::vector<Grid> &blocks, MapNotes &notes)
 {
-    const NearnessRule rule = nearness_rule(frames, o.inverted, o.absolute, level_count(o.range), o.kind);
-    long long digit_cells[depth_levels] = {};
-    long long cells = 0;
-    for (std::size_t f = 0; f < frames.size(); ++f) {
-        const Grid digits = depth_digits(nearness_of(frames[f], rule), o.range);
-        const long long times = f < repeats.size() ? repeats[f] : 1;
-        for (unsigned char d : digits.cells)
-            digit_cells[d] += times;
-        cells += static_cast<long long>(digits.cells.size()) * times;
-        for (long long t = 0; t < times; ++t)
-            blocks.push_back(digits);
-    }
-    const long long *most = std::max_element(digit_cells, digit_cells + depth_levels);
-    if (*most * 100 >= cells * flat_percent)
-        notes.flat.push_back({name, static_cast<int>(most - digit_cells)});
+    const int flat = add_depth_blocks(depth_choice(o), frames, repeats, blocks);
+    if (flat >= 0)
+        notes.flat.push_back({name, flat});
 }
-
-// An animation's frames taken at the moments k / pace of its own time, as
-// a clip's are: a frame decoded stands for the moments that fall while it
-// is shown, none if the next one comes first.
-struct AnimationClock {
-    int pace = 10;
-    long long shown_until = 0;  // microseconds
-    long long moments = 0;      // those before shown_until
-
-    // The moments while a frame of this delay (as its file says) is shown.
-    // Each frame lasts less than five hours and each tenth of a second has
-    // a block, so the blocks' bound comes long before the sums pass a word.
-    long long moments_during(int delay)
-    {
-        shown_until += shown_delay(delay) * 1000LL;
-        const long long passed = (shown_until * pace + 999999) / 1000000;
-        const long long during = passed - moments;
-        moments = passed;
-        return during;
-    }
-};
 
 Failure map_picture(const MapOptions &o, const char *name, const Bytes &bytes, Budget &budget, CellSize room,
                     std::vector<Grid> &blocks, MapNotes &notes)
 {
-    std::vector<PictureCells> frames;
-    std::vector<long long> repeats;
-    AnimationClock clock;
-    clock.pace = o.cut.pace;
+    const DepthChoice choice = depth_choice(o);
+    PictureFrames frames = start_picture_frames(choice);
     // A frame brought down while decoded keeps the picture's aspect, and is
     // still larger than any block.
     PictureRead read = read_picture(bytes, frame_size_wanted(), budget, [&](const PictureFrame &frame) {
-        const long long times = frame.delay < 0 ? 1 : clock.moments_during(frame.delay);
-        if (times == 0)
-            return Fault::none;
-        const Fault taken = take_blocks(budget, times);
-        if (taken != Fault::none)
-            return taken;
-        CellSize size = block_size(frame.width, frame.height, 2, true, o.size, room);
-        // A subject is looked for in a still: an animation keeps its
-        // brightness, which holds its depth from frame to frame.
-        const bool still = frame.delay < 0;
-        const PictureKind kind = o.absolute || !still ? PictureKind::depth : o.kind;
-        frames.push_back(picture_cells(frame, size.width, size.rows, kind));
-        repeats.push_back(times);
-        return Fault::none;
+        return take_picture_frame(frames, frame, choice, room, budget);
     });
-    if (read.fault != Fault::none) {
-        Failure failure = failure_of(read.fault, name, read.width, read.height);
+    if (read.failure) {
+        Failure failure = failure_of(read.failure, name, read.width, read.height);
         failure.format = format_name(read.format);
-        failure.reason = read.reason;
         return failure;
     }
-    add_depth_blocks(o, name, frames, repeats, blocks, notes);
+    add_depth_blocks(o, name, frames.cells, frames.repeats, blocks, notes);
     return Failure();
 }
 
@@ -128,26 +92,23 @@ Failure map_video(const MapOptions &o, const char *name, const OpenInput &input,
     VideoCalls calls;
     calls.size = [&](int width, int height) { return block_size(width, height, 2, true, o.size, room); };
     calls.frame = [&](const Grid &grey) {
-        const Fault fault = take_block(budget, static_cast<long long>(grey.width) * grey.height);
-        if (fault != Fault::none)
+        const Failed fault = take_block(budget, static_cast<long long>(grey.width) * grey.height);
+        if (fault != Failed::nothing)
             return fault;
         PictureCells cells;
         cells.shown = grey;
         cells.alpha = Grid(grey.width, grey.height, 255);
         frames.push_back(std::move(cells));
-        return Fault::none;
+        return Failed::nothing;
     };
     calls.progress = [&](int done, int total) { show_progress(progress, done, total); };
     const int room_left = budget.bounds.blocks - budget.blocks;
     const VideoRead read = read_video(source, o.cut, room_left, calls);
     clear_progress(progress);
-    if (read.fault == Fault::video_too_long)
-        return failure_of(read.fault, name, static_cast<int>(read.frames_wanted), room_left);
-    if (read.fault != Fault::none) {
-        Failure failure = failure_of(read.fault, name, read.width, read.height);
-        failure.reason = read.reason;
-        return failure;
-    }
+    if (read.failure.what == Failed::video_too_long)
+        return failure_of(read.failure, name, static_cast<long>(read.frames_wanted), room_left);
+    if (read.failure)
+        return failure_of(read.failure, name, read.width, read.height);
     if (read.frames_skipped > 0)
         notes.skipped.push_back({name, read.frames_skipped});
     add_depth_blocks(o, name, frames, {}, blocks, notes);
@@ -181,18 +142,19 @@ Failure map_picture_or_video(const MapOptions &o, const char *name, Budget &budg
     // Enough for the containers to know themselves by.
     const std::size_t head_bytes = std::size_t{1} << 16;
     OpenInput input;
-    Fault fault = open_input(name, input);
+    Failed fault = open_input(name, input);
     Bytes bytes;
-    if (fault == Fault::none)
+    if (fault == Failed::nothing)
         fault = read_more(input, head_bytes, false, bytes);
     Failure failure = failure_of(fault, name);
-    const PictureFormat format = fault == Fault::none ? format_of_picture(bytes) : PictureFormat::unknown;
+    const PictureFormat format = fault == Failed::nothing ? format_of_picture(bytes) : PictureFormat::unknown;
     const bool clip = format == PictureFormat::unknown || (format == PictureFormat::png && is_animated_png(bytes));
-    if (fault == Fault::none && clip && looks_like_video(bytes)) {
+    if (fault == Failed::nothing && clip && looks_like_video(bytes)) {
         failure = map_video(o, name, input, bytes, budget, room, blocks, notes);
-    } else if (fault == Fault::none) {
+    } else if (fault == Failed::nothing) {
         fault = read_more(input, budget.bounds.input_bytes, true, bytes);
-        failure = fault == Fault::none ? map_picture(o, name, bytes, budget, room, blocks, notes) : failure_of(fault, name);
+        failure = fault == Failed::nothing ? map_picture(o, name, bytes, budget, room, blocks, notes)
+                                           : failure_of(fault, name);
     }
     close_input(input);
     return failure;
@@ -211,54 +173,18 @@ Failure map_art(const MapOptions &o, const char *name, const Bytes &bytes, Budge
     place.far_plane = depths.far_plane;
     ArtRead read = read_art(bytes, depths, budget, [&](const Grid &digits) {
         blocks.push_back(place_art(digits, place));
-        return Fault::none;
+        return Failed::nothing;
     });
-    return failure_of(read.fault, name, read.width, read.height);
+    return failure_of(read.failure, name, read.width, read.height);
 }
 
 Failure reveal_listing(const char *name, const Bytes &bytes, Budget &budget, DepthMap &map)
 {
-    std::vector<std::string> revealed;
-    ListingRead read = read_listing(bytes, budget, [&](const std::string *rows, int count) {
-        revealed.clear();
-        for (int r = 0; r < count; ++r)
-            revealed.push_back(reveal_row(rows[r], r));
-        add_block(map, revealed.data(), count);
-        return Fault::none;
-    });
-    return failure_of(read.fault, name, read.line);
+    const ListingRead read = reveal_listings(bytes, budget, map);
+    return failure_of(read.failure, name, read.line);
 }
 
-// The blocks written at one size, the largest of each way, each centred on
-// the far plane: kiroman draws a smaller block over a larger one's place,
-// and would leave the larger one's edges standing.
-void add_even_blocks(const std::vector<Grid> &blocks, int far_plane, DepthMap &map)
-{
-    int width = 0;
-    int rows = 0;
-    for (const Grid &block : blocks) {
-        width = std::max(width, block.width);
-        rows = std::max(rows, block.height);
-    }
-    Grid even(width, rows, static_cast<unsigned char>(far_plane));
-    for (const Grid &block : blocks) {
-        if (block.width == width && block.height == rows) {
-            add_block(map, block);
-            continue;
-        }
-        std::fill(even.cells.begin(), even.cells.end(), static_cast<unsigned char>(far_plane));
-        const int left = (width - block.width) / 2;
-        const int top = (rows - block.height) / 2;
-        for (int y = 0; y < block.height; ++y)
-            for (int x = 0; x < block.width; ++x)
-                even.at(left + x, top + y) = block.at(x, y);
-        add_block(map, even);
-    }
-}
-
-}  // namespace
-
-Failure make_map(const MapOptions &options, const Bounds &bounds, DepthMap &map, MapNotes &notes)
+Failure map_inputs(const MapOptions &options, const Bounds &bounds, DepthMap &map, MapNotes &notes)
 {
     const CellSize room = options.largest ? largest_block() : terminal_room();
     static const char *const from_standard_input[] = {standard_input_name};
@@ -272,20 +198,35 @@ Failure make_map(const MapOptions &options, const Bounds &bounds, DepthMap &map,
     for (const char *name : names) {
         if (options.source == MapSource::pictures) {
             const Failure failure = map_picture_or_video(options, name, budget, room, blocks, notes);
-            if (failure.fault != Fault::none)
+            if (failure)
                 return failure;
             continue;
         }
-        const Fault fault = read_input(name, bounds.input_bytes, bytes);
-        if (fault != Fault::none)
-            return failure_of(fault, name);
+        const Failed read = read_input(name, bounds.input_bytes, bytes);
+        if (read != Failed::nothing)
+            return failure_of(read, name);
         const Failure failure = options.source == MapSource::art ? map_art(options, name, bytes, budget, room, blocks)
                                                                  : reveal_listing(name, bytes, budget, map);
-        if (failure.fault != Fault::none)
+        if (failure)
             return failure;
     }
     add_even_blocks(blocks, options.range.farthest, map);
     return Failure();
+}
+
+}  // namespace
+
+Failure make_map(const MapOptions &options, const Bounds &bounds, DepthMap &map, MapNotes &notes)
+{
+    // The one place where running out of memory, wherever the libraries
+    // or the containers met it, becomes a failure like any other.
+    try {
+        return map_inputs(options, bounds, map, notes);
+    } catch (const std::bad_alloc &) {
+        Failure failure;
+        failure.what = Failed::out_of_memory;
+        return failure;
+    }
 }
 
 }  // namespace kiromap

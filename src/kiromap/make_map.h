@@ -5,6 +5,7 @@
 #include "kiromap/command_line.h"
 #include "kiromap/depth/depth_map.h"
 #include "kiromap/input/bounds.h"
+#include "results/outcome.h"
 
 #include <vector>
 
@@ -35,6 +36,7 @@ struct MapNotes {
 // largest block when the options say so; the blocks of pictures and art
 // are then all made the largest one's size, each centred on the far plane.
 // An animation gives a block for each moment of its pace, as a clip does.
+// Memory that runs out on the way is out_of_memory: nothing is thrown.
 Failure make_map(const MapOptions &options, const Bounds &bounds, DepthMap &map, MapNotes &notes);
 
 }  // namespace kiromap

@@ -3,8 +3,8 @@
 
 #include "kiromap/command_line.h"
 #include "kiromap/input/bounds.h"
-#include "kiromap/input/fault.h"
 #include "kiromap/make_map.h"
+#include "results/outcome.h"
 
 namespace kiromap {
 

@@ -328,12 +328,12 @@ TEST(Budget, ABoundIsReachedExactlyAndNothingIsTakenPastIt)
     Budget budget;
     budget.bounds.blocks = 3;
     budget.bounds.total_pixels = 100;
-    EXPECT_EQ(take_block(budget, 60), Fault::none);
-    EXPECT_EQ(take_block(budget, 41), Fault::frames_too_large);
+    EXPECT_EQ(take_block(budget, 60), Failed::nothing);
+    EXPECT_EQ(take_block(budget, 41), Failed::frames_too_large);
     EXPECT_EQ(budget.pixels, 60);
-    EXPECT_EQ(take_block(budget, 40), Fault::none);
-    EXPECT_EQ(take_block(budget, 0), Fault::none);
-    EXPECT_EQ(take_block(budget, 0), Fault::too_many_blocks);
+    EXPECT_EQ(take_block(budget, 40), Failed::nothing);
+    EXPECT_EQ(take_block(budget, 0), Failed::nothing);
+    EXPECT_EQ(take_block(budget, 0), Failed::too_many_blocks);
     EXPECT_EQ(budget.blocks, 3);
     EXPECT_EQ(budget.pixels, 100);
 }

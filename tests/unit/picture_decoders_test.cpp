@@ -33,7 +33,7 @@ PictureRead read_bmp(FindDecoder find, int &frames)
     Budget budget;
     const PictureFrameSink sink = [&](const PictureFrame &) {
         ++frames;
-        return Fault::none;
+        return Failed::nothing;
     };
     const DecodeJob job{bytes, {2, 2}, budget, sink};
     PictureRead read;
@@ -46,7 +46,7 @@ TEST(LibavDecoder, ALibavcodecWithoutTheDecoderIsItsOwnFaultNotMemory)
 {
     int frames = 0;
     const PictureRead read = read_bmp(no_decoder, frames);
-    EXPECT_EQ(read.fault, Fault::decoder_missing);
+    EXPECT_EQ(read.failure.what, Failed::decoder_missing);
     EXPECT_EQ(frames, 0);
 }
 
@@ -54,7 +54,7 @@ TEST(LibavDecoder, TheSamePictureIsReadWhereTheDecoderIsFound)
 {
     int frames = 0;
     const PictureRead read = read_bmp(nullptr, frames);
-    EXPECT_EQ(read.fault, Fault::none);
+    EXPECT_EQ(read.failure.what, Failed::nothing);
     EXPECT_EQ(frames, 1);
 }
 
@@ -63,8 +63,8 @@ class DecoderMissingReport : public RunFixture {};
 TEST_F(DecoderMissingReport, NamesThePictureItsFormatAndTheLibrary)
 {
     Failure failure;
-    failure.fault = Fault::decoder_missing;
-    failure.name = "pic.bmp";
+    failure.what = Failed::decoder_missing;
+    failure.input = "pic.bmp";
     failure.format = "BMP";
     show_failure(failure, Bounds(), false);
     EXPECT_EQ(screen(), cp932("\r\npic.bmp は BMP の画像ですが，この KIROMAP の使う libavcodec にはその復号器がありません．\r\n"));

@@ -186,7 +186,7 @@ ArtRead read_art(const Bytes &text, ArtDepths depths, Budget &budget, const ArtS
     ArtRead read;
     const ArtEncoding encoding = encoding_of(text);
     if (encoding == ArtEncoding::not_text) {
-        read.fault = Fault::art_not_text;
+        read.failure.what = Failed::art_not_text;
         return read;
     }
     const Extent extent = measure(text, encoding);
@@ -200,11 +200,11 @@ ArtRead read_art(const Bytes &text, ArtDepths depths, Budget &budget, const ArtS
     const long long side = budget.bounds.art_side;
     const long long cells = extent.width * extent.height * scale * scale;
     if (extent.width > side || extent.height > side || cells > budget.bounds.frame_pixels) {
-        read.fault = Fault::art_too_large;
+        read.failure.what = Failed::art_too_large;
         return read;
     }
     if (extent.frames == 0) {
-        read.fault = Fault::nothing_to_map;
+        read.failure.what = Failed::nothing_to_map;
         return read;
     }
     const unsigned char far_plane = static_cast<unsigned char>(depths.far_plane);
@@ -222,18 +222,18 @@ ArtRead read_art(const Bytes &text, ArtDepths depths, Budget &budget, const ArtS
         bool blank = lay_out_line(text, encoding, start, stop, [](long long, int) {}) == 0;
         if (blank) {
             if (row >= 0) {
-                Fault fault = finish_frame();
-                if (fault != Fault::none) {
-                    read.fault = fault;
+                Failed fault = finish_frame();
+                if (fault != Failed::nothing) {
+                    read.failure.what = fault;
                     return read;
                 }
             }
             continue;
         }
         if (row < 0) {
-            Fault taken = take_block(budget, cells);
-            if (taken != Fault::none) {
-                read.fault = taken;
+            Failed taken = take_block(budget, cells);
+            if (taken != Failed::nothing) {
+                read.failure.what = taken;
                 return read;
             }
             frame = Grid(read.width * scale, read.height * scale, far_plane);
@@ -258,7 +258,7 @@ ArtRead read_art(const Bytes &text, ArtDepths depths, Budget &budget, const ArtS
         ++row;
     }
     if (row >= 0)
-        read.fault = finish_frame();
+        read.failure.what = finish_frame();
     return read;
 }
 

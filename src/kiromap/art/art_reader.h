@@ -22,6 +22,7 @@
 #include "kiromap/depth/grid.h"
 #include "kiromap/input/budget.h"
 #include "kiromap/input/input.h"
+#include "results/outcome.h"
 
 #include <functional>
 
@@ -32,12 +33,12 @@ struct ArtDepths {
     int ink = 2;
 };
 
-// Takes each frame's digits; anything but Fault::none stops the reading.
-using ArtSink = std::function<Fault(const Grid &digits)>;
+// Takes each frame's digits; anything but Failed::nothing stops the reading.
+using ArtSink = std::function<Failed(const Grid &digits)>;
 
 struct ArtRead {
-    Fault fault = Fault::none;
-    int width = 0;  // the frames' size, once measured
+    Failure failure;  // what stopped the reading
+    int width = 0;    // the frames' size, once measured
     int height = 0;
 };
 

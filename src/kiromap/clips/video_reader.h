@@ -10,12 +10,11 @@
 
 #include "kiromap/depth/grid.h"
 #include "kiromap/depth/map_size.h"
-#include "kiromap/input/fault.h"
 #include "kiromap/input/input.h"
+#include "results/outcome.h"
 
 #include <cstddef>
 #include <functional>
-#include <string>
 
 namespace kiromap {
 
@@ -45,22 +44,21 @@ struct VideoSource {
 };
 
 struct VideoRead {
-    Fault fault = Fault::none;
-    int width = 0;  // the clip's picture, once its header was read
+    Failure failure;  // what stopped the reading, with FFmpeg's own words where it gave some
+    int width = 0;    // the clip's picture, once its header was read
     int height = 0;
     long long frames_wanted = 0;  // for video_too_long: the frames the cut would give
     int frames_skipped = 0;       // corrupt pictures skipped on the way
     int opens_refused = 0;        // other files or addresses the clip asked to open, each refused
-    std::string reason;           // FFmpeg's own words for a fault, where it gave some
 };
 
 // What the reading asks of its caller: the map's size for the clip's picture
 // (its width and height as shown), each frame at that size (anything but
-// Fault::none stops the reading), and how far it has come (total 0 while
+// Failed::nothing stops the reading), and how far it has come (total 0 while
 // the number of frames is not known).
 struct VideoCalls {
     std::function<CellSize(int width, int height)> size;
-    std::function<Fault(const Grid &grey)> frame;
+    std::function<Failed(const Grid &grey)> frame;
     std::function<void(int done, int total)> progress;
 };
 

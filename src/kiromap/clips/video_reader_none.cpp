@@ -27,7 +27,7 @@ bool looks_like_video(const Bytes &head)
 VideoRead read_video(const VideoSource &, const VideoCut &, int, const VideoCalls &)
 {
     VideoRead read;
-    read.fault = Fault::video_not_read;
+    read.failure.what = Failed::video_not_read;
     return read;
 }
 

@@ -314,12 +314,12 @@ using OpenGif = std::unique_ptr<GifFileType, CloseGif>;
 // The GIF's records, once it is open.
 void read_records(const OpenGif &gif, GifSource &source, const DecodeJob &job, PictureRead &read)
 {
-    read.fault = take_picture_size(read, gif->SWidth, gif->SHeight, job.budget.bounds);
-    if (read.fault != Fault::none)
+    read.failure.what = take_picture_size(read, gif->SWidth, gif->SHeight, job.budget.bounds);
+    if (read.failure.what != Failed::nothing)
         return;
     const bool still = pictures_in(job.bytes) < 2;
     if (!still && static_cast<long long>(gif->SWidth) * gif->SHeight > job.budget.bounds.frame_pixels) {
-        read.fault = Fault::animation_too_large;
+        read.failure.what = Failed::animation_too_large;
         return;
     }
     GifCanvas c;
@@ -334,31 +334,31 @@ void read_records(const OpenGif &gif, GifSource &source, const DecodeJob &job, P
     for (;;) {
         GifRecordType record = UNDEFINED_RECORD_TYPE;
         if (DGifGetRecordType(gif.get(), &record) != GIF_OK) {
-            read.fault = Fault::picture_corrupt;
+            read.failure.what = Failed::picture_corrupt;
             return;
         }
         if (record == TERMINATE_RECORD_TYPE)
             break;
         if (record == EXTENSION_RECORD_TYPE) {
             if (!read_extension(gif.get(), c)) {
-                read.fault = Fault::picture_corrupt;
+                read.failure.what = Failed::picture_corrupt;
                 return;
             }
             continue;
         }
         if (record != IMAGE_DESC_RECORD_TYPE) {
-            read.fault = Fault::picture_corrupt;
+            read.failure.what = Failed::picture_corrupt;
             return;
         }
         if (DGifGetImageDesc(gif.get()) != GIF_OK) {
-            read.fault = Fault::picture_corrupt;
+            read.failure.what = Failed::picture_corrupt;
             return;
         }
         // The descriptor's last byte read is the frame's minimum code size.
         const std::size_t codes_at = source.position - 1;
         if (!gif_codes_hold(job.bytes.data() + codes_at, job.bytes.size() - codes_at,
                             static_cast<long long>(gif->Image.Width) * gif->Image.Height)) {
-            read.fault = Fault::picture_corrupt;
+            read.failure.what = Failed::picture_corrupt;
             return;
         }
         const long long cost = gif_frame_cost(static_cast<long long>(pixels), gif->Image.Width, gif->Image.Height,
@@ -367,22 +367,22 @@ void read_records(const OpenGif &gif, GifSource &source, const DecodeJob &job, P
         // at, is no picture: the fault is met first.
         if (cost < 0 || (still && frames > 0) || !(still ? draw_still(gif.get(), c) : draw_frame(gif.get(), c)) ||
             source.cut_short) {
-            read.fault = Fault::picture_corrupt;
+            read.failure.what = Failed::picture_corrupt;
             return;
         }
         ++frames;
         if (!still)
             c.canvas.delay = c.have_control ? c.control.DelayTime * 10 : 0;  // centiseconds
-        read.fault = give_frame(job, still ? built_frame(c.still) : c.canvas, cost);
-        if (read.fault != Fault::none)
+        read.failure.what = give_frame(job, still ? built_frame(c.still) : c.canvas, cost);
+        if (read.failure.what != Failed::nothing)
             return;
         if (!still)
             dispose_frame(gif.get(), c);
     }
     if (source.cut_short)
-        read.fault = Fault::picture_corrupt;
+        read.failure.what = Failed::picture_corrupt;
     else if (frames == 0)
-        read.fault = Fault::nothing_to_map;
+        read.failure.what = Failed::nothing_to_map;
 }
 
 }  // namespace
@@ -395,14 +395,14 @@ void decode_gif(const DecodeJob &job, PictureRead &read)
     if (!gif) {
         if (error == D_GIF_ERR_NOT_ENOUGH_MEM)
             throw std::bad_alloc();
-        read.fault = Fault::picture_corrupt;
-        read.reason = library_reason(GifErrorString(error));
+        read.failure.what = Failed::picture_corrupt;
+        keep_reason(read.failure, GifErrorString(error));
         return;
     }
     read_records(gif, source, job, read);
     // giflib's words for the error it met, where it met one.
-    if (read.fault == Fault::picture_corrupt && gif->Error != 0)
-        read.reason = library_reason(GifErrorString(gif->Error));
+    if (read.failure.what == Failed::picture_corrupt && gif->Error != 0)
+        keep_reason(read.failure, GifErrorString(gif->Error));
 }
 
 }  // namespace kiromap

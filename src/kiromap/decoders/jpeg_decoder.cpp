@@ -119,8 +119,8 @@ bool decode_rows(jpeg_decompress_struct &d, JpegErrors &errors, JpegWork &w, con
     d.mem->max_memory_to_use = static_cast<long>(job.budget.bounds.decoder_bytes);
     jpeg_mem_src(&d, job.bytes.data(), static_cast<unsigned long>(job.bytes.size()));
     jpeg_read_header(&d, TRUE);
-    read.fault = take_picture_size(read, d.image_width, d.image_height, job.budget.bounds);
-    if (read.fault != Fault::none)
+    read.failure.what = take_picture_size(read, d.image_width, d.image_height, job.budget.bounds);
+    if (read.failure.what != Failed::nothing)
         return true;
     const bool cmyk = d.jpeg_color_space == JCS_CMYK || d.jpeg_color_space == JCS_YCCK;
     // Luma is what the grey of a picture in colour has always been.
@@ -167,21 +167,21 @@ void decode_jpeg(const DecodeJob &job, PictureRead &read)
     if (!decoded && !errors.too_many_scans)
         errors.manager.format_message(reinterpret_cast<j_common_ptr>(&d), message);
     jpeg_destroy_decompress(&d);
-    if (read.fault != Fault::none)
+    if (read.failure.what != Failed::nothing)
         return;
     if (!decoded) {
         if (code == JERR_OUT_OF_MEMORY)
             throw std::bad_alloc();
         // Past the memory allowed libjpeg would go on in a file, which it
         // is not given.
-        read.fault = errors.too_many_scans        ? Fault::jpeg_too_many_scans
-                     : code == JERR_NO_BACKING_STORE ? Fault::picture_needs_memory
-                     : code == JERR_BAD_PRECISION    ? Fault::jpeg_precision_unread
-                                                     : Fault::picture_corrupt;
-        read.reason = library_reason(message);
+        read.failure.what = errors.too_many_scans           ? Failed::jpeg_too_many_scans
+                            : code == JERR_NO_BACKING_STORE ? Failed::picture_needs_memory
+                            : code == JERR_BAD_PRECISION    ? Failed::jpeg_precision_unread
+                                                            : Failed::picture_corrupt;
+        keep_reason(read.failure, message);
         return;
     }
-    read.fault = give_frame(job, work.builder, read);
+    read.failure.what = give_frame(job, work.builder, read);
 }
 
 }  // namespace kiromap

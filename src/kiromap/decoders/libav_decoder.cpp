@@ -125,12 +125,12 @@ const AVCodec *find_in_libavcodec(int codec_id)
     return avcodec_find_decoder(static_cast<AVCodecID>(codec_id));
 }
 
-// FFmpeg's own words for an error code.
-std::string libav_reason(int code)
+// FFmpeg's own words for an error code, kept with the failure.
+void keep_libav_reason(Failure &failure, int code)
 {
     char text[AV_ERROR_MAX_STRING_SIZE] = "";
     av_strerror(code, text, sizeof text);
-    return library_reason(text);
+    keep_reason(failure, text);
 }
 
 struct LibavWork {
@@ -214,15 +214,15 @@ void decode_netpbm_or_bmp(PictureFormat format, const DecodeJob &job, PictureRea
         height = header_number(s);
     }
     if (width > largest_size || height > largest_size) {
-        read.fault = Fault::picture_corrupt;
+        read.failure.what = Failed::picture_corrupt;
         return;
     }
-    read.fault = take_picture_size(read, width, height, job.budget.bounds);
-    if (read.fault != Fault::none)
+    read.failure.what = take_picture_size(read, width, height, job.budget.bounds);
+    if (read.failure.what != Failed::nothing)
         return;
     const AVCodec *codec = (find ? find : find_in_libavcodec)(codec_of(format, b));
     if (!codec) {
-        read.fault = Fault::decoder_missing;
+        read.failure.what = Failed::decoder_missing;
         return;
     }
     LibavWork w;
@@ -237,8 +237,8 @@ void decode_netpbm_or_bmp(PictureFormat format, const DecodeJob &job, PictureRea
     av_log_set_level(AV_LOG_QUIET);
     const int opened = b.size() > 0x7FFFFFFF ? AVERROR_INVALIDDATA : avcodec_open2(w.context, codec, nullptr);
     if (opened < 0) {
-        read.fault = Fault::picture_corrupt;
-        read.reason = libav_reason(opened);
+        read.failure.what = Failed::picture_corrupt;
+        keep_libav_reason(read.failure, opened);
         return;
     }
     if (av_new_packet(w.packet, static_cast<int>(b.size())) < 0)
@@ -248,15 +248,15 @@ void decode_netpbm_or_bmp(PictureFormat format, const DecodeJob &job, PictureRea
     if (decoded >= 0)
         decoded = avcodec_receive_frame(w.context, w.frame);
     if (decoded < 0) {
-        read.fault = Fault::picture_corrupt;
-        read.reason = libav_reason(decoded);
+        read.failure.what = Failed::picture_corrupt;
+        keep_libav_reason(read.failure, decoded);
         return;
     }
     av_packet_unref(w.packet);  // the copy of the bytes is done with
     const AVFrame &f = *w.frame;
     const AVPixFmtDescriptor *desc = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(f.format));
     if (!desc || f.width != read.width || f.height != read.height) {
-        read.fault = Fault::picture_corrupt;
+        read.failure.what = Failed::picture_corrupt;
         return;
     }
     FrameBuilder builder;
@@ -267,12 +267,12 @@ void decode_netpbm_or_bmp(PictureFormat format, const DecodeJob &job, PictureRea
     std::vector<unsigned char> chroma(static_cast<std::size_t>(f.width) * 2);
     for (int y = 0; y < f.height; ++y) {
         if (!split_frame_row(f, *desc, y, values, grey.data(), alpha.data(), chroma.data())) {
-            read.fault = Fault::picture_corrupt;
+            read.failure.what = Failed::picture_corrupt;
             return;
         }
         add_frame_row(builder, grey.data(), alpha.data(), chroma.data());
     }
-    read.fault = give_frame(job, builder, read);
+    read.failure.what = give_frame(job, builder, read);
 }
 
 }  // namespace kiromap

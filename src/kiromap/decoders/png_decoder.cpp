@@ -36,11 +36,10 @@ void read_png_bytes(png_structp png, png_bytep data, png_size_t size)
 }
 
 // libpng's words for the error are kept where its creation was told, for
-// --verbose: copied into a buffer, nothing allocated in the jump.
+// --verbose: in a failure's fixed room, nothing allocated in the jump.
 [[noreturn]] void stop_on_error(png_structp png, png_const_charp message)
 {
-    LibraryWords &reason = *static_cast<LibraryWords *>(png_get_error_ptr(png));
-    std::snprintf(reason.text, sizeof reason.text, "%s", message ? message : "");
+    keep_reason(*static_cast<Failure *>(png_get_error_ptr(png)), message);
     png_longjmp(png, 1);
 }
 
@@ -200,14 +199,14 @@ void decode_png(const DecodeJob &job, PictureRead &read)
     const Bytes &b = job.bytes;
     // The size from the header chunk, checked before libpng is given it.
     if (b.size() < 33 || std::memcmp(b.data() + 12, "IHDR", 4) != 0) {
-        read.fault = Fault::picture_corrupt;
+        read.failure.what = Failed::picture_corrupt;
         return;
     }
-    read.fault = take_picture_size(read, word_at(b, 16), word_at(b, 20), job.budget.bounds);
-    if (read.fault != Fault::none)
+    read.failure.what = take_picture_size(read, word_at(b, 16), word_at(b, 20), job.budget.bounds);
+    if (read.failure.what != Failed::nothing)
         return;
-    LibraryWords reason;
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &reason, stop_on_error, keep_quiet);
+    Failure said;  // libpng's words, the cause only where the picture was not cut short
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &said, stop_on_error, keep_quiet);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!info) {
         png_destroy_read_struct(&png, nullptr, nullptr);
@@ -219,13 +218,13 @@ void decode_png(const DecodeJob &job, PictureRead &read)
     const bool decoded = decode_rows(png, info, work, job.budget.bounds);
     png_destroy_read_struct(&png, &info, nullptr);
     if (!decoded) {
-        read.fault = Fault::picture_corrupt;
+        read.failure.what = Failed::picture_corrupt;
         // A picture cut short is found by the reading here, not by libpng.
         if (!source.cut_short)
-            read.reason = library_reason(reason.text);
+            keep_reason(read.failure, said.reason);
         return;
     }
-    read.fault = give_frame(job, work.builder, read);
+    read.failure.what = give_frame(job, work.builder, read);
 }
 
 }  // namespace kiromap

@@ -80,9 +80,12 @@ int keep_quiet(TIFF *, void *, const char *, const char *, va_list)
 // ones follow from that.
 int keep_first_error(TIFF *, void *user_data, const char *, const char *format, va_list arguments)
 {
-    LibraryWords &reason = *static_cast<LibraryWords *>(user_data);
-    if (reason.text[0] == '\0')
-        std::vsnprintf(reason.text, sizeof reason.text, format, arguments);
+    Failure &said = *static_cast<Failure *>(user_data);
+    if (said.reason[0] == '\0') {
+        char text[longest_library_reason] = "";
+        std::vsnprintf(text, sizeof text, format, arguments);
+        keep_reason(said, text);
+    }
     return 1;
 }
 
@@ -107,40 +110,40 @@ struct EndImage {
 void decode_tiff(const DecodeJob &job, PictureRead &read)
 {
     TiffSource source{&job.bytes, 0};
-    LibraryWords reason;
+    Failure said;  // libtiff's first error, the cause where the reading stops on it
     CloseTiff tiff{nullptr, TIFFOpenOptionsAlloc()};
     if (!tiff.options)
         throw std::bad_alloc();
     TIFFOpenOptionsSetMaxSingleMemAlloc(tiff.options, static_cast<tmsize_t>(job.budget.bounds.decoder_bytes));
-    TIFFOpenOptionsSetErrorHandlerExtR(tiff.options, keep_first_error, &reason);
+    TIFFOpenOptionsSetErrorHandlerExtR(tiff.options, keep_first_error, &said);
     TIFFOpenOptionsSetWarningHandlerExtR(tiff.options, keep_quiet, nullptr);
     tiff.tiff = TIFFClientOpenExt("picture", "r", &source, read_tiff, write_tiff, seek_tiff, close_tiff, size_of_tiff,
                                   map_tiff, unmap_tiff, tiff.options);
     if (!tiff.tiff) {
-        read.fault = Fault::picture_corrupt;
-        read.reason = library_reason(reason.text);
+        read.failure.what = Failed::picture_corrupt;
+        keep_reason(read.failure, said.reason);
         return;
     }
     std::uint32_t width = 0;
     std::uint32_t height = 0;
     if (!TIFFGetField(tiff.tiff, TIFFTAG_IMAGEWIDTH, &width) || !TIFFGetField(tiff.tiff, TIFFTAG_IMAGELENGTH, &height)) {
-        read.fault = Fault::picture_corrupt;
-        read.reason = library_reason(reason.text);
+        read.failure.what = Failed::picture_corrupt;
+        keep_reason(read.failure, said.reason);
         return;
     }
-    read.fault = take_picture_size(read, width, height, job.budget.bounds);
-    if (read.fault != Fault::none)
+    read.failure.what = take_picture_size(read, width, height, job.budget.bounds);
+    if (read.failure.what != Failed::nothing)
         return;
     char why[1024] = "";
     if (!TIFFRGBAImageOK(tiff.tiff, why)) {
-        read.fault = Fault::tiff_kind_unread;
-        read.reason = library_reason(why);
+        read.failure.what = Failed::tiff_kind_unread;
+        keep_reason(read.failure, why);
         return;
     }
     TIFFRGBAImage image;
     if (!TIFFRGBAImageBegin(&image, tiff.tiff, 0, why)) {
-        read.fault = Fault::picture_corrupt;
-        read.reason = library_reason(reason.text[0] ? reason.text : why);
+        read.failure.what = Failed::picture_corrupt;
+        keep_reason(read.failure, said.reason[0] ? said.reason : why);
         return;
     }
     EndImage end{&image};
@@ -159,8 +162,8 @@ void decode_tiff(const DecodeJob &job, PictureRead &read)
         image.row_offset = static_cast<int>(top);
         image.col_offset = 0;
         if (!TIFFRGBAImageGet(&image, pixels.data(), width, rows)) {
-            read.fault = Fault::picture_corrupt;
-            read.reason = library_reason(reason.text);
+            read.failure.what = Failed::picture_corrupt;
+            keep_reason(read.failure, said.reason);
             return;
         }
         for (std::uint32_t r = 0; r < rows; ++r) {
@@ -180,7 +183,7 @@ void decode_tiff(const DecodeJob &job, PictureRead &read)
             add_frame_row(builder, grey.data(), alpha.data(), chroma.data());
         }
     }
-    read.fault = give_frame(job, builder, read);
+    read.failure.what = give_frame(job, builder, read);
 }
 
 }  // namespace kiromap

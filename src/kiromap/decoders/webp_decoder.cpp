@@ -42,7 +42,7 @@ void decode_still(const DecodeJob &job, PictureRead &read)
 {
     WebPDecoderConfig config;
     if (!WebPInitDecoderConfig(&config)) {
-        read.fault = Fault::picture_corrupt;
+        read.failure.what = Failed::picture_corrupt;
         return;
     }
     FreeOutput release{&config.output};
@@ -57,8 +57,8 @@ void decode_still(const DecodeJob &job, PictureRead &read)
     if (status == VP8_STATUS_OUT_OF_MEMORY)
         throw std::bad_alloc();
     if (status != VP8_STATUS_OK) {
-        read.fault = Fault::picture_corrupt;
-        read.reason = status_name(status);
+        read.failure.what = Failed::picture_corrupt;
+        keep_reason(read.failure, status_name(status));
         return;
     }
     const WebPRGBABuffer &rgba = config.output.u.RGBA;
@@ -74,18 +74,18 @@ void decode_still(const DecodeJob &job, PictureRead &read)
                          grey.data(), alpha.data(), chroma.data());
         add_frame_row(builder, grey.data(), alpha.data(), chroma.data());
     }
-    read.fault = give_frame(job, builder, read);
+    read.failure.what = give_frame(job, builder, read);
 }
 
 void decode_animation(const DecodeJob &job, PictureRead &read)
 {
     if (static_cast<long long>(read.width) * read.height > job.budget.bounds.frame_pixels) {
-        read.fault = Fault::animation_too_large;
+        read.failure.what = Failed::animation_too_large;
         return;
     }
     WebPAnimDecoderOptions options;
     if (!WebPAnimDecoderOptionsInit(&options)) {
-        read.fault = Fault::picture_corrupt;
+        read.failure.what = Failed::picture_corrupt;
         return;
     }
     options.color_mode = MODE_RGBA;
@@ -95,7 +95,7 @@ void decode_animation(const DecodeJob &job, PictureRead &read)
     WebPAnimInfo info;
     if (!decoder || !WebPAnimDecoderGetInfo(decoder.get(), &info) || static_cast<int>(info.canvas_width) != read.width ||
         static_cast<int>(info.canvas_height) != read.height) {
-        read.fault = Fault::picture_corrupt;
+        read.failure.what = Failed::picture_corrupt;
         return;
     }
     PictureFrame frame;
@@ -110,7 +110,7 @@ void decode_animation(const DecodeJob &job, PictureRead &read)
         std::uint8_t *canvas = nullptr;
         int timestamp = 0;
         if (!WebPAnimDecoderGetNext(decoder.get(), &canvas, &timestamp)) {
-            read.fault = Fault::picture_corrupt;
+            read.failure.what = Failed::picture_corrupt;
             return;
         }
         // The demuxer gives each frame's end. An animation of one frame is a
@@ -119,12 +119,12 @@ void decode_animation(const DecodeJob &job, PictureRead &read)
         shown_until = timestamp;
         split_grey_alpha(canvas, 4, static_cast<int>(pixels), frame.grey.data(), frame.alpha.data());
         ++frames;
-        read.fault = give_frame(job, frame, static_cast<long long>(pixels));
-        if (read.fault != Fault::none)
+        read.failure.what = give_frame(job, frame, static_cast<long long>(pixels));
+        if (read.failure.what != Failed::nothing)
             return;
     }
     if (frames == 0)
-        read.fault = Fault::nothing_to_map;
+        read.failure.what = Failed::nothing_to_map;
 }
 
 }  // namespace
@@ -134,12 +134,12 @@ void decode_webp(const DecodeJob &job, PictureRead &read)
     WebPBitstreamFeatures features;
     const VP8StatusCode status = WebPGetFeatures(job.bytes.data(), job.bytes.size(), &features);
     if (status != VP8_STATUS_OK) {
-        read.fault = Fault::picture_corrupt;
-        read.reason = status_name(status);
+        read.failure.what = Failed::picture_corrupt;
+        keep_reason(read.failure, status_name(status));
         return;
     }
-    read.fault = take_picture_size(read, features.width, features.height, job.budget.bounds);
-    if (read.fault != Fault::none)
+    read.failure.what = take_picture_size(read, features.width, features.height, job.budget.bounds);
+    if (read.failure.what != Failed::nothing)
         return;
     if (features.has_animation)
         decode_animation(job, read);

@@ -29,15 +29,27 @@ CellSize largest_block()
     return {max_row_digits, max_image_rows};
 }
 
+namespace {
+
+CellSize room_of(int columns, int lines)
+{
+    return {std::clamp(columns, 1, max_row_digits), std::clamp(lines - lines_besides_rows, 1, max_image_rows)};
+}
+
+}  // namespace
+
 CellSize terminal_room()
 {
     int columns = usual_columns;
     int lines = usual_lines;
-    if (!controlling_terminal_size(columns, lines)) {
-        columns = usual_columns;
-        lines = usual_lines;
-    }
-    return {std::clamp(columns, 1, max_row_digits), std::clamp(lines - lines_besides_rows, 1, max_image_rows)};
+    if (!controlling_terminal_size(columns, lines))
+        return usual_room();
+    return room_of(columns, lines);
+}
+
+CellSize usual_room()
+{
+    return room_of(usual_columns, usual_lines);
 }
 
 CellSize block_size(int width, int height, int units_per_row, bool to_fit, SizeChoice chosen, CellSize room)

@@ -23,6 +23,9 @@ CellSize largest_block();
 // Nothing but the size is asked of the terminal.
 CellSize terminal_room();
 
+// The room with no terminal to ask, that of one of 80 x 24.
+CellSize usual_room();
+
 // A source of width x height units (pixels, characters), of which
 // units_per_row stand one above another in a row's height: 2 for a picture,
 // since a console cell is about twice as tall as it is wide, 1 for text art.

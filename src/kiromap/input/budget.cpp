@@ -2,31 +2,31 @@
 
 namespace kiromap {
 
-Fault take_block(Budget &budget, long long pixels)
+Failed take_block(Budget &budget, long long pixels)
 {
     if (budget.blocks >= budget.bounds.blocks)
-        return Fault::too_many_blocks;
+        return Failed::too_many_blocks;
     if (pixels > budget.bounds.total_pixels - budget.pixels)
-        return Fault::frames_too_large;
+        return Failed::frames_too_large;
     ++budget.blocks;
     budget.pixels += pixels;
-    return Fault::none;
+    return Failed::nothing;
 }
 
-Fault take_pixels(Budget &budget, long long pixels)
+Failed take_pixels(Budget &budget, long long pixels)
 {
     if (pixels > budget.bounds.total_pixels - budget.pixels)
-        return Fault::frames_too_large;
+        return Failed::frames_too_large;
     budget.pixels += pixels;
-    return Fault::none;
+    return Failed::nothing;
 }
 
-Fault take_blocks(Budget &budget, long long count)
+Failed take_blocks(Budget &budget, long long count)
 {
     if (count > budget.bounds.blocks - budget.blocks)
-        return Fault::too_many_blocks;
+        return Failed::too_many_blocks;
     budget.blocks += static_cast<int>(count);
-    return Fault::none;
+    return Failed::nothing;
 }
 
 }  // namespace kiromap

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "kiromap/input/bounds.h"
-#include "kiromap/input/fault.h"
+#include "results/outcome.h"
 
 namespace kiromap {
 
@@ -15,12 +15,12 @@ struct Budget {
 
 // Takes one more block, of a frame of the given size: too_many_blocks or
 // frames_too_large once the bounds would be passed, none otherwise.
-Fault take_block(Budget &budget, long long pixels);
+Failed take_block(Budget &budget, long long pixels);
 
 // The same, each half alone: a picture's frame is decoded once, and may
 // stand for no block or for several (an animation's frame, at the moments
 // it is shown).
-Fault take_pixels(Budget &budget, long long pixels);
-Fault take_blocks(Budget &budget, long long count);
+Failed take_pixels(Budget &budget, long long pixels);
+Failed take_blocks(Budget &budget, long long count);
 
 }  // namespace kiromap

@@ -6,23 +6,23 @@
 
 namespace kiromap {
 
-Fault open_input(const char *name, OpenInput &input)
+Failed open_input(const char *name, OpenInput &input)
 {
     input = OpenInput();
     if (std::strcmp(name, standard_input_name) == 0) {
         input.fd = standard_input;
-        return Fault::none;
+        return Failed::nothing;
     }
     const int fd = open_for_reading(name);
     if (fd < 0)
-        return name_stands(name) ? Fault::input_unreadable : Fault::input_missing;
+        return name_stands(name) ? Failed::input_unreadable : Failed::input_missing;
     input.fd = fd;
     input.named = true;
     if (is_directory(fd)) {
         close_input(input);
-        return Fault::input_unreadable;
+        return Failed::input_unreadable;
     }
-    return Fault::none;
+    return Failed::nothing;
 }
 
 void close_input(OpenInput &input)
@@ -32,7 +32,7 @@ void close_input(OpenInput &input)
     input = OpenInput();
 }
 
-Fault read_more(const OpenInput &input, std::size_t up_to, bool whole, Bytes &bytes)
+Failed read_more(const OpenInput &input, std::size_t up_to, bool whole, Bytes &bytes)
 {
     const std::size_t chunk = std::size_t{1} << 16;
     // One byte past the bound is enough to tell an input too large.
@@ -48,25 +48,25 @@ Fault read_more(const OpenInput &input, std::size_t up_to, bool whole, Bytes &by
         }
         if (n < 0) {
             bytes.clear();
-            return Fault::input_unreadable;
+            return Failed::input_unreadable;
         }
         bytes.resize(had + static_cast<std::size_t>(n));
         if (n == 0)
-            return Fault::none;
+            return Failed::nothing;
     }
     if (whole && bytes.size() > up_to) {
         bytes.clear();
-        return Fault::input_too_large;
+        return Failed::input_too_large;
     }
-    return Fault::none;
+    return Failed::nothing;
 }
 
-Fault read_input(const char *name, std::size_t max_bytes, Bytes &bytes)
+Failed read_input(const char *name, std::size_t max_bytes, Bytes &bytes)
 {
     bytes.clear();
     OpenInput input;
-    Fault fault = open_input(name, input);
-    if (fault == Fault::none)
+    Failed fault = open_input(name, input);
+    if (fault == Failed::nothing)
         fault = read_more(input, max_bytes, true, bytes);
     close_input(input);
     return fault;

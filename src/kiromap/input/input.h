@@ -3,7 +3,7 @@
 // rest streamed by the reader (a video clip).
 #pragma once
 
-#include "kiromap/input/fault.h"
+#include "results/outcome.h"
 
 #include <cstddef>
 #include <vector>
@@ -22,15 +22,15 @@ struct OpenInput {
 
 // input_missing when nothing stands under the name, input_unreadable when
 // something does but cannot be read (a directory, no permission).
-Fault open_input(const char *name, OpenInput &input);
+Failed open_input(const char *name, OpenInput &input);
 void close_input(OpenInput &input);
 
 // Reads bytes from where the input stands, appending them, until its end or
 // until `bytes` holds `up_to`: input_unreadable on a read error. An input
 // that holds more than `up_to` is input_too_large when `whole` is asked for.
-Fault read_more(const OpenInput &input, std::size_t up_to, bool whole, Bytes &bytes);
+Failed read_more(const OpenInput &input, std::size_t up_to, bool whole, Bytes &bytes);
 
 // The input whole: read_more's faults, and open_input's.
-Fault read_input(const char *name, std::size_t max_bytes, Bytes &bytes);
+Failed read_input(const char *name, std::size_t max_bytes, Bytes &bytes);
 
 }  // namespace kiromap

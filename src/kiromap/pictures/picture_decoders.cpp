@@ -2,31 +2,31 @@
 
 namespace kiromap {
 
-Fault take_picture_size(PictureRead &read, long long width, long long height, const Bounds &bounds)
+Failed take_picture_size(PictureRead &read, long long width, long long height, const Bounds &bounds)
 {
     if (width <= 0 || height <= 0)
-        return Fault::picture_corrupt;
+        return Failed::picture_corrupt;
     // The numbers a message shows: a header's own may pass an int.
     read.width = width > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<int>(width);
     read.height = height > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<int>(height);
     if (width > bounds.picture_pixels || height > bounds.picture_pixels || width * height > bounds.picture_pixels)
-        return Fault::picture_too_large;
-    return Fault::none;
+        return Failed::picture_too_large;
+    return Failed::nothing;
 }
 
-Fault give_frame(const DecodeJob &job, const PictureFrame &frame, long long source_pixels)
+Failed give_frame(const DecodeJob &job, const PictureFrame &frame, long long source_pixels)
 {
     // The blocks it stands for are the sink's to take.
-    Fault taken = take_pixels(job.budget, source_pixels);
-    if (taken != Fault::none)
+    Failed taken = take_pixels(job.budget, source_pixels);
+    if (taken != Failed::nothing)
         return taken;
     return job.sink(frame);
 }
 
-Fault give_frame(const DecodeJob &job, FrameBuilder &builder, const PictureRead &read)
+Failed give_frame(const DecodeJob &job, FrameBuilder &builder, const PictureRead &read)
 {
     if (builder.rows_taken != builder.source_height)
-        return Fault::picture_corrupt;
+        return Failed::picture_corrupt;
     return give_frame(job, built_frame(builder), static_cast<long long>(read.width) * read.height);
 }
 
@@ -45,7 +45,7 @@ void decode_picture(PictureFormat format, const DecodeJob &job, PictureRead &rea
     if (row && row->decode)
         row->decode(format, job, read);
     else
-        read.fault = Fault::format_not_read;
+        read.failure.what = Failed::format_not_read;
 }
 
 }  // namespace kiromap

@@ -8,19 +8,17 @@
 #include "kiromap/input/input.h"
 #include "kiromap/pictures/picture_format.h"
 #include "kiromap/pictures/picture_frame.h"
-
-#include <string>
+#include "results/outcome.h"
 
 struct AVCodec;
 
 namespace kiromap {
 
 struct PictureRead {
-    Fault fault = Fault::none;
-    int width = 0;  // the picture's size, once its header was read
+    Failure failure;  // what stopped the reading, with the library's own words where it gave some
+    int width = 0;    // the picture's size, once its header was read
     int height = 0;
     PictureFormat format = PictureFormat::unknown;
-    std::string reason;  // the library's own words for a fault, where it gave some
 };
 
 struct DecodeJob {
@@ -32,13 +30,13 @@ struct DecodeJob {
 
 // The picture's size taken as read: picture_corrupt for an empty one,
 // picture_too_large past the bound, none otherwise.
-Fault take_picture_size(PictureRead &read, long long width, long long height, const Bounds &bounds);
+Failed take_picture_size(PictureRead &read, long long width, long long height, const Bounds &bounds);
 
 // A frame taken from the budget, by the pixels of the picture it stands
 // for, and given to the sink. A frame built from a still picture stands for
 // the picture read, whatever size its decoder brought it down to.
-Fault give_frame(const DecodeJob &job, const PictureFrame &frame, long long source_pixels);
-Fault give_frame(const DecodeJob &job, FrameBuilder &builder, const PictureRead &read);
+Failed give_frame(const DecodeJob &job, const PictureFrame &frame, long long source_pixels);
+Failed give_frame(const DecodeJob &job, FrameBuilder &builder, const PictureRead &read);
 
 // The pixels a GIF's frame costs: its whole rectangle is decoded, whatever
 // part of it lies on the canvas, so a rectangle larger than the canvas

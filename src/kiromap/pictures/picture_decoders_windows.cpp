@@ -116,11 +116,11 @@ void decode_still(IWICBitmapDecoder *decoder, const DecodeJob &job, PictureRead 
     UINT width = 0;
     UINT height = 0;
     if (FAILED(decoder->GetFrame(0, frame.put())) || FAILED(frame->GetSize(&width, &height))) {
-        read.fault = Fault::picture_corrupt;
+        read.failure.what = Failed::picture_corrupt;
         return;
     }
-    read.fault = take_picture_size(read, width, height, job.budget.bounds);
-    if (read.fault != Fault::none)
+    read.failure.what = take_picture_size(read, width, height, job.budget.bounds);
+    if (read.failure.what != Failed::nothing)
         return;
     FrameBuilder builder;
     start_frame(builder, static_cast<int>(width), static_cast<int>(height));
@@ -128,10 +128,10 @@ void decode_still(IWICBitmapDecoder *decoder, const DecodeJob &job, PictureRead 
                    [&](unsigned, const unsigned char *grey, const unsigned char *alpha) {
                        add_frame_row(builder, grey, alpha);
                    })) {
-        read.fault = Fault::picture_corrupt;
+        read.failure.what = Failed::picture_corrupt;
         return;
     }
-    read.fault = give_frame(job, builder, read);
+    read.failure.what = give_frame(job, builder, read);
 }
 
 // A GIF's frame, and where it lies on the canvas.
@@ -172,7 +172,7 @@ void decode_still_gif(IWICBitmapDecoder *decoder, unsigned width, unsigned heigh
 {
     GifFrame f;
     if (!open_gif_frame(decoder, 0, width, height, true, job.budget.bounds, f)) {
-        read.fault = Fault::picture_corrupt;
+        read.failure.what = Failed::picture_corrupt;
         return;
     }
     FrameBuilder builder;
@@ -195,12 +195,12 @@ void decode_still_gif(IWICBitmapDecoder *decoder, unsigned width, unsigned heigh
             if (y < f.shown_h)
                 add_row(grey, alpha);
         })) {
-        read.fault = Fault::picture_corrupt;
+        read.failure.what = Failed::picture_corrupt;
         return;
     }
     for (unsigned y = f.top + f.shown_h; y < height; ++y)
         add_row(nullptr, nullptr);
-    read.fault = give_frame(job, built_frame(builder), f.cost);
+    read.failure.what = give_frame(job, built_frame(builder), f.cost);
 }
 
 // The frames of a GIF drawn onto its canvas: a frame's transparent pixels
@@ -213,16 +213,16 @@ void decode_gif_frames(IWICBitmapDecoder *decoder, const DecodeJob &job, Picture
     decoder->GetMetadataQueryReader(file.put());
     const unsigned width = metadata_number(file.p, L"/logscrdesc/Width", 0);
     const unsigned height = metadata_number(file.p, L"/logscrdesc/Height", 0);
-    read.fault = take_picture_size(read, width, height, job.budget.bounds);
-    if (read.fault != Fault::none)
+    read.failure.what = take_picture_size(read, width, height, job.budget.bounds);
+    if (read.failure.what != Failed::nothing)
         return;
     UINT count = 0;
     if (FAILED(decoder->GetFrameCount(&count))) {
-        read.fault = Fault::picture_corrupt;
+        read.failure.what = Failed::picture_corrupt;
         return;
     }
     if (count == 0) {
-        read.fault = Fault::nothing_to_map;
+        read.failure.what = Failed::nothing_to_map;
         return;
     }
     if (count == 1) {
@@ -230,7 +230,7 @@ void decode_gif_frames(IWICBitmapDecoder *decoder, const DecodeJob &job, Picture
         return;
     }
     if (static_cast<long long>(width) * height > job.budget.bounds.frame_pixels) {
-        read.fault = Fault::animation_too_large;
+        read.failure.what = Failed::animation_too_large;
         return;
     }
     PictureFrame canvas;
@@ -244,7 +244,7 @@ void decode_gif_frames(IWICBitmapDecoder *decoder, const DecodeJob &job, Picture
     for (UINT i = 0; i < count; ++i) {
         GifFrame f;
         if (!open_gif_frame(decoder, i, width, height, false, job.budget.bounds, f)) {
-            read.fault = Fault::picture_corrupt;
+            read.failure.what = Failed::picture_corrupt;
             return;
         }
         const unsigned disposal = metadata_number(f.meta.p, L"/grctlext/Disposal", 0);
@@ -269,12 +269,12 @@ void decode_gif_frames(IWICBitmapDecoder *decoder, const DecodeJob &job, Picture
                     }
             });
         if (!drawn) {
-            read.fault = Fault::picture_corrupt;
+            read.failure.what = Failed::picture_corrupt;
             return;
         }
         canvas.delay = static_cast<int>(metadata_number(f.meta.p, L"/grctlext/Delay", 0)) * 10;  // centiseconds
-        read.fault = give_frame(job, canvas, f.cost);
-        if (read.fault != Fault::none)
+        read.failure.what = give_frame(job, canvas, f.cost);
+        if (read.failure.what != Failed::nothing)
             return;
         for (unsigned y = 0; y < f.shown_h && (disposal == 2 || disposal == 3); ++y) {
             const std::size_t at = static_cast<std::size_t>(f.top + y) * width + f.left;
@@ -490,7 +490,7 @@ void decode_with_wic(PictureFormat format, const DecodeJob &job, PictureRead &re
     const Bytes &given =
         format == PictureFormat::png && png_remade_at_rows(job.bytes, job.budget.bounds, remade) ? remade : job.bytes;
     if (!factory || given.size() > 0xFFFFFFFFu) {
-        read.fault = Fault::picture_corrupt;
+        read.failure.what = Failed::picture_corrupt;
         return;
     }
     Com<IWICStream> stream;
@@ -498,11 +498,11 @@ void decode_with_wic(PictureFormat format, const DecodeJob &job, PictureRead &re
     if (FAILED(factory->CreateStream(stream.put())) ||
         FAILED(stream->InitializeFromMemory(const_cast<BYTE *>(given.data()), static_cast<DWORD>(given.size()))) ||
         FAILED(factory->CreateDecoderFromStream(stream.p, nullptr, WICDecodeMetadataCacheOnDemand, decoder.put()))) {
-        read.fault = Fault::picture_corrupt;
+        read.failure.what = Failed::picture_corrupt;
         return;
     }
     if (format == PictureFormat::jpeg && !jpeg_scans_within(job.bytes, job.budget.bounds.jpeg_scans)) {
-        read.fault = Fault::jpeg_too_many_scans;
+        read.failure.what = Failed::jpeg_too_many_scans;
         return;
     }
     if (format == PictureFormat::gif)

@@ -4,7 +4,7 @@
 // size the map is wanted at.
 #pragma once
 
-#include "kiromap/input/fault.h"
+#include "results/outcome.h"
 
 #include <cstdint>
 #include <functional>
@@ -39,8 +39,8 @@ inline int shown_delay(int delay)
     return delay <= 10 ? 100 : delay;
 }
 
-// Takes each frame in turn; anything but Fault::none stops the reading.
-using PictureFrameSink = std::function<Fault(const PictureFrame &frame)>;
+// Takes each frame in turn; anything but Failed::nothing stops the reading.
+using PictureFrameSink = std::function<Failed(const PictureFrame &frame)>;
 
 // Pictures of up to this many pixels come as they are; a larger one is
 // brought down by a whole factor to at most this many, each pixel of the

@@ -8,16 +8,16 @@ PictureRead read_picture(const Bytes &bytes, PictureSize wanted, Budget &budget,
 {
     PictureRead read;
     if (bytes.empty()) {
-        read.fault = Fault::picture_empty;
+        read.failure.what = Failed::picture_empty;
         return read;
     }
     read.format = format_of_picture(bytes);
     if (read.format == PictureFormat::unknown) {
-        read.fault = Fault::picture_unknown;
+        read.failure.what = Failed::picture_unknown;
         return read;
     }
     if (!format_read_here(read.format)) {
-        read.fault = Fault::format_not_read;
+        read.failure.what = Failed::format_not_read;
         return read;
     }
     const DecodeJob job{bytes, wanted, budget, sink};

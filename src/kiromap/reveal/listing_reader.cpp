@@ -22,13 +22,13 @@ ListingRead read_listing(const Bytes &text, Budget &budget, const ListingSink &s
     std::vector<std::string> rows;
     bool in_listing = false;
     int listings = 0;
-    auto finish = [&]() -> Fault {
+    auto finish = [&]() -> Failed {
         in_listing = false;
         if (rows.empty())
-            return Fault::none;
+            return Failed::nothing;
         ++listings;
-        Fault fault = take_block(budget, static_cast<long long>(rows.size()) * max_row_digits);
-        if (fault == Fault::none)
+        Failed fault = take_block(budget, static_cast<long long>(rows.size()) * max_row_digits);
+        if (fault == Failed::nothing)
             fault = sink(rows.data(), static_cast<int>(rows.size()));
         rows.clear();
         return fault;
@@ -53,34 +53,34 @@ ListingRead read_listing(const Bytes &text, Budget &budget, const ListingSink &s
             if (c != '\r')
                 line += static_cast<char>(c);
             if (line.size() > static_cast<std::size_t>(max_row_digits)) {
-                read.fault = Fault::not_a_listing;
+                read.failure.what = Failed::not_a_listing;
                 read.line = number;
                 return read;
             }
         }
         if (line.empty()) {
-            read.fault = finish();
-            if (read.fault != Fault::none)
+            read.failure.what = finish();
+            if (read.failure.what != Failed::nothing)
                 return read;
             continue;
         }
         if (is_guide_row(line)) {
-            read.fault = finish();
-            if (read.fault != Fault::none)
+            read.failure.what = finish();
+            if (read.failure.what != Failed::nothing)
                 return read;
             in_listing = true;
             continue;
         }
         if (!in_listing || rows.size() == static_cast<std::size_t>(max_image_rows)) {
-            read.fault = Fault::not_a_listing;
+            read.failure.what = Failed::not_a_listing;
             read.line = number;
             return read;
         }
         rows.push_back(line);
     }
-    read.fault = finish();
-    if (read.fault == Fault::none && listings == 0)
-        read.fault = Fault::nothing_to_map;
+    read.failure.what = finish();
+    if (read.failure.what == Failed::nothing && listings == 0)
+        read.failure.what = Failed::nothing_to_map;
     return read;
 }
 

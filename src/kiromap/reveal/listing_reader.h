@@ -7,18 +7,19 @@
 
 #include "kiromap/input/budget.h"
 #include "kiromap/input/input.h"
+#include "results/outcome.h"
 
 #include <functional>
 #include <string>
 
 namespace kiromap {
 
-// Takes the image rows of each listing; anything but Fault::none stops the
+// Takes the image rows of each listing; anything but Failed::nothing stops the
 // reading.
-using ListingSink = std::function<Fault(const std::string *rows, int count)>;
+using ListingSink = std::function<Failed(const std::string *rows, int count)>;
 
 struct ListingRead {
-    Fault fault = Fault::none;
+    Failure failure;  // what stopped the reading
     int line = 0;  // for not_a_listing: the line, counted from 1
 };
 
