@@ -1,6 +1,8 @@
-// The library's stereograms against the command itself: each call, made one
-// after another in this process, must give the bytes and the status that
-// the built kiroman gives as a process for the same map.
+// The library's stereograms, and the casts of its recordings, against the
+// commands themselves: each call, made one after another in this process,
+// must give the bytes and the status that the built kiroman (and rds2cast)
+// gives as a process for the same map.
+#include "library/casts.h"
 #include "library/stereograms.h"
 #include "stereogram/drawn_bytes.h"
 
@@ -59,7 +61,34 @@ protected:
         unlink((directory + "/map").c_str());
         unlink((directory + "/map.rds").c_str());
         unlink((directory + "/screen").c_str());
+        unlink((directory + "/cast").c_str());
         rmdir(directory.c_str());
+    }
+
+    // rds2cast with the option (or none) on the recording the last command
+    // made.
+    CommandRun cast_command(const char *option)
+    {
+        const std::string out = directory + "/cast";
+        const pid_t child = fork();
+        if (child == 0) {
+            const int in = open("/dev/null", O_RDONLY);
+            const int to = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            if (in < 0 || to < 0 || dup2(in, 0) < 0 || dup2(to, 1) < 0 || dup2(in, 2) < 0 ||
+                chdir(directory.c_str()) != 0)
+                _exit(125);
+            if (option)
+                execl(KIROMAN_RDS2CAST, "rds2cast", option, "map.rds", static_cast<char *>(nullptr));
+            else
+                execl(KIROMAN_RDS2CAST, "rds2cast", "map.rds", static_cast<char *>(nullptr));
+            _exit(126);
+        }
+        CommandRun run;
+        int status = 0;
+        EXPECT_EQ(waitpid(child, &status, 0), child);
+        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        run.screen = contents_of(out);
+        return run;
     }
 
     CommandRun command(const std::string &map, const char *option)
@@ -158,9 +187,18 @@ const Case cases[] = {
      3, Failed::nothing, {0, 0, 0}},
 };
 
+// The casts made of each recording, by the option rds2cast takes for them
+// (an asciicast is what it makes without one).
+const struct {
+    const char *option;
+    CastFormat format;
+} cast_kinds[] = {{"--svg", CastFormat::svg}, {nullptr, CastFormat::asciicast}};
+
 struct Made {
     Outcome listing, recording, frames;
     std::string listing_bytes, recording_bytes;
+    Outcome casts[std::size(cast_kinds)];
+    std::string cast_bytes[std::size(cast_kinds)];
     std::vector<Frame> shown;
 };
 
@@ -173,6 +211,14 @@ Made make_all(const std::string &map)
     StringSink recording;
     made.recording = make_recording(map, recording);
     made.recording_bytes = recording.text;
+    for (std::size_t i = 0; i < std::size(cast_kinds); ++i) {
+        CastOptions options;
+        options.format = cast_kinds[i].format;
+        options.name = "map.rds";
+        StringSink cast;
+        made.casts[i] = make_cast(made.recording_bytes, options, cast);
+        made.cast_bytes[i] = cast.text;
+    }
     Frames frames;
     made.frames = make_frames(map, frames);
     made.shown = frames.taken;
@@ -189,7 +235,7 @@ void expect_failure(const Outcome &outcome, const Case &c)
         EXPECT_EQ(outcome.failure.numbers[i], c.numbers[i]) << "number " << i;
 }
 
-TEST_F(Library, ListingRecordingAndFramesAreTheCommandsOneCallAfterAnother)
+TEST_F(Library, ListingRecordingCastsAndFramesAreTheCommandsOneCallAfterAnother)
 {
     std::vector<Made> first_round;
     for (const Case &c : cases) {
@@ -206,6 +252,16 @@ TEST_F(Library, ListingRecordingAndFramesAreTheCommandsOneCallAfterAnother)
         EXPECT_EQ(made.recording_bytes, recorded.recording);
         EXPECT_EQ(made.recording.status, recorded.status);
         expect_failure(made.recording, c);
+        // What the command left in map.rds, made into casts by rds2cast.
+        for (std::size_t i = 0; i < std::size(cast_kinds); ++i) {
+            SCOPED_TRACE(cast_kinds[i].option ? cast_kinds[i].option : "an asciicast");
+            const CommandRun cast = cast_command(cast_kinds[i].option);
+            EXPECT_EQ(cast.status, 0);
+            EXPECT_FALSE(cast.screen.empty());
+            EXPECT_EQ(made.cast_bytes[i], cast.screen);
+            EXPECT_EQ(made.casts[i].status, cast.status);
+            EXPECT_FALSE(made.casts[i].failure);
+        }
 
         const CommandRun animated = command(c.map, nullptr);
         EXPECT_EQ(made.frames.status, animated.status);
@@ -232,6 +288,8 @@ TEST_F(Library, ListingRecordingAndFramesAreTheCommandsOneCallAfterAnother)
         const Made again = make_all(cases[i].map);
         EXPECT_EQ(again.listing_bytes, first_round[i].listing_bytes);
         EXPECT_EQ(again.recording_bytes, first_round[i].recording_bytes);
+        for (std::size_t k = 0; k < std::size(cast_kinds); ++k)
+            EXPECT_EQ(again.cast_bytes[k], first_round[i].cast_bytes[k]);
         EXPECT_EQ(again.shown.size(), first_round[i].shown.size());
         EXPECT_EQ(drawn_rows(again.shown), drawn_rows(first_round[i].shown));
         for (const Outcome *o : {&again.listing, &again.recording, &again.frames}) {
