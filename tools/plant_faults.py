@@ -143,6 +143,36 @@ FAULTS = {
         'start_frame(builder, width, height, true);',
         'start_frame(builder, width, height, false);',
         KIROMAP),
+    'a recording cut short is taken as no recording': (
+        'src/rds2cast/conversion/conversion.cpp',
+        '        return failure_of(Failed::recording_cut_short);',
+        '        return failure_of(Failed::not_a_recording);',
+        RDS2CAST),
+    'a cast over the limit is made all the same': (
+        'src/rds2cast/conversion/conversion.cpp',
+        '    if (!failure && out.size() > output_limit)',
+        '    if (false)',
+        RDS2CAST),
+    'a sink that takes nothing is no failure of the cast': (
+        'src/library/casts.cpp',
+        '    if (!failure && !out.write(made.data(), made.size()))',
+        '    if (!failure && !out.write(made.data(), made.size()) && false)',
+        RDS2CAST),
+    "a cast's failure names no input": (
+        'src/library/casts.cpp',
+        '        outcome.failure.input = options.name.c_str();\n',
+        '',
+        RDS2CAST),
+    'the GIF is no option of the command line': (
+        'src/rds2cast/conversion/cast_formats.def',
+        'KIROMAN_CAST_FORMAT(gif, "--gif",',
+        'KIROMAN_CAST_FORMAT(gif, "",',
+        RDS2CAST),
+    'a row shown before is redrawn all the same': (
+        'src/anim/presenter.cpp',
+        '            redrawn[i] = !frames.same_as_shown[i] &&',
+        '            redrawn[i] = true ||',
+        KIROMAN),
 }
 
 
