@@ -12,10 +12,9 @@ allows.
 Every run reads its keys from /dev/null (each pause passes at once) and
 writes its standard output to /dev/null, in a temporary directory that
 holds the depth maps and the recordings. Each row names the state of the
-page cache its files were read in: cached (written before the rounds and
-left in the cache, read in again untimed if the machine pushed them out) or
-read back (a copy of the file whose pages are dropped ahead of each run, so
-that the run reads it from disk as a user's saved file is read). The
+page cache its files were read in (bench/pagecache.py): cached (written
+before the rounds and left in the cache) or read back (a copy of the file
+whose pages are dropped ahead of each run). The
 floor's /S, like kiroman's, starts each run without its old recording. Runs are started directly
 (posix_spawn, no shell) and timed from start to exit; the commands compared
 take turns, round after round, so that a shared machine that speeds up or
@@ -36,6 +35,8 @@ import subprocess
 import sys
 import tempfile
 import time
+
+from pagecache import CACHED, DISK, Cached, drop_pages, ready, resident_bytes
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
@@ -283,53 +284,6 @@ def measure_rds2cast(rds, work, runs, table):
                   more <= RDS2CAST_MORE_KIB)
 
 
-# The two states of the page cache that a map or a recording is read in:
-# left in the cache after it was written (and every run before), or read
-# back from disk, its pages dropped ahead of the run as a user's saved file
-# has them. Dropping is done file by file (fsync, then POSIX_FADV_DONTNEED):
-# it works without root and leaves the rest of a shared machine's cache
-# alone, and fincore shows that no page stays.
-CACHED, DISK = 'cached', 'read back'
-
-
-def resident_bytes(path):
-    """The bytes of path in the page cache, as fincore (util-linux) counts."""
-    done = subprocess.run(['fincore', '--bytes', '--noheadings', '--raw', '--output', 'RES', path],
-                          stdout=subprocess.PIPE, check=True)
-    return int(done.stdout.split()[0])
-
-
-def drop_pages(path):
-    """Drops the file's pages from the page cache; ends the run when some
-    stay, since the figure would then not be of the state it names."""
-    fd = os.open(path, os.O_RDONLY)
-    try:
-        os.fsync(fd)  # dirty pages are not dropped: written back first
-        os.posix_fadvise(fd, 0, 0, os.POSIX_FADV_DONTNEED)
-    finally:
-        os.close(fd)
-    left = resident_bytes(path)
-    if left > os.path.getsize(path) // 100:
-        fail('%s keeps %d bytes in the page cache after POSIX_FADV_DONTNEED' % (path, left))
-
-
-class Cached:
-    """Before a run in the cached state: the file wholly in the page cache,
-    read into it again (not timed) if the machine has pushed some out, and
-    counted so that the table can say so."""
-    warmed = 0
-
-    def __init__(self, path):
-        self.path = path
-
-    def __call__(self):
-        if resident_bytes(self.path) < os.path.getsize(self.path):
-            Cached.warmed += 1
-            with open(self.path, 'rb') as f:
-                while f.read(1 << 20):
-                    pass
-
-
 def then(*steps):
     """The steps one after the other, as one before-hook."""
     def run():
@@ -394,25 +348,19 @@ def measure(k, static, work, frames, runs, floor=None):
     # overwriting, and the floor's as well, so that neither truncates an old
     # one inside the timed run; the removal is not timed. Names carry their
     # state: 'cached band', 'read back band'.
-    def ready(state, name):
-        """The before-hook that puts a file in the state."""
-        if state == CACHED:
-            return Cached(path(name))
-        return lambda: drop_pages(path(name))
-
     commands = []
     for kind, _, _, _ in KINDS:
         for state, prefix in ((CACHED, ''), (DISK, 'disk-')):
             txt = prefix + kind + '.txt'
             name = '%s %s' % (state, kind)
-            commands += [(name, [k, txt], os.devnull, ready(state, txt)),
-                         ('cat ' + name, ['cat', txt], os.devnull, ready(state, txt)),
+            commands += [(name, [k, txt], os.devnull, ready(state, path(txt))),
+                         ('cat ' + name, ['cat', txt], os.devnull, ready(state, path(txt))),
                          ('/S ' + name, [k, '/S', txt], os.devnull,
-                          then(no_recording(prefix + kind), ready(state, txt)))]
+                          then(no_recording(prefix + kind), ready(state, path(txt))))]
             if floor:
-                commands += [('floor ' + name, [floor, txt], os.devnull, ready(state, txt)),
+                commands += [('floor ' + name, [floor, txt], os.devnull, ready(state, path(txt))),
                              ('floor /S ' + name, [floor, '-s', txt, 'floor.rds'], os.devnull,
-                              then(gone('floor.rds'), ready(state, txt)))]
+                              then(gone('floor.rds'), ready(state, path(txt))))]
         commands += [('aa3d ' + kind, ['aa3d', '-s', '10', '-w', '140'], kind + '-rows.txt', None),
                      # A plain write of the same recording into a new file,
                      # the recording itself in the cache.
@@ -422,10 +370,10 @@ def measure(k, static, work, frames, runs, floor=None):
         for state, prefix in ((CACHED, ''), (DISK, 'disk-')):
             rec = prefix + kind + '.rds'
             name = '%s %s' % (state, kind)
-            commands += [('/V ' + name, [k, '/V', rec], os.devnull, ready(state, rec)),
-                         ('cat rds ' + name, ['cat', rec], os.devnull, ready(state, rec))]
+            commands += [('/V ' + name, [k, '/V', rec], os.devnull, ready(state, path(rec))),
+                         ('cat rds ' + name, ['cat', rec], os.devnull, ready(state, path(rec)))]
             if floor:
-                commands.append(('floor /V ' + name, [floor, '-v', rec], os.devnull, ready(state, rec)))
+                commands.append(('floor /V ' + name, [floor, '-v', rec], os.devnull, ready(state, path(rec))))
     blank = Cached(path('blank.txt'))
     commands += [('blank', [k, 'blank.txt'], os.devnull, blank),
                  ('cat blank', ['cat', 'blank.txt'], os.devnull, blank)]

@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # The benchmark: installs what it needs (Debian packages, only when missing),
 # builds the tool in build-bench with the project's default build type, and
-# prints the table of ratios, then rds2cast --gif's size and time. Arguments go to bench/compare.py (--frames N,
+# prints the table of ratios, then rds2cast --gif's size and time, kiromap's clip
+# and pictures (against ffmpeg and vipsthumbnail). Arguments go to bench/compare.py (--frames N,
 # --runs N, --keep DIR). Not a test: CI does not run it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(cmake g++ make python3 aa3d time libbenchmark-dev libgd-dev fonts-dejavu-core gifsicle imagemagick
-  ffmpeg pkg-config libavformat-dev libavcodec-dev libswscale-dev libavutil-dev)
+  ffmpeg pkg-config libavformat-dev libavcodec-dev libswscale-dev libavutil-dev libvips-tools python3-pil
+  util-linux)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
@@ -36,6 +38,8 @@ python3 bench/gif_size.py build-bench/kiroman build-bench/rds2cast
 if [ -x build-bench/kiromap ]; then
   echo
   python3 bench/video.py build-bench/kiromap
+  echo
+  python3 bench/pictures.py build-bench/kiromap
 fi
 if [ -x build-bench/kiroman_micro_bench ]; then
   echo
