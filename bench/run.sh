@@ -8,7 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(cmake g++ make python3 aa3d time libbenchmark-dev libgd-dev fonts-dejavu-core gifsicle imagemagick
-  ffmpeg pkg-config libavformat-dev libavcodec-dev libswscale-dev libavutil-dev libvips-tools python3-pil
+  ffmpeg pkg-config libavformat-dev libavcodec-dev libswscale-dev libavutil-dev libvips-tools python3-pil toilet
   util-linux)
 missing=()
 for p in "${packages[@]}"; do
