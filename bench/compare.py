@@ -380,7 +380,10 @@ def measure(k, static, work, frames, runs, floor=None):
     if floor:
         commands += [('floor blank', [floor, 'blank.txt'], os.devnull, blank),
                      ('floor -b blank', [floor, '-b', 'blank.txt'], os.devnull, blank)]
+    load = os.getloadavg()[0]
     t = interleaved(work, commands, runs)
+    print('%d cores, load average %.1f before the rounds, %.1f after (%d rounds)'
+          % (os.cpu_count(), load, os.getloadavg()[0], runs))
     started = [('kiroman', [k, '/P', 'example.txt'], os.devnull, None),
                ('aa3d', ['aa3d', '-s', '10', '-w', '140'], 'example.txt', None),
                ('true', ['/bin/true'], os.devnull, None)]
