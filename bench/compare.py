@@ -367,7 +367,11 @@ def measure(k, static, work, frames, runs, floor=None):
                      ('write ' + kind, ['cat', kind + '.rds'], os.devnull,
                       then(gone('copy.rds'), Cached(path(kind + '.rds'))), 'copy.rds')]
     for kind, _ in PLAYED:
-        for state, prefix in ((CACHED, ''), (DISK, 'disk-')):
+        # Cached, the recording that /S has just written again in the same
+        # round; read back, a copy that no run writes, as a recording saved
+        # earlier is (just written, a virtual disk may still be busy with it).
+        shutil.copyfile(path('disk-' + kind + '.rds'), path('saved-' + kind + '.rds'))
+        for state, prefix in ((CACHED, ''), (DISK, 'saved-')):
             rec = prefix + kind + '.rds'
             name = '%s %s' % (state, kind)
             commands += [('/V ' + name, [k, '/V', rec], os.devnull, ready(state, path(rec))),
