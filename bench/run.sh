@@ -25,12 +25,14 @@ if [ ${#missing[@]} -gt 0 ]; then
   apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
+# JOBS builds with fewer jobs than cores, on a machine shared with others.
+jobs=${JOBS:-$(nproc)}
 cmake -S . -B build-bench -DKIROMAN_TESTS=OFF -DKIROMAN_BENCH=ON >/dev/null
-cmake --build build-bench -j "$(nproc)" >/dev/null
+cmake --build build-bench -j "$jobs" >/dev/null
 # The same tool linked statically, for its start-up alone (kiroman only: the
 # companions link libraries that have no static archive here).
 cmake -S . -B build-bench-static -DKIROMAN_TESTS=OFF -DKIROMAN_STATIC=ON >/dev/null
-cmake --build build-bench-static -j "$(nproc)" --target kiroman >/dev/null
+cmake --build build-bench-static -j "$jobs" --target kiroman >/dev/null
 # The minimal program that finds the floor: for this machine alone.
 g++ -O2 -march=native -o build-bench/floor bench/floor.cpp
 python3 bench/compare.py --static build-bench-static/kiroman --floor build-bench/floor "$@" build-bench/kiroman
