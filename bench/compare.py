@@ -113,6 +113,14 @@ def peak_kb(work, argv, stdin=os.devnull, runs=5, before=None, status=0):
     return statistics.median(sizes)
 
 
+def loaded_libraries(argv):
+    """The shared libraries a run loads, as the dynamic loader counts those
+    it initialises (LD_DEBUG=libs), dlopen's included."""
+    done = subprocess.run(argv, env=dict(os.environ, LD_DEBUG='libs'), stdin=subprocess.DEVNULL,
+                          stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    return done.stderr.decode(errors='replace').count('calling init:')
+
+
 def cpu_share(work, argv):
     """Runs argv; returns (processor seconds, wall seconds)."""
     with open(os.devnull, 'rb') as keys, open(os.devnull, 'wb') as screen:
@@ -265,7 +273,9 @@ def measure_rds2cast(rds, work, runs, table):
     rest = {}
     for format_, options in (('cast', []), ('svg', ['--svg']), ('gif', ['--gif'])):
         rest[format_] = peak_kb(work, [rds, *options, 'example.rds'])
-        table.add(CACHED, 'memory at rest, rds2cast %s of 4 rows' % format_, '%d KiB' % rest[format_],
+        libraries = loaded_libraries([rds, *options, os.path.join(work, 'example.rds')])
+        table.add(CACHED, 'memory at rest, rds2cast %s of 4 rows' % format_,
+                  '%d KiB, %d libraries' % (rest[format_], libraries),
                   'stated %d KiB' % RDS2CAST_REST_KIB, '%.2fx' % (rest[format_] / RDS2CAST_REST_KIB), '<= 1x',
                   rest[format_] <= RDS2CAST_REST_KIB)
     heavy = [(format_, options, 'heavy%d.rds' % number, what, format_ in too_large)

@@ -25,7 +25,7 @@ import time
 
 from PIL import Image, ImageDraw, ImageFilter
 
-from compare import interleaved, peak_kb
+from compare import interleaved, loaded_libraries, peak_kb
 from pagecache import CACHED, DISK, ready
 
 # kiromap within vipsthumbnail's time on a big picture, within twice it on
@@ -102,10 +102,6 @@ def start(kiromap, work, small, runs):
     """kiromap's start: the shared libraries it loads (the dynamic loader's
     count of those it initialises) on --version and on a small picture; the
     time of --version against /bin/true's; its peak memory."""
-    def libraries(argv):
-        done = subprocess.run(argv, env=dict(os.environ, LD_DEBUG='libs'), stdout=subprocess.DEVNULL,
-                              stderr=subprocess.PIPE, check=True)
-        return done.stderr.decode(errors='replace').count('calling init:')
     t = interleaved(work, [('kiromap', [kiromap, '--version'], os.devnull, None),
                            ('true', ['/bin/true'], os.devnull, None)], runs * 20, warmup=5)
     rs = [x / y for x, y in zip(t['kiromap'], t['true'])]
@@ -113,10 +109,10 @@ def start(kiromap, work, small, runs):
     print('| page cache | kiromap start | libraries loaded | time | /bin/true | ratio | peak memory |')
     print('|---|---|---|---|---|---|---|')
     print('| %s | --version | %d | %s | %s | %.2fx | %.1f MiB |'
-          % (CACHED, libraries([kiromap, '--version']), spread_ms(t['kiromap']), spread_ms(t['true']),
+          % (CACHED, loaded_libraries([kiromap, '--version']), spread_ms(t['kiromap']), spread_ms(t['true']),
              statistics.median(rs), peak_kb(work, [kiromap, '--version']) / 1024))
     print('| %s | a 640 x 480 PNG | %d | - | - | - | %.1f MiB |'
-          % (CACHED, libraries([kiromap, '--width', '125', '--rows', '39', small]),
+          % (CACHED, loaded_libraries([kiromap, '--width', '125', '--rows', '39', small]),
              peak_kb(work, [kiromap, '--width', '125', '--rows', '39', small]) / 1024))
 
 
