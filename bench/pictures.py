@@ -77,11 +77,13 @@ def vs_vips(kiromap, work, files, runs):
                 # one in the cache.
                 picture = os.path.join(work, 'disk-' + name)
                 shutil.copyfile(files[name], picture)
-            commands += [('%s kiromap %s' % (state, name), [kiromap, '--width', '125', '--rows', '39', picture],
-                          os.devnull, ready(state, picture)),
-                         ('%s vips %s' % (state, name),
-                          ['vipsthumbnail', picture, '--size', '125x39!', '-o', os.path.join(work, 'thumb.pgm')],
-                          os.devnull, ready(state, picture))]
+            for how, options in (('', []), (' depth', ['--as', 'depth'])):
+                commands.append(('%s kiromap%s %s' % (state, how, name),
+                                 [kiromap, '--width', '125', '--rows', '39', *options, picture], os.devnull,
+                                 ready(state, picture)))
+            commands.append(('%s vips %s' % (state, name),
+                             ['vipsthumbnail', picture, '--size', '125x39!', '-o', os.path.join(work, 'thumb.pgm')],
+                             os.devnull, ready(state, picture)))
     t = interleaved(work, commands, runs)
     print('| page cache | picture to 125 x 39 | kiromap | vipsthumbnail, grey | ratio (min..max) | goal | met |')
     print('|---|---|---|---|---|---|---|')
@@ -90,12 +92,17 @@ def vs_vips(kiromap, work, files, runs):
                                  ('photo48.png', '8000 x 6000 PNG', BIG_TARGET),
                                  ('small.jpg', '640 x 480 JPEG', SMALL_TARGET),
                                  ('small.png', '640 x 480 PNG', SMALL_TARGET)):
-            mine, theirs = t['%s kiromap %s' % (state, name)], t['%s vips %s' % (state, name)]
-            rs = [x / y for x, y in zip(mine, theirs)]
-            r = statistics.median(rs)
-            print('| %s | %s | %s | %s | %.2fx (%.2f..%.2f) | <= %gx | %s |'
-                  % (state, what, spread_ms(mine), spread_ms(theirs), r, min(rs), max(rs), goal,
-                     'yes' if r <= goal else 'NO'))
+            theirs = t['%s vips %s' % (state, name)]
+            # By default a still in colour is a photo, whose subject is
+            # looked for; --as depth takes its brightness as it is, as
+            # vipsthumbnail does.
+            for how, label in (('', ''), (' depth', ', --as depth')):
+                mine = t['%s kiromap%s %s' % (state, how, name)]
+                rs = [x / y for x, y in zip(mine, theirs)]
+                r = statistics.median(rs)
+                print('| %s | %s%s | %s | %s | %.2fx (%.2f..%.2f) | <= %gx | %s |'
+                      % (state, what, label, spread_ms(mine), spread_ms(theirs), r, min(rs), max(rs), goal,
+                         'yes' if r <= goal else 'NO'))
 
 
 def start(kiromap, work, small, runs):
