@@ -8,7 +8,6 @@
 #include "record/playback.h"
 #include "record/recording.h"
 #include "library/command_line.h"
-#include "synth/first_frame.h"
 #include "synth/synthesis.h"
 
 // Each mode's work returns false where it met the run's end (base/ending.h).
