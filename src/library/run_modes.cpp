@@ -3,7 +3,6 @@
 #include "anim/animation.h"
 #include "messages/messages.h"
 #include "base/ending.h"
-#include "base/screen_setup.h"
 #include "console/screen.h"
 #include "record/playback.h"
 #include "record/recording.h"

@@ -1,7 +1,6 @@
 #include "run_fixture.h"
 
 #include "base/ending.h"
-#include "base/screen_setup.h"
 #include "console/emit.h"
 #include "console/screen.h"
 #include "system/terminal.h"
