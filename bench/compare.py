@@ -14,8 +14,8 @@ writes its standard output to /dev/null, in a temporary directory that
 holds the depth maps and the recordings. Each row names the state of the
 page cache its files were read in (bench/pagecache.py): cached (written
 before the rounds and left in the cache) or read back (a copy of the file
-whose pages are dropped ahead of each run). The
-floor's /S, like kiroman's, starts each run without its old recording. Runs are started directly
+whose pages are dropped ahead of each run). The floor's /S, like kiroman's,
+starts each run without its old recording. Runs are started directly
 (posix_spawn, no shell) and timed from start to exit; the commands compared
 take turns, round after round, so that a shared machine that speeds up or
 slows down does so for all of them alike (a tool that runs one command's
@@ -25,9 +25,6 @@ p25..p75 for the start-up. Peak memory comes from /usr/bin/time (median of
 five runs), the processor time of a waiting playback from wait4.
 """
 import argparse
-import ctypes
-import ctypes.util
-import mmap
 import os
 import shutil
 import statistics
@@ -348,12 +345,6 @@ def measure(k, static, work, frames, runs, floor=None):
     rds = make_rds2cast_recordings(k, work, no_recording)
     print('kiroman %s' % k)
 
-    def gone(name):
-        def remove():
-            if os.path.exists(path(name)):
-                os.remove(path(name))
-        return remove
-
     # Every /S run starts without a recording, so that none asks before
     # overwriting, and the floor's as well, so that neither truncates an old
     # one inside the timed run; the removal is not timed. Names carry their
@@ -370,12 +361,12 @@ def measure(k, static, work, frames, runs, floor=None):
             if floor:
                 commands += [('floor ' + name, [floor, txt], os.devnull, ready(state, path(txt))),
                              ('floor /S ' + name, [floor, '-s', txt, 'floor.rds'], os.devnull,
-                              then(gone('floor.rds'), ready(state, path(txt))))]
+                              then(no_recording('floor'), ready(state, path(txt))))]
         commands += [('aa3d ' + kind, ['aa3d', '-s', '10', '-w', '140'], kind + '-rows.txt', None),
                      # A plain write of the same recording into a new file,
                      # the recording itself in the cache.
                      ('write ' + kind, ['cat', kind + '.rds'], os.devnull,
-                      then(gone('copy.rds'), Cached(path(kind + '.rds'))), 'copy.rds')]
+                      then(no_recording('copy'), Cached(path(kind + '.rds'))), 'copy.rds')]
     for kind, _ in PLAYED:
         # Cached, the recording that /S has just written again in the same
         # round; read back, a copy that no run writes, as a recording saved
