@@ -93,6 +93,26 @@ FAULTS = {
         '        begin_ending(*recording);\n    close_recording();',
         '        begin_ending(*recording);',
         KIROMAN),
+    'a real break by SIGTERM is not caught': (
+        'src/system/posix/terminal.cpp',
+        'SIGINT,    SIGTERM, SIGHUP,',
+        'SIGINT,    SIGHUP,',
+        KIROMAN),
+    'a real break stays held back once caught': (
+        'src/system/posix/terminal.cpp',
+        '    catch_signal(SIGWINCH, note_resize);\n    sigprocmask(SIG_SETMASK, &before, nullptr);',
+        '    catch_signal(SIGWINCH, note_resize);',
+        KIROMAN),
+    'the drawing goes on after a real break': (
+        'src/console/screen.cpp',
+        '    return break_came() || failure_halted_drawing();',
+        '    return failure_halted_drawing();',
+        KIROMAN),
+    'an open cut short is tried again after a real break': (
+        'src/console/files.cpp',
+        '        if (break_came())\n            return SourceOpen::interrupted;',
+        '        if (false)\n            return SourceOpen::interrupted;',
+        KIROMAN),
     'a bad digit is passed over': (
         'src/synth/synthesis.cpp',
         "        if (line[col] != '\\n')\n            return end_run(run, RunEnd::data_error, col);",
