@@ -55,6 +55,8 @@ static std::size_t find_byte(const TextInput &in, unsigned char b, std::size_t f
     return found ? static_cast<std::size_t>(static_cast<const unsigned char *>(found) - in.buffered) : in.length;
 }
 
+// A file is read, not mapped: its pages' faults and the first pass over
+// them cost as much as the copy into a buffer that stays in the cache.
 static bool refill(TextInput &in)
 {
     if (in.in_place_left > 0) {
