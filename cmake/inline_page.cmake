@@ -1,0 +1,49 @@
+# Writes OUT, the page in one file: SOURCE's page.html with its style,
+# its script, the samples (the practice maps and the rising square of the
+# folder SAMPLES, each a JSON string under its file's name)
+# and the compiled module (MODULE, its wasm inside it) put in place of the
+# markers. What could end the element it is put in (</script, </style)
+# fails the build.
+#
+#   cmake -DSOURCE=<src/page> -DMODULE=<kiroman_module.js> -DSAMPLES=<samples> -DOUT=<kiroman.html> -P inline_page.cmake
+
+# The markers are plain text, never read as variables.
+cmake_policy(SET CMP0053 NEW)
+
+function(read_checked file end name)
+  file(READ ${file} text)
+  string(TOLOWER "${text}" lowered)
+  string(FIND "${lowered}" "${end}" at)
+  if(NOT at EQUAL -1)
+    message(FATAL_ERROR "${file} holds ${end}: it cannot be inlined as it is")
+  endif()
+  set(${name} "${text}" PARENT_SCOPE)
+endfunction()
+
+file(READ ${SOURCE}/page.html page)
+read_checked(${SOURCE}/page.css "</style" style)
+read_checked(${SOURCE}/page.js "</script" script)
+read_checked(${MODULE} "</script" module)
+
+set(samples "{}")
+file(GLOB sample_files ${SAMPLES}/practice/*.txt)
+list(APPEND sample_files ${SAMPLES}/rising_square.txt)
+foreach(sample ${sample_files})
+  get_filename_component(name ${sample} NAME_WE)
+  file(READ ${sample} text)
+  string(JSON samples SET "${samples}" "${name}" "\"\"")
+  string(REPLACE "\\" "\\\\" text "${text}")
+  string(REPLACE "\"" "\\\"" text "${text}")
+  string(REPLACE "\r" "\\r" text "${text}")
+  string(REPLACE "\n" "\\n" text "${text}")
+  string(REPLACE "\t" "\\t" text "${text}")
+  string(REPLACE "<" "\\u003c" text "${text}")
+  string(JSON samples SET "${samples}" "${name}" "\"${text}\"")
+endforeach()
+
+string(REPLACE "/*page-style*/" "${style}" page "${page}")
+string(REPLACE "/*page-module*/" "${module}" page "${page}")
+string(REPLACE "/*page-samples*/" "${samples}" page "${page}")
+string(REPLACE "/*page-script*/" "${script}" page "${page}")
+file(WRITE ${OUT}.new "${page}")
+file(RENAME ${OUT}.new ${OUT})
