@@ -6,6 +6,7 @@
   var api = null;  // the module, once it is ready
   var encoder = new TextEncoder();
   var decoder = new TextDecoder('utf-8');
+  var textDecoder = new TextDecoder('utf-8', {fatal: true});
   var $ = function (id) { return document.getElementById(id); };
 
   // The failures' kinds, in the library's order (results/outcome.h), said
@@ -141,31 +142,40 @@
     state.timer = setTimeout(tick, delay());
   }
 
-  // The map made the stereogram anew: the first frame shown, and an
-  // animation played.
-  function redraw(keepFrame) {
-    var frames;
+  // The map's frames, or its failure said and nothing changed.
+  function framesOf(map) {
     try {
-      frames = unpackFrames(call('frames', encoder.encode(viewedMap())));
+      var frames = unpackFrames(call('frames', encoder.encode(map)));
+      return frames.length ? frames : null;
     } catch (e) {
       say(e.message, true);
-      return false;
+      return null;
     }
-    if (frames.length === 0) return false;
+  }
+
+  // The map made the stereogram anew (the frame shown kept where it can be).
+  function redraw(keepFrame) {
+    var frames = framesOf(viewedMap());
+    if (!frames) return false;
     state.frames = frames;
     show(keepFrame && state.shown < frames.length && state.shown >= 0 ? state.shown : 0);
     return true;
   }
 
-  function useMap(text, name, editor) {
-    pause();
+  // A map taken in: one kiroman refuses leaves what is shown as it was.
+  function useMap(text, name) {
+    var before = state.map;
     state.map = text;
-    state.name = name;
-    if (editor !== false) $('editor').value = text.replace(/\r\n/g, '\n');
-    if (redraw(false)) {
-      say(name + ': ' + state.frames.length + (state.frames.length === 1 ? ' frame' : ' frames'));
-      if (state.frames.length > 1) play();
+    if (!framesOf(viewedMap())) {
+      state.map = before;
+      return;
     }
+    pause();
+    state.name = name;
+    $('editor').value = text.replace(/\r\n/g, '\n');
+    redraw(false);
+    say(name + ': ' + state.frames.length + (state.frames.length === 1 ? ' frame' : ' frames'));
+    if (state.frames.length > 1) play();
   }
 
   // Pixels as the browser decodes them, neither premultiplied nor moved to
@@ -253,19 +263,19 @@
     stopCamera();
     say('Reading ' + file.name + '…');
     try {
-      var head = new Uint8Array(await file.slice(0, 16).arrayBuffer());
       var picture = null;
       if (/^video\//.test(file.type)) {
         picture = await decodeClip(file);
       } else if (/^image\//.test(file.type)) {
         picture = await decodePicture(file);
       } else {
-        var text = decoder.decode(await file.arrayBuffer());
-        if (/^[0-9\s]*$/.test(text) && head.length > 0) {
-          useMap(text, file.name.replace(/\.[^.]*$/, ''));
-          return;
-        }
-        throw new Error(file.name + ' is neither a depth map, a picture nor a clip this browser decodes.');
+        // Text is a map, for kiroman to take or refuse.
+        var text = null;
+        try { text = textDecoder.decode(await file.arrayBuffer()); } catch (e) { text = null; }
+        if (text === null || text.indexOf('\0') >= 0)
+          throw new Error(file.name + ' is neither a depth map, a picture nor a clip this browser decodes.');
+        useMap(text, file.name.replace(/\.[^.]*$/, ''));
+        return;
       }
       var map = decoder.decode(mapOfPixels(picture.frames, picture.width, picture.height));
       useMap(map, file.name.replace(/\.[^.]*$/, ''));
@@ -329,7 +339,9 @@
         } else {
           var format = {cast: 0, svg: 1, html: 2}[kind];
           bytes = withBytes(recording, function (at, size) {
-            return made(api._page_cast(at, size, format, Number($('pace').value)));
+            return withBytes(encoder.encode(state.name + '.rds'), function (nameAt) {
+              return made(api._page_cast(at, size, format, Number($('pace').value), nameAt));
+            });
           });
           name = state.name + {cast: '.cast', svg: '.svg', html: '.html'}[kind];
         }

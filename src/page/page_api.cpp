@@ -132,11 +132,13 @@ EMSCRIPTEN_KEEPALIVE int page_reveal(const char *listing, int size)
 }
 
 // format: 0 the asciicast, 1 the SVG, 2 the page, in the order of the
-// page's script; pace as /V.
-EMSCRIPTEN_KEEPALIVE int page_cast(const char *recording, int size, int format, int pace)
+// page's script; pace as /V; name the recording's file name, which the
+// title is made of as rds2cast makes it (NUL-terminated).
+EMSCRIPTEN_KEEPALIVE int page_cast(const char *recording, int size, int format, int pace, const char *name)
 {
     result.text.clear();
     CastOptions options;
+    options.name = name;
     options.format = format == 1   ? CastFormat::svg
                      : format == 2 ? CastFormat::html
                                    : CastFormat::asciicast;

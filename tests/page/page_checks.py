@@ -1,0 +1,229 @@
+"""kiroman.html in headless Chromium, from file://, held against the native
+commands: a map's stereogram is kiroman /P's listing, its downloads are
+kiroman /S's recording and rds2cast's cast, SVG and page, a picture's map
+is kiromap's, a VP9 clip and the fake camera move; no request leaves the
+page. How soon the first stereogram shows is measured and said, not held to.
+
+  page_checks.py PAGE KIROMAN KIROMAP RDS2CAST SAMPLES
+"""
+import json
+import os
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+
+from PIL import Image, ImageDraw
+
+from devtools import Chromium
+
+PAGE, KIROMAN, KIROMAP, RDS2CAST, SAMPLES = (os.path.abspath(a) for a in sys.argv[1:6])
+WORK = tempfile.mkdtemp(prefix='kiroman-page-')
+URL = 'file://' + os.path.abspath(PAGE)
+# What a page from a file may ask for without leaving the machine.
+LOCAL = ('file:', 'data:', 'blob:', 'about:')
+
+failures = []
+browsers = []
+
+
+def check(what, holds, detail=''):
+    print(('ok   ' if holds else 'FAIL ') + what + ('' if holds else ': ' + detail))
+    if not holds:
+        failures.append(what)
+
+
+def native(command, folder, stdout=None):
+    with open(os.devnull, 'rb') as nothing:
+        done = subprocess.run(command, cwd=folder, stdin=nothing, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                              timeout=120)
+    return done.stdout
+
+
+def browser(more=()):
+    chromium = Chromium(WORK, more)
+    browsers.append(chromium)
+    chromium.navigate(URL)
+    chromium.until('window.kiromanFirstShown !== undefined')
+    return chromium
+
+
+def shown(chromium):
+    return chromium.evaluate("document.getElementById('stereogram').textContent")
+
+
+def status(chromium):
+    return chromium.evaluate("document.getElementById('status').textContent")
+
+
+def taken(chromium, path, name):
+    """The file given to the page, once it has shown what it made of it."""
+    chromium.give_file(path)
+    said = chromium.until("/^%s: |error/.test(document.getElementById('status').textContent + "
+                          "document.getElementById('status').className)" % name,
+                          "document.getElementById('status').textContent")
+    return said
+
+
+def first_frame(chromium):
+    """Paused on the first frame."""
+    chromium.evaluate("(function () { var play = document.getElementById('play');"
+                      " if (play.textContent !== 'play') play.click();"
+                      " for (var i = 0; i < 100000 && !/^frame 1 of/.test("
+                      "document.getElementById('frame-number').textContent); i++)"
+                      " document.getElementById('back').click(); })()")
+    return shown(chromium)
+
+
+def as_shown(listing):
+    return listing.decode('ascii').replace('\r\n', '\n').rstrip('\n')
+
+
+def write(path, data):
+    with open(path, 'wb') as f:
+        f.write(data)
+
+
+def maps_case(chromium):
+    """Each map's stereogram and its downloads against the commands'."""
+    folder = os.path.join(WORK, 'maps')
+    os.makedirs(folder, exist_ok=True)
+    widest = ''.join(''.join(str((x * y // 7 + x // 9) % 10 if 20 < x < 110 else 0) for x in range(125)) + '\r\n'
+                     for y in range(39))
+    maps = [
+        ('square', open(os.path.join(SAMPLES, 'practice', '01_square_on_step.txt'), 'rb').read()),
+        ('widest', widest.encode()),
+        ('rising', open(os.path.join(SAMPLES, 'rising_square.txt'), 'rb').read()),
+    ]
+    for name, data in maps:
+        # Afresh: a page may download only a few files at once without
+        # asking, however they are asked for.
+        chromium.navigate(URL)
+        chromium.until('window.kiromanFirstShown !== undefined')
+        path = os.path.join(folder, name + '.txt')
+        write(path, data)
+        said = taken(chromium, path, name)
+        check(name + ': taken', said.startswith(name + ': '), said)
+        listing = native([KIROMAN, '/P', name + '.txt'], folder)
+        check(name + ': the stereogram is kiroman /P\'s listing', first_frame(chromium) == as_shown(listing),
+              repr(first_frame(chromium)[:300]))
+        got, data_back = chromium.download('map')
+        check(name + ': the map download is the map', data_back == data and got == name + '.txt', got)
+        native([KIROMAN, '/S', name + '.txt'], folder)
+        recorded = open(os.path.join(folder, name + '.rds'), 'rb').read()
+        got, rds = chromium.download('rds')
+        check(name + ': the rds download is kiroman /S\'s file', rds == recorded and got == name + '.rds',
+              '%s, %d bytes against %d' % (got, len(rds), len(recorded)))
+        for kind, option, suffix in (('cast', [], '.cast'), ('svg', ['--svg'], '.svg'),
+                                     ('html', ['--html'], '.html')):
+            made = native([RDS2CAST] + option + ['/V9', name + '.rds'], folder)
+            got, cast = chromium.download(kind)
+            check('%s: the %s download is rds2cast\'s' % (name, kind), cast == made and got == name + suffix,
+                  '%s, %d bytes against %d' % (got, len(cast), len(made)))
+    # An edit is drawn at once: a nearer block in the map's last row.
+    chromium.evaluate("(function () { var e = document.getElementById('editor');"
+                      " e.value = e.value.replace(/0000000000\\n?$/, '5555555555');"
+                      " e.dispatchEvent(new Event('input')); })()")
+    edited = chromium.evaluate("document.getElementById('editor').value").replace('\n', '\r\n')
+    path = os.path.join(folder, 'edited.txt')
+    write(path, edited.encode())
+    check('an edit redraws the stereogram', first_frame(chromium) == as_shown(native([KIROMAN, '/P', 'edited.txt'],
+                                                                                       folder)))
+    # A map kiroman refuses is said, and leaves the stereogram as it was.
+    before = shown(chromium)
+    path = os.path.join(folder, 'bad.txt')
+    write(path, b'0123\r\n01x3\r\n')
+    said = taken(chromium, path, 'bad')
+    check('a map of a letter is refused', 'not a digit' in said and shown(chromium) == before, said)
+
+
+def pictures_case(chromium):
+    """A PNG and an animated GIF made maps as kiromap makes them."""
+    folder = os.path.join(WORK, 'pictures')
+    os.makedirs(folder, exist_ok=True)
+    picture = Image.new('RGB', (200, 120), (20, 20, 20))
+    draw = ImageDraw.Draw(picture)
+    draw.ellipse((40, 10, 160, 110), fill=(200, 200, 200))
+    draw.rectangle((80, 40, 120, 80), fill=(255, 255, 255))
+    picture.save(os.path.join(folder, 'disc.png'))
+    shutil.copy(os.path.join(SAMPLES, 'rolling.gif'), os.path.join(folder, 'rolling.gif'))
+    for name, file in (('disc', 'disc.png'), ('rolling', 'rolling.gif')):
+        said = taken(chromium, os.path.join(folder, file), name)
+        check(file + ': taken', said.startswith(name + ': '), said)
+        made = native([KIROMAP, file], folder)
+        got, data = chromium.download('map')
+        check(file + ': the map download is kiromap\'s', data == made and len(made) > 0,
+              '%d bytes against %d' % (len(data), len(made)))
+
+
+def moving(chromium, start):
+    """Waits until the stereogram shown differs from start: it moves."""
+    return chromium.until("document.getElementById('stereogram').textContent !== %s" % json.dumps(start))
+
+
+def clip_case(chromium):
+    folder = os.path.join(WORK, 'clip')
+    os.makedirs(folder, exist_ok=True)
+    subprocess.run(['ffmpeg', '-v', 'error', '-y', '-f', 'lavfi', '-i', 'testsrc2=size=160x120:rate=10:duration=2',
+                    '-c:v', 'libvpx-vp9', '-pix_fmt', 'yuv420p', os.path.join(folder, 'clip.webm')], check=True,
+                   timeout=120)
+    said = taken(chromium, os.path.join(folder, 'clip.webm'), 'clip')
+    frames = chromium.evaluate("document.getElementById('frame-number').textContent")
+    check('a VP9 clip is taken at 10 frames a second', said.startswith('clip: 20 frames'), said + ' ' + frames)
+    start = first_frame(chromium)
+    chromium.evaluate("document.getElementById('play').click()")
+    check('a VP9 clip plays as a moving stereogram', moving(chromium, start))
+
+
+def camera_case():
+    chromium = browser(['--use-fake-device-for-media-stream', '--use-fake-ui-for-media-stream'])
+    before = shown(chromium)
+    chromium.evaluate("document.getElementById('camera').click()")
+    chromium.until("document.getElementById('status').textContent.indexOf('camera') >= 0")
+    start = chromium.until("document.getElementById('stereogram').textContent !== %s" % json.dumps(before),
+                           "document.getElementById('stereogram').textContent")
+    check('the fake camera gives a moving stereogram', moving(chromium, start))
+    said = status(chromium)
+    check('the camera is not refused', 'could not' not in said, said)
+
+
+def first_shown():
+    """Milliseconds from navigation to the first stereogram, 5 times."""
+    times = []
+    chromium = browsers[0]
+    for _ in range(5):
+        chromium.navigate(URL)
+        times.append(chromium.until('window.kiromanFirstShown !== undefined', 'window.kiromanFirstShown'))
+    print('first stereogram, ms from navigation: %s (median %.1f)' % (
+        ', '.join('%.1f' % t for t in times), statistics.median(times)))
+
+
+def main():
+    try:
+        chromium = browser()
+        check('the page shows a stereogram as it opens', len(shown(chromium).split('\n')) > 2)
+        maps_case(chromium)
+        pictures_case(chromium)
+        clip_case(chromium)
+        camera_case()
+        first_shown()
+        asked = [url for b in browsers for url in b.requests]
+        leaving = [url for url in asked if not url.startswith(LOCAL)]
+        check('no request leaves the page (%d made)' % len(asked), asked and not leaving, ', '.join(leaving[:5]))
+    finally:
+        for chromium in browsers:
+            chromium.close()
+        if not failures:
+            shutil.rmtree(WORK, ignore_errors=True)
+    size = os.path.getsize(PAGE)
+    print('the page: %d bytes' % size)
+    check('the page is within 1 MB', size <= 1 << 20, str(size))
+    if failures:
+        print('%d failed' % len(failures))
+        return 1
+    return 0
+
+
+if __name__ == '__main__':
+    sys.exit(main())
