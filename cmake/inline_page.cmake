@@ -1,11 +1,11 @@
 # Writes OUT, the page in one file: SOURCE's page.html with its style,
 # its script, the samples (the practice maps and the rising square of the
 # folder SAMPLES, each a JSON string under its file's name)
-# and the compiled module (MODULE, its wasm inside it) put in place of the
-# markers. What could end the element it is put in (</script, </style)
+# and the compiled module (MODULE, its wasm inside it) and the GIF encoder
+# (GIF_ENCODER, omggif's script) put in place of the markers. What could end the element it is put in (</script, </style)
 # fails the build.
 #
-#   cmake -DSOURCE=<src/page> -DMODULE=<kiroman_module.js> -DSAMPLES=<samples> -DOUT=<kiroman.html> -P inline_page.cmake
+#   cmake -DSOURCE=<src/page> -DMODULE=<kiroman_module.js> -DSAMPLES=<samples> -DGIF_ENCODER=<omggif.js> -DOUT=<kiroman.html> -P inline_page.cmake
 
 # The markers are plain text, never read as variables.
 cmake_policy(SET CMP0053 NEW)
@@ -24,6 +24,7 @@ file(READ ${SOURCE}/page.html page)
 read_checked(${SOURCE}/page.css "</style" style)
 read_checked(${SOURCE}/page.js "</script" script)
 read_checked(${MODULE} "</script" module)
+read_checked(${GIF_ENCODER} "</script" gif_encoder)
 
 set(samples "{}")
 file(GLOB sample_files ${SAMPLES}/practice/*.txt)
@@ -43,6 +44,7 @@ endforeach()
 
 string(REPLACE "/*page-style*/" "${style}" page "${page}")
 string(REPLACE "/*page-module*/" "${module}" page "${page}")
+string(REPLACE "/*page-gif-encoder*/" "${gif_encoder}" page "${page}")
 string(REPLACE "/*page-samples*/" "${samples}" page "${page}")
 string(REPLACE "/*page-script*/" "${script}" page "${page}")
 file(WRITE ${OUT}.new "${page}")

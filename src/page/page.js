@@ -323,6 +323,189 @@
     }
   }
 
+  // The GIF, drawn here as rds2cast draws its own: a cell of 9 x 18 pixels
+  // a character, light grey on black in 15 greys, the first frame whole
+  // and each later one only the rectangle that changed, its unchanged
+  // pixels transparent; the frames and their times are the cast's.
+  var cell = {width: 9, height: 18};
+  var greys = 15;
+  var transparent = 15;
+  var longestDelay = 65535;  // hundredths of a second, the most a GIF frame says
+
+  // The screen a terminal shows as the cast's output reaches it: the
+  // sequences kiroman's recordings hold, with no wrap at the right edge.
+  function Screen(columns, lines) {
+    this.columns = columns;
+    this.lines = lines;
+    this.cells = [];
+    for (var r = 0; r < lines; r++) this.cells.push(this.blank());
+    this.line = 0;
+    this.column = 0;
+  }
+  Screen.prototype.blank = function () { return new Array(this.columns).fill(' '); };
+  Screen.prototype.clamp = function () {
+    this.line = Math.max(0, Math.min(this.line, this.lines - 1));
+    this.column = Math.max(0, Math.min(this.column, this.columns - 1));
+  };
+  Screen.prototype.act = function (parameters, final) {
+    var numbers = parameters ? parameters.split(';').map(function (p) { return p ? Number(p) : 0; }) : [0];
+    var n = Math.max(numbers[0], 1), r, c;
+    if (final === 'A') this.line -= n;
+    else if (final === 'B') this.line += n;
+    else if (final === 'C') this.column += n;
+    else if (final === 'D') this.column -= n;
+    else if (final === 'E' || final === 'F') { this.line += final === 'E' ? n : -n; this.column = 0; }
+    else if (final === 'G') this.column = n - 1;
+    else if (final === 'd') this.line = n - 1;
+    else if (final === 'H' || final === 'f') {
+      this.line = n - 1;
+      this.column = Math.max(numbers.length > 1 ? numbers[1] : 1, 1) - 1;
+    } else if (final === 'J') {
+      var from = numbers[0] === 0 ? this.line + 1 : 0;
+      var to = numbers[0] === 1 ? this.line : numbers[0] <= 2 ? this.lines : 0;
+      for (r = from; r < to; r++) this.cells[r] = this.blank();
+      if (numbers[0] === 0 || numbers[0] === 1) this.act(String(numbers[0]), 'K');
+    } else if (final === 'K') {
+      var first = numbers[0] === 0 ? this.column : 0;
+      var last = numbers[0] === 1 ? this.column + 1 : numbers[0] <= 2 ? this.columns : 0;
+      for (c = first; c < last; c++) this.cells[this.line][c] = ' ';
+    }
+    this.clamp();
+  };
+  Screen.prototype.send = function (text) {
+    var sequence = /\x1b\[(\??)([0-9;]*)([A-Za-z])/y;
+    for (var at = 0; at < text.length;) {
+      sequence.lastIndex = at;
+      var found = sequence.exec(text);
+      if (found) {
+        if (!found[1]) this.act(found[2], found[3]);
+        at = sequence.lastIndex;
+        continue;
+      }
+      var ch = text[at++];
+      if (ch === '\r') this.column = 0;
+      else if (ch === '\n') {
+        if (this.line === this.lines - 1) { this.cells.shift(); this.cells.push(this.blank()); } else this.line++;
+      } else if (ch === '\t') this.column = Math.min((Math.floor(this.column / 8) + 1) * 8, this.columns - 1);
+      else if (ch === '\b') this.column = Math.max(this.column - 1, 0);
+      else if (ch >= ' ') {
+        this.cells[this.line][this.column] = ch;
+        this.column = Math.min(this.column + 1, this.columns - 1);
+      }
+    }
+  };
+
+  // The pictures of the cast as a GIF shows them: a screen held for no time
+  // is never seen, and one that changes nothing lengthens the one before.
+  var castEvents = 100000;  // at most, of a cast the page made itself
+  function castPictures(cast) {
+    var lines = decoder.decode(cast).split('\n').filter(function (line) { return line !== ''; });
+    var header = JSON.parse(lines[0]);
+    var events = [];
+    for (var i = 1; i < lines.length && events.length < castEvents; i++) {
+      var event = JSON.parse(lines[i]);
+      if (event[1] === 'o') events.push(event);
+    }
+    var screen = new Screen(header.width, header.height);
+    var shown = [];
+    events.forEach(function (event, k) {
+      screen.send(event[2]);
+      var hold = k + 1 < events.length ? Math.round((events[k + 1][0] - event[0]) * 1000) : 0;
+      if (hold === 0) return;
+      var rows = screen.cells.map(function (row) { return row.join(''); });
+      var last = shown[shown.length - 1];
+      if (last && last.rows.join('\n') === rows.join('\n')) last.ms += hold;
+      else shown.push({rows: rows, ms: hold});
+    });
+    return {columns: header.width, lines: header.height, frames: shown};
+  }
+
+  // The frame's pixels within the box, those unchanged since the frame
+  // before made transparent or not, whichever encodes the smaller.
+  function addSmaller(writer, box, now, before, width, delay) {
+    var w = box.x1 - box.x0, h = box.y1 - box.y0;
+    var plain = new Uint8Array(w * h), seeThrough = new Uint8Array(w * h);
+    for (var y = 0; y < h; y++)
+      for (var x = 0; x < w; x++) {
+        var at = (box.y0 + y) * width + box.x0 + x;
+        plain[y * w + x] = now[at];
+        seeThrough[y * w + x] = before && now[at] === before[at] ? transparent : now[at];
+      }
+    var chosen = plain;
+    if (before) {
+      var trial = function (pixels) {
+        var scratch = new GifTrial(w, h);
+        scratch.writer.addFrame(0, 0, w, h, pixels, {delay: 0, disposal: 1, transparent: transparent});
+        return scratch.writer.end();
+      };
+      if (trial(seeThrough) <= trial(plain)) chosen = seeThrough;
+    }
+    writer.addFrame(box.x0, box.y0, w, h, chosen, {delay: delay, disposal: 1, transparent: before ? transparent : null});
+  }
+
+  function GifTrial(w, h) {
+    this.writer = new omggif.GifWriter(new Uint8Array(w * h * 2 + 4096), w, h, {palette: gifPalette()});
+  }
+
+  function gifPalette() {
+    var palette = [];
+    for (var g = 0; g < greys; g++) {
+      var v = Math.round(g * 0xe0 / (greys - 1));
+      palette.push((v << 16) | (v << 8) | v);
+    }
+    palette.push(0);
+    return palette;
+  }
+
+  function gifOf(pictures) {
+    var width = pictures.columns * cell.width, height = pictures.lines * cell.height;
+    if (width * height > 2304 * 2304 || width === 0 || height === 0) throw new Error('The GIF would be too large.');
+    var canvas = document.createElement('canvas');
+    canvas.width = width;
+    canvas.height = height;
+    var context = canvas.getContext('2d', {willReadFrequently: true});
+    context.font = '15px "DejaVu Sans Mono", monospace';
+    var pixels = width * height;
+    var frames = pictures.frames;
+    var buffer = new Uint8Array(pixels * 2 * (frames.length + 1) + 65536);
+    var writer = new omggif.GifWriter(buffer, width, height, {palette: gifPalette(), loop: 0});
+    var before = null;
+    frames.forEach(function (frame) {
+      context.fillStyle = '#000';
+      context.fillRect(0, 0, width, height);
+      context.fillStyle = '#e0e0e0';
+      frame.rows.forEach(function (row, r) {
+        for (var c = 0; c < row.length; c++)
+          if (row[c] !== ' ') context.fillText(row[c], c * cell.width, r * cell.height + 14);
+      });
+      var rgba = context.getImageData(0, 0, width, height).data;
+      var now = new Uint8Array(pixels);
+      for (var p = 0; p < pixels; p++) now[p] = Math.min(greys - 1, Math.round(rgba[p * 4 + 1] * (greys - 1) / 0xe0));
+      var delay = Math.round(frame.ms / 10);
+      var box = {x0: 0, y0: 0, x1: width, y1: height};
+      if (before) {
+        box = {x0: width, y0: height, x1: 0, y1: 0};
+        for (var y = 0; y < height; y++)
+          for (var x = 0; x < width; x++)
+            if (now[y * width + x] !== before[y * width + x]) {
+              if (x < box.x0) box.x0 = x;
+              if (x >= box.x1) box.x1 = x + 1;
+              if (y < box.y0) box.y0 = y;
+              if (y >= box.y1) box.y1 = y + 1;
+            }
+        if (box.x1 === 0) box = {x0: 0, y0: 0, x1: 1, y1: 1};
+      }
+      var first = Math.min(delay, longestDelay);
+      addSmaller(writer, box, now, before, width, first);
+      // A frame that stands longer than a GIF can say goes on in empty ones.
+      for (var left = delay - first; left > 0; left -= longestDelay)
+        writer.addFrame(0, 0, 1, 1, new Uint8Array([transparent]),
+                        {delay: Math.min(left, longestDelay), disposal: 1, transparent: transparent});
+      before = now;
+    });
+    return buffer.slice(0, writer.end());
+  }
+
   function download(kind) {
     var map = encoder.encode(viewedMap());
     var bytes, name, type = 'application/octet-stream';
@@ -336,6 +519,15 @@
         if (kind === 'rds') {
           bytes = recording;
           name = state.name + '.rds';
+        } else if (kind === 'gif') {
+          var cast = withBytes(recording, function (at, size) {
+            return withBytes(encoder.encode(state.name + '.rds'), function (nameAt) {
+              return made(api._page_cast(at, size, 0, Number($('pace').value), nameAt));
+            });
+          });
+          bytes = gifOf(castPictures(cast));
+          name = state.name + '.gif';
+          type = 'image/gif';
         } else {
           var format = {cast: 0, svg: 1, html: 2}[kind];
           bytes = withBytes(recording, function (at, size) {

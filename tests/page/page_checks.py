@@ -6,6 +6,7 @@ page. How soon the first stereogram shows is measured and said, not held to.
 
   page_checks.py PAGE KIROMAN KIROMAP RDS2CAST SAMPLES
 """
+import io
 import json
 import os
 import shutil
@@ -85,6 +86,33 @@ def write(path, data):
         f.write(data)
 
 
+def gif_frames(data):
+    """A GIF's size and its frames' times, as Pillow decodes it."""
+    picture = Image.open(io.BytesIO(data))
+    times = []
+    try:
+        while True:
+            picture.load()
+            times.append(picture.info.get('duration'))
+            picture.seek(picture.tell() + 1)
+    except EOFError:
+        pass
+    return picture.size, times
+
+
+def gif_case(name, folder, gif):
+    """The page's GIF has rds2cast's frames and times, at its size, and is
+    near what gifsicle makes of it."""
+    made = native([RDS2CAST, '--gif', '/V9', name + '.rds'], folder)
+    check(name + ': the gif download has rds2cast\'s frames and times', gif_frames(gif) == gif_frames(made),
+          '%s against %s' % (gif_frames(gif), gif_frames(made)))
+    write(os.path.join(folder, name + '.gif'), gif)
+    optimised = subprocess.run(['gifsicle', '-O3', name + '.gif'], cwd=folder, stdout=subprocess.PIPE,
+                               check=True, timeout=120).stdout
+    check(name + ': the gif is within 1.1 times gifsicle -O3', len(gif) <= 1.1 * len(optimised),
+          '%d bytes, gifsicle %d' % (len(gif), len(optimised)))
+
+
 def maps_case(chromium):
     """Each map's stereogram and its downloads against the commands'."""
     folder = os.path.join(WORK, 'maps')
@@ -121,6 +149,9 @@ def maps_case(chromium):
             got, cast = chromium.download(kind)
             check('%s: the %s download is rds2cast\'s' % (name, kind), cast == made and got == name + suffix,
                   '%s, %d bytes against %d' % (got, len(cast), len(made)))
+        got, gif = chromium.download('gif')
+        check(name + ': the gif download is named', got == name + '.gif', got)
+        gif_case(name, folder, gif)
     # An edit is drawn at once: a nearer block in the map's last row.
     chromium.evaluate("(function () { var e = document.getElementById('editor');"
                       " e.value = e.value.replace(/0000000000\\n?$/, '5555555555');"
