@@ -4,7 +4,7 @@ kiroman /S's recording and rds2cast's cast, SVG and page, a picture's map
 is kiromap's, a VP9 clip and the fake camera move; no request leaves the
 page. How soon the first stereogram shows is measured and said, not held to.
 
-  page_checks.py PAGE KIROMAN KIROMAP RDS2CAST SAMPLES
+  page_checks.py PAGE KIROMAN KIROMAP RDS2CAST SAMPLES AXE
 """
 import io
 import json
@@ -19,7 +19,7 @@ from PIL import Image, ImageDraw
 
 from devtools import Chromium
 
-PAGE, KIROMAN, KIROMAP, RDS2CAST, SAMPLES = (os.path.abspath(a) for a in sys.argv[1:6])
+PAGE, KIROMAN, KIROMAP, RDS2CAST, SAMPLES, AXE = (os.path.abspath(a) for a in sys.argv[1:7])
 WORK = tempfile.mkdtemp(prefix='kiroman-page-')
 URL = 'file://' + os.path.abspath(PAGE)
 # What a page from a file may ask for without leaving the machine.
@@ -167,6 +167,7 @@ def maps_case(chromium):
     write(path, b'0123\r\n01x3\r\n')
     said = taken(chromium, path, 'bad')
     check('a map of a letter is refused', 'not a digit' in said and shown(chromium) == before, said)
+    accessible(chromium, 'with a failure said')
 
 
 def pictures_case(chromium):
@@ -219,6 +220,19 @@ def camera_case():
     check('the camera is not refused', 'could not' not in said, said)
 
 
+def accessible(chromium, what):
+    """axe-core finds no violation in the page as it is."""
+    if not os.path.exists(AXE):
+        check(what + ': axe-core finds no violation', False, AXE + ' is not fetched: run tools/fetch-player')
+        return
+    with open(AXE, encoding='utf-8') as f:
+        chromium.evaluate(f.read() + '\n;0')
+    violations = chromium.evaluate("axe.run(document).then(function (r) { return r.violations.map(function (v) {"
+                                   " return v.id + ': ' + v.nodes.map(function (n) { return n.target.join(' '); })"
+                                   ".join(', '); }); })")
+    check(what + ': axe-core finds no violation', violations == [], '; '.join(violations))
+
+
 def first_shown():
     """Milliseconds from navigation to the first stereogram, 5 times."""
     times = []
@@ -234,6 +248,7 @@ def main():
     try:
         chromium = browser()
         check('the page shows a stereogram as it opens', len(shown(chromium).split('\n')) > 2)
+        accessible(chromium, 'as it opens')
         maps_case(chromium)
         pictures_case(chromium)
         clip_case(chromium)
