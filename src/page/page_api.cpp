@@ -125,6 +125,12 @@ EMSCRIPTEN_KEEPALIVE int page_depth_map(const std::uint8_t *rgba, int width, int
     return ended(make_depth_map(pictures, options, result));
 }
 
+EMSCRIPTEN_KEEPALIVE int page_art(const char *art, int size)
+{
+    result.text.clear();
+    return ended(make_art_map(bytes(art, size), result));
+}
+
 EMSCRIPTEN_KEEPALIVE int page_reveal(const char *listing, int size)
 {
     result.text.clear();
