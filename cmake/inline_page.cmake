@@ -2,7 +2,8 @@
 # its script, the samples (the practice maps and the rising square of the
 # folder SAMPLES, each a JSON string under its file's name)
 # and the compiled module (MODULE, its wasm inside it) and the GIF encoder
-# (GIF_ENCODER, omggif's script) put in place of the markers. What could end the element it is put in (</script, </style)
+# (GIF_ENCODER, omggif's script), figlet (FIGLET) and its fonts put in
+# place of the markers. What could end the element it is put in (</script, </style)
 # fails the build.
 #
 #   cmake -DSOURCE=<src/page> -DMODULE=<kiroman_module.js> -DSAMPLES=<samples> -DGIF_ENCODER=<omggif.js> -DOUT=<kiroman.html> -P inline_page.cmake
@@ -25,6 +26,18 @@ read_checked(${SOURCE}/page.css "</style" style)
 read_checked(${SOURCE}/page.js "</script" script)
 read_checked(${MODULE} "</script" module)
 read_checked(${GIF_ENCODER} "</script" gif_encoder)
+read_checked(${FIGLET} "</script" figlet)
+
+# The text as a JSON string, safe inside a script element.
+function(json_string text name)
+  string(REPLACE "\\" "\\\\" text "${text}")
+  string(REPLACE "\"" "\\\"" text "${text}")
+  string(REPLACE "\r" "\\r" text "${text}")
+  string(REPLACE "\n" "\\n" text "${text}")
+  string(REPLACE "\t" "\\t" text "${text}")
+  string(REPLACE "<" "\\u003c" text "${text}")
+  set(${name} "\"${text}\"" PARENT_SCOPE)
+endfunction()
 
 set(samples "{}")
 file(GLOB sample_files ${SAMPLES}/practice/*.txt)
@@ -32,19 +45,25 @@ list(APPEND sample_files ${SAMPLES}/rising_square.txt)
 foreach(sample ${sample_files})
   get_filename_component(name ${sample} NAME_WE)
   file(READ ${sample} text)
-  string(JSON samples SET "${samples}" "${name}" "\"\"")
-  string(REPLACE "\\" "\\\\" text "${text}")
-  string(REPLACE "\"" "\\\"" text "${text}")
-  string(REPLACE "\r" "\\r" text "${text}")
-  string(REPLACE "\n" "\\n" text "${text}")
-  string(REPLACE "\t" "\\t" text "${text}")
-  string(REPLACE "<" "\\u003c" text "${text}")
-  string(JSON samples SET "${samples}" "${name}" "\"${text}\"")
+  json_string("${text}" quoted)
+  string(JSON samples SET "${samples}" "${name}" "${quoted}")
+endforeach()
+
+# The FIGlet fonts, FIGLET_FONT_NAMES (a comma between names) of the folder
+# FIGLET_FONTS, each a JSON string under its name.
+set(fonts "{}")
+string(REPLACE "," ";" font_names "${FIGLET_FONT_NAMES}")
+foreach(font ${font_names})
+  file(READ ${FIGLET_FONTS}/${font}.flf text)
+  json_string("${text}" quoted)
+  string(JSON fonts SET "${fonts}" "${font}" "${quoted}")
 endforeach()
 
 string(REPLACE "/*page-style*/" "${style}" page "${page}")
 string(REPLACE "/*page-module*/" "${module}" page "${page}")
 string(REPLACE "/*page-gif-encoder*/" "${gif_encoder}" page "${page}")
+string(REPLACE "/*page-figlet*/" "${figlet}" page "${page}")
+string(REPLACE "/*page-figlet-fonts*/" "${fonts}" page "${page}")
 string(REPLACE "/*page-samples*/" "${samples}" page "${page}")
 string(REPLACE "/*page-script*/" "${script}" page "${page}")
 file(WRITE ${OUT}.new "${page}")

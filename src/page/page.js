@@ -551,6 +551,19 @@
     setTimeout(function () { URL.revokeObjectURL(link.href); }, 60000);
   }
 
+  // A word drawn in a FIGlet font, made a map by kiromap's art reader.
+  function drawWord() {
+    var word = $('word').value;
+    if (word.trim() === '') return;
+    try {
+      var art = figlet.textSync(word, {font: $('font').value});
+      var map = decoder.decode(call('art', encoder.encode(art)));
+      useMap(map, word.replace(/[^A-Za-z0-9_-]+/g, '_').slice(0, 40) || 'word');
+    } catch (e) {
+      say(e.message, true);
+    }
+  }
+
   function step(by) {
     pause();
     if (state.frames.length) show((state.shown + by + state.frames.length) % state.frames.length);
@@ -567,6 +580,17 @@
       $('sample').appendChild(option);
     });
     $('sample').addEventListener('change', function () { useMap(samples[this.value], this.value); });
+    var fonts = window.kiromanFonts || {};
+    figlet.defaults({fetchFontIfMissing: false});
+    Object.keys(fonts).forEach(function (name) {
+      figlet.parseFont(name, fonts[name]);
+      var option = document.createElement('option');
+      option.value = name;
+      option.textContent = name;
+      $('font').appendChild(option);
+    });
+    $('word').addEventListener('input', drawWord);
+    $('font').addEventListener('change', drawWord);
     $('file').addEventListener('change', function () { if (this.files[0]) take(this.files[0]); });
     $('camera').addEventListener('click', startCamera);
     $('play').addEventListener('click', function () { if (state.playing) pause(); else play(); });

@@ -189,6 +189,27 @@ def pictures_case(chromium):
               '%d bytes against %d' % (len(data), len(made)))
 
 
+def word_case(chromium):
+    """A word in each of two FIGlet fonts: its map is kiromap --art's of the
+    art the page drew."""
+    folder = os.path.join(WORK, 'word')
+    os.makedirs(folder, exist_ok=True)
+    for font in ('Standard', 'Slant'):
+        chromium.evaluate("(function () { var f = document.getElementById('font'); f.value = %s;"
+                          " f.dispatchEvent(new Event('change')); var w = document.getElementById('word');"
+                          " w.value = 'Kiro'; w.dispatchEvent(new Event('input')); })()" % json.dumps(font))
+        said = chromium.until("/^Kiro: |error/.test(document.getElementById('status').textContent + "
+                              "document.getElementById('status').className)",
+                              "document.getElementById('status').textContent")
+        art = chromium.evaluate("figlet.textSync('Kiro', {font: %s})" % json.dumps(font))
+        write(os.path.join(folder, font + '.txt'), art.encode())
+        made = native([KIROMAP, '--art', font + '.txt'], folder)
+        got, data = chromium.download('map')
+        check('the word in %s: its map is kiromap --art\'s' % font,
+              said.startswith('Kiro: ') and data == made and art.count('\n') > 3,
+              '%s; %d bytes against %d' % (said, len(data), len(made)))
+
+
 def moving(chromium, start):
     """Waits until the stereogram shown differs from start: it moves."""
     return chromium.until("document.getElementById('stereogram').textContent !== %s" % json.dumps(start))
@@ -251,6 +272,9 @@ def main():
         accessible(chromium, 'as it opens')
         maps_case(chromium)
         pictures_case(chromium)
+        chromium.navigate(URL)
+        chromium.until('window.kiromanFirstShown !== undefined')
+        word_case(chromium)
         clip_case(chromium)
         camera_case()
         first_shown()
