@@ -3,10 +3,10 @@
 # folder SAMPLES, each a JSON string under its file's name)
 # and the compiled module (MODULE, its wasm inside it) and the GIF encoder
 # (GIF_ENCODER, omggif's script), figlet (FIGLET) and its fonts put in
-# place of the markers. What could end the element it is put in (</script, </style)
+# place of the markers, and the failures' names (OUTCOME: results/outcome.h). What could end the element it is put in (</script, </style)
 # fails the build.
 #
-#   cmake -DSOURCE=<src/page> -DMODULE=<kiroman_module.js> -DSAMPLES=<samples> -DGIF_ENCODER=<omggif.js> -DOUT=<kiroman.html> -P inline_page.cmake
+#   cmake -DSOURCE=<src/page> -DMODULE=<kiroman_module.js> -DSAMPLES=<samples> -DGIF_ENCODER=<omggif.js> -DOUTCOME=<outcome.h> -DOUT=<kiroman.html> -P inline_page.cmake
 
 # The markers are plain text, never read as variables.
 cmake_policy(SET CMP0053 NEW)
@@ -59,12 +59,26 @@ foreach(font ${font_names})
   string(JSON fonts SET "${fonts}" "${font}" "${quoted}")
 endforeach()
 
+# The names of the failures, in the order of their kinds (OUTCOME, the
+# header that lists them), so that the page names a kind the module gives.
+file(READ ${OUTCOME} outcome)
+string(REGEX MATCH "enum class Failed {([^}]*)}" enum "${outcome}")
+string(REGEX REPLACE "//[^\n]*" "" enum "${CMAKE_MATCH_1}")
+string(REGEX MATCHALL "[a-z_0-9]+" failure_names "${enum}")
+set(failures "[]")
+set(index 0)
+foreach(failure ${failure_names})
+  string(JSON failures SET "${failures}" ${index} "\"${failure}\"")
+  math(EXPR index "${index} + 1")
+endforeach()
+
 string(REPLACE "/*page-style*/" "${style}" page "${page}")
 string(REPLACE "/*page-module*/" "${module}" page "${page}")
 string(REPLACE "/*page-gif-encoder*/" "${gif_encoder}" page "${page}")
 string(REPLACE "/*page-figlet*/" "${figlet}" page "${page}")
 string(REPLACE "/*page-figlet-fonts*/" "${fonts}" page "${page}")
 string(REPLACE "/*page-samples*/" "${samples}" page "${page}")
+string(REPLACE "/*page-failures*/" "${failures}" page "${page}")
 string(REPLACE "/*page-script*/" "${script}" page "${page}")
 file(WRITE ${OUT}.new "${page}")
 file(RENAME ${OUT}.new ${OUT})

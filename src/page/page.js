@@ -9,19 +9,28 @@
   var textDecoder = new TextDecoder('utf-8', {fatal: true});
   var $ = function (id) { return document.getElementById(id); };
 
-  // The failures' kinds, in the library's order (results/outcome.h), said
+  // The failures, by their names in the library (results/outcome.h), said
   // as the page says them.
   var failures = {
-    1: 'There is not enough memory for it.',
-    5: 'What was made could not be written.',
-    6: 'The depth map has a character that is not a digit (frame %0, row %1, column %2).',
-    11: 'The picture holds no frame.',
-    15: 'The picture is damaged.',
-    16: 'The picture is too large (%0 x %1).',
-    17: 'The animation is too large (%0 x %1).',
-    26: 'Nothing in it makes a depth map.',
-    27: 'It makes too many blocks.',
-    28: 'Its frames are too large.'
+    out_of_memory: 'There is not enough memory for it.',
+    input_too_large: 'It is too large to read.',
+    output_unwritable: 'What was made could not be written.',
+    depth_data_bad: 'The depth map has a character that is not a digit (frame %0, row %1, column %2).',
+    picture_empty: 'The picture holds no frame.',
+    picture_corrupt: 'The picture is damaged.',
+    picture_too_large: 'The picture is too large (%0 x %1).',
+    animation_too_large: 'The animation is too large (%0 x %1).',
+    art_too_large: 'The drawing is too large (%0 x %1).',
+    art_not_text: 'It is not text.',
+    not_a_listing: 'It is not a stereogram\'s listing (line %0).',
+    nothing_to_map: 'Nothing in it makes a depth map.',
+    too_many_blocks: 'It makes too many blocks.',
+    frames_too_large: 'Its frames are too large.',
+    not_a_recording: 'It is not a recording.',
+    recording_cut_short: 'The recording is cut short.',
+    output_too_large: 'What it makes would be too large.',
+    no_frame: 'The recording shows nothing.',
+    writer_missing: 'This page cannot make it.'
   };
 
   function withBytes(bytes, use) {
@@ -34,7 +43,8 @@
   // A library call's result, copied out of the module; throws its failure.
   function made(failed) {
     if (failed !== 0) {
-      var text = failures[failed] || 'It could not be made (failure ' + failed + ').';
+      var name = (window.kiromanFailures || [])[failed] || String(failed);
+      var text = failures[name] || 'It could not be made (' + name.replace(/_/g, ' ') + ').';
       for (var i = 0; i < 3; i++) text = text.replace('%' + i, api._page_failure_number(i));
       throw new Error(text);
     }
@@ -71,7 +81,7 @@
   }
 
   // What is shown: the map (as typed or made), its frames, where playback is.
-  var state = {map: '', frames: [], shown: -1, playing: false, timer: 0, name: 'map'};
+  var state = {map: '', recording: null, frames: [], shown: -1, playing: false, timer: 0, name: 'map'};
   var rowNodes = [];
 
   // The rows that differ from what is shown are written, the others left
@@ -107,10 +117,15 @@
     }
   }
 
-  // The depth turned inside out, for eyes that cross in front of the screen.
+  // The depth turned inside out, for eyes that cross in front of the
+  // screen: the map's nearest digit made its farthest and back, within the
+  // digits it uses, so that its periods stay those it had.
   function viewedMap() {
     if (!$('crossed').checked) return state.map;
-    return state.map.replace(/[0-9]/g, function (d) { return String(9 - Number(d)); });
+    var digits = state.map.match(/[0-9]/g) || [];
+    var far = 9, near = 0;
+    digits.forEach(function (d) { far = Math.min(far, Number(d)); near = Math.max(near, Number(d)); });
+    return state.map.replace(/[0-9]/g, function (d) { return String(far + near - Number(d)); });
   }
 
   function say(text, error) {
@@ -129,17 +144,24 @@
     return pace === 0 ? 0 : (10 - pace) * 100;
   }
 
+  // A recording's frames stand as long as the cast made at the pace says;
+  // a map's each the pace's pause.
+  function standing(index) {
+    var ms = state.frames[index] && state.frames[index].ms;
+    return ms === undefined ? delay() : ms;
+  }
+
   function tick() {
     if (!state.playing) return;
     show((state.shown + 1) % state.frames.length);
-    state.timer = setTimeout(tick, delay());
+    state.timer = setTimeout(tick, standing(state.shown));
   }
 
   function play() {
     if (state.frames.length < 2) return;
     state.playing = true;
     $('play').textContent = 'pause';
-    state.timer = setTimeout(tick, delay());
+    state.timer = setTimeout(tick, standing(state.shown));
   }
 
   // The map's frames, or its failure said and nothing changed.
@@ -155,11 +177,55 @@
 
   // The map made the stereogram anew (the frame shown kept where it can be).
   function redraw(keepFrame) {
+    if (state.recording) return false;
     var frames = framesOf(viewedMap());
     if (!frames) return false;
     state.frames = frames;
     show(keepFrame && state.shown < frames.length && state.shown >= 0 ? state.shown : 0);
     return true;
+  }
+
+  // The recording made a cast at the pace, and the cast's screens.
+  function castOf(recording, format, name) {
+    return withBytes(recording, function (at, size) {
+      return withBytes(encoder.encode(name + '.rds'), function (nameAt) {
+        return made(api._page_cast(at, size, format, Number($('pace').value), nameAt));
+      });
+    });
+  }
+
+  function recordingFrames() {
+    var pictures = castPictures(castOf(state.recording, 0, state.name));
+    return pictures.frames.map(function (picture) {
+      var frame = picture.rows.map(function (row) { return {text: row.replace(/ +$/, ''), redrawn: true}; });
+      while (frame.length > 1 && frame[frame.length - 1].text === '') frame.pop();
+      frame.ms = picture.ms;
+      return frame;
+    });
+  }
+
+  // A recording taken in, to play as it was recorded.
+  function useRecording(bytes, name) {
+    var before = {recording: state.recording, name: state.name};
+    state.recording = bytes;
+    state.name = name;
+    var frames = [];
+    try {
+      frames = recordingFrames();
+    } catch (e) {
+      say(e.message, true);
+    }
+    if (!frames.length) {
+      if ($('status').className !== 'error') say(name + ' shows nothing.', true);
+      state.recording = before.recording;
+      state.name = before.name;
+      return;
+    }
+    pause();
+    state.frames = frames;
+    show(0);
+    say(name + ': a recording of ' + frames.length + (frames.length === 1 ? ' frame' : ' frames'));
+    if (frames.length > 1) play();
   }
 
   // A map taken in: one kiroman refuses leaves what is shown as it was.
@@ -172,6 +238,7 @@
     }
     pause();
     state.name = name;
+    state.recording = null;
     $('editor').value = text.replace(/\r\n/g, '\n');
     redraw(false);
     say(name + ': ' + state.frames.length + (state.frames.length === 1 ? ' frame' : ' frames'));
@@ -266,6 +333,9 @@
       var picture = null;
       if (/^video\//.test(file.type)) {
         picture = await decodeClip(file);
+      } else if (/\.rds$/i.test(file.name)) {
+        useRecording(new Uint8Array(await file.arrayBuffer()), file.name.replace(/\.[^.]*$/, ''));
+        return;
       } else if (/^image\//.test(file.type)) {
         picture = await decodePicture(file);
       } else {
@@ -507,34 +577,29 @@
   }
 
   function download(kind) {
-    var map = encoder.encode(viewedMap());
     var bytes, name, type = 'application/octet-stream';
     try {
-      if (kind === 'map') {
+      if (kind === 'map' && state.recording) {
+        bytes = call('reveal', encoder.encode(state.frames[Math.max(state.shown, 0)].map(function (row) {
+          return row.text + '\r\n';
+        }).join('')));
+        name = state.name + '.txt';
+        type = 'text/plain';
+      } else if (kind === 'map') {
         bytes = encoder.encode(state.map);
         name = state.name + '.txt';
         type = 'text/plain';
       } else {
-        var recording = call('recording', map);
+        var recording = state.recording || call('recording', encoder.encode(viewedMap()));
         if (kind === 'rds') {
           bytes = recording;
           name = state.name + '.rds';
         } else if (kind === 'gif') {
-          var cast = withBytes(recording, function (at, size) {
-            return withBytes(encoder.encode(state.name + '.rds'), function (nameAt) {
-              return made(api._page_cast(at, size, 0, Number($('pace').value), nameAt));
-            });
-          });
-          bytes = gifOf(castPictures(cast));
+          bytes = gifOf(castPictures(castOf(recording, 0, state.name)));
           name = state.name + '.gif';
           type = 'image/gif';
         } else {
-          var format = {cast: 0, svg: 1, html: 2}[kind];
-          bytes = withBytes(recording, function (at, size) {
-            return withBytes(encoder.encode(state.name + '.rds'), function (nameAt) {
-              return made(api._page_cast(at, size, format, Number($('pace').value), nameAt));
-            });
-          });
+          bytes = castOf(recording, {cast: 0, svg: 1, html: 2}[kind], state.name);
           name = state.name + {cast: '.cast', svg: '.svg', html: '.html'}[kind];
         }
       }
@@ -596,11 +661,17 @@
     $('play').addEventListener('click', function () { if (state.playing) pause(); else play(); });
     $('back').addEventListener('click', function () { step(-1); });
     $('forward').addEventListener('click', function () { step(1); });
-    $('pace').addEventListener('change', function () { if (state.playing) { pause(); play(); } });
+    $('pace').addEventListener('change', function () {
+      if (state.recording) {
+        try { state.frames = recordingFrames(); } catch (e) { say(e.message, true); }
+      }
+      if (state.playing) { pause(); play(); }
+    });
     $('crossed').addEventListener('change', function () { redraw(true); });
     $('reveal').addEventListener('change', function () { show(state.shown < 0 ? 0 : state.shown); });
     $('editor').addEventListener('input', function () {
       state.map = this.value.replace(/\r?\n/g, '\r\n');
+      state.recording = null;
       if (redraw(true)) say(state.name + ': edited');
     });
     document.querySelectorAll('[data-download]').forEach(function (button) {

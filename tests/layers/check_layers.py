@@ -49,6 +49,9 @@ INTRINSICS = re.compile(r'^\s*#\s*include\s+<\w*intrin\.h>', re.M)
 ANY_INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 # Folders that hold one system's sources of a header in the folder above.
 SYSTEM_FOLDERS = ('posix', 'windows', 'web')
+# Folders of npm packages a room keeps for itself (their lock files), which
+# hold no C++.
+NPM_FOLDERS = ('player', 'packages')
 
 
 def room(folder):
@@ -163,7 +166,7 @@ def problems(src):
         for d in dirs:
             rel = os.path.relpath(os.path.join(top, d), src).replace(os.sep, '/')
             if (rel.count('/') and room(rel) == rel.split('/')[0] and
-                    d not in SYSTEM_FOLDERS + ('player',)):
+                    d not in SYSTEM_FOLDERS + NPM_FOLDERS):
                 folders.add(rel)
     for folder in sorted(folders - set(LAYERS)):
         found.append('%s/ is in no layer: place it in tests/layers/check_layers.py' % folder)

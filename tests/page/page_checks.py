@@ -189,6 +189,34 @@ def pictures_case(chromium):
               '%d bytes against %d' % (len(data), len(made)))
 
 
+def recording_case(chromium):
+    """A recording kiroman /S made plays in the page: its first frame is the
+    listing, its map download kiromap --reveal's of it, its casts
+    rds2cast's; one that is no recording is said."""
+    folder = os.path.join(WORK, 'recording')
+    os.makedirs(folder, exist_ok=True)
+    shutil.copy(os.path.join(SAMPLES, 'rising_square.txt'), os.path.join(folder, 'played.txt'))
+    native([KIROMAN, '/S', 'played.txt'], folder)
+    listing = native([KIROMAN, '/P', 'played.txt'], folder)
+    write(os.path.join(folder, 'listing.txt'), listing)
+    said = taken(chromium, os.path.join(folder, 'played.rds'), 'played')
+    frames = native([RDS2CAST, '--gif', '/V9', 'played.rds'], folder)
+    check('a recording is taken with its frames', said == 'played: a recording of %d frames'
+          % len(gif_frames(frames)[1]), said)
+    check('a recording\'s first frame is the listing', first_frame(chromium) == as_shown(listing),
+          repr(first_frame(chromium)[:300]))
+    got, data = chromium.download('map')
+    check('a recording\'s map download is kiromap --reveal\'s', data == native([KIROMAP, '--reveal', 'listing.txt'],
+                                                                              folder), '%d bytes' % len(data))
+    got, cast = chromium.download('svg')
+    check('a recording\'s svg download is rds2cast\'s', cast == native([RDS2CAST, '--svg', '/V9', 'played.rds'],
+                                                                      folder), got)
+    write(os.path.join(folder, 'bad.rds'), b'\x00\x01 not a recording')
+    said = taken(chromium, os.path.join(folder, 'bad.rds'), 'bad')
+    check('a file that is no recording is said', chromium.evaluate(
+        "document.getElementById('status').className") == 'error' and first_frame(chromium) == as_shown(listing), said)
+
+
 def word_case(chromium):
     """A word in each of two FIGlet fonts: its map is kiromap --art's of the
     art the page drew."""
@@ -275,6 +303,9 @@ def main():
         chromium.navigate(URL)
         chromium.until('window.kiromanFirstShown !== undefined')
         word_case(chromium)
+        chromium.navigate(URL)
+        chromium.until('window.kiromanFirstShown !== undefined')
+        recording_case(chromium)
         clip_case(chromium)
         camera_case()
         first_shown()
