@@ -674,6 +674,15 @@
       state.recording = null;
       if (redraw(true)) say(state.name + ': edited');
     });
+    // With the stereogram in focus, the keys of a player: the arrows step,
+    // the space plays and pauses.
+    $('stereogram').addEventListener('keydown', function (e) {
+      if (e.altKey || e.ctrlKey || e.metaKey) return;
+      if (e.key === 'ArrowLeft' || e.key === 'ArrowRight') step(e.key === 'ArrowLeft' ? -1 : 1);
+      else if (e.key === ' ') { if (state.playing) pause(); else play(); }
+      else return;
+      e.preventDefault();
+    });
     document.querySelectorAll('[data-download]').forEach(function (button) {
       button.addEventListener('click', function () { download(button.dataset.download); });
     });

@@ -136,6 +136,14 @@ def maps_case(chromium):
         listing = native([KIROMAN, '/P', name + '.txt'], folder)
         check(name + ': the stereogram is kiroman /P\'s listing', first_frame(chromium) == as_shown(listing),
               repr(first_frame(chromium)[:300]))
+        if name == 'rising':
+            # Keys on the stereogram step it, as the buttons do.
+            chromium.evaluate("document.getElementById('stereogram').focus()")
+            for key, code in (('ArrowRight', 39), ('ArrowRight', 39), ('ArrowLeft', 37)):
+                for kind in ('keyDown', 'keyUp'):
+                    chromium.page('Input.dispatchKeyEvent', type=kind, key=key, code=key, windowsVirtualKeyCode=code)
+            check('the arrow keys step the animation', chromium.evaluate(
+                "document.getElementById('frame-number').textContent").startswith('frame 2 of'))
         got, data_back = chromium.download('map')
         check(name + ': the map download is the map', data_back == data and got == name + '.txt', got)
         native([KIROMAN, '/S', name + '.txt'], folder)
@@ -152,6 +160,24 @@ def maps_case(chromium):
         got, gif = chromium.download('gif')
         check(name + ': the gif download is named', got == name + '.gif', got)
         gif_case(name, folder, gif)
+    # The square seen with crossed eyes, its depth inside out within its
+    # digits, and the map it hides revealed.
+    chromium.navigate(URL)
+    chromium.until('window.kiromanFirstShown !== undefined')
+    square = maps[0][1].decode()
+    used = sorted(set(c for c in square if c.isdigit()))
+    crossed = ''.join(str(int(used[0]) + int(used[-1]) - int(c)) if c.isdigit() else c for c in square)
+    write(os.path.join(folder, 'crossed.txt'), crossed.encode())
+    taken(chromium, os.path.join(folder, 'square.txt'), 'square')
+    chromium.evaluate("document.getElementById('crossed').click()")
+    check('crossed eyes show the depth inside out', first_frame(chromium) == as_shown(
+        native([KIROMAN, '/P', 'crossed.txt'], folder)), repr(first_frame(chromium)[:200]))
+    chromium.evaluate("document.getElementById('crossed').click()")
+    write(os.path.join(folder, 'listing.txt'), native([KIROMAN, '/P', 'square.txt'], folder))
+    chromium.evaluate("document.getElementById('reveal').click()")
+    check('the reveal shows kiromap --reveal\'s map', shown(chromium) == as_shown(
+        native([KIROMAP, '--reveal', 'listing.txt'], folder)), repr(shown(chromium)[:200]))
+    chromium.evaluate("document.getElementById('reveal').click()")
     # An edit is drawn at once: a nearer block in the map's last row.
     chromium.evaluate("(function () { var e = document.getElementById('editor');"
                       " e.value = e.value.replace(/0000000000\\n?$/, '5555555555');"
