@@ -654,6 +654,7 @@
       option.textContent = name;
       $('font').appendChild(option);
     });
+    if (fonts.Standard) $('font').value = 'Standard';
     $('word').addEventListener('input', drawWord);
     $('font').addEventListener('change', drawWord);
     $('file').addEventListener('change', function () { if (this.files[0]) take(this.files[0]); });
