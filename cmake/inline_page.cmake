@@ -6,7 +6,9 @@
 # place of the markers, and the failures' names (OUTCOME: results/outcome.h). What could end the element it is put in (</script, </style)
 # fails the build.
 #
-#   cmake -DSOURCE=<src/page> -DMODULE=<kiroman_module.js> -DSAMPLES=<samples> -DGIF_ENCODER=<omggif.js> -DOUTCOME=<outcome.h> -DOUT=<kiroman.html> -P inline_page.cmake
+# The style begins with the font's face (FONT_FACE).
+#
+#   cmake -DSOURCE=<src/page> -DMODULE=<kiroman_module.js> -DSAMPLES=<samples> -DGIF_ENCODER=<omggif.js> -DOUTCOME=<outcome.h> -DFONT_FACE=<font_face.css> -DOUT=<kiroman.html> -P inline_page.cmake
 
 # The markers are plain text, never read as variables.
 cmake_policy(SET CMP0053 NEW)
@@ -22,7 +24,9 @@ function(read_checked file end name)
 endfunction()
 
 file(READ ${SOURCE}/page.html page)
+read_checked(${FONT_FACE} "</style" font_face)
 read_checked(${SOURCE}/page.css "</style" style)
+string(PREPEND style "${font_face}")
 read_checked(${SOURCE}/page.js "</script" script)
 read_checked(${MODULE} "</script" module)
 read_checked(${GIF_ENCODER} "</script" gif_encoder)

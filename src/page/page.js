@@ -534,7 +534,7 @@
     canvas.width = width;
     canvas.height = height;
     var context = canvas.getContext('2d', {willReadFrequently: true});
-    context.font = '15px "DejaVu Sans Mono", monospace';
+    context.font = '15px "kiroman mono", monospace';
     var pixels = width * height;
     var frames = pictures.frames;
     var buffer = new Uint8Array(pixels * 2 * (frames.length + 1) + 65536);
@@ -576,7 +576,9 @@
     return buffer.slice(0, writer.end());
   }
 
-  function download(kind) {
+  // The GIF draws in the page's face, which may still be loading.
+  async function download(kind) {
+    if (kind === 'gif') await document.fonts.load('15px "kiroman mono"');
     var bytes, name, type = 'application/octet-stream';
     try {
       if (kind === 'map' && state.recording) {
