@@ -205,10 +205,20 @@ def pictures_case(chromium):
     draw.ellipse((40, 10, 160, 110), fill=(200, 200, 200))
     draw.rectangle((80, 40, 120, 80), fill=(255, 255, 255))
     picture.save(os.path.join(folder, 'disc.png'))
+    picture.save(os.path.join(folder, 'plate.bmp'))
+    # An animated PNG whose disc moves, one frame a tenth of a second.
+    moved = []
+    for x in range(0, 60, 20):
+        frame = Image.new('RGB', (160, 96), (0, 0, 0))
+        ImageDraw.Draw(frame).ellipse((20 + x, 16, 84 + x, 80), fill=(230, 230, 230))
+        moved.append(frame)
+    moved[0].save(os.path.join(folder, 'moving.png'), save_all=True, append_images=moved[1:], duration=100, loop=0)
     shutil.copy(os.path.join(SAMPLES, 'rolling.gif'), os.path.join(folder, 'rolling.gif'))
-    for name, file in (('disc', 'disc.png'), ('rolling', 'rolling.gif')):
+    for name, file, frames in (('disc', 'disc.png', 1), ('plate', 'plate.bmp', 1), ('moving', 'moving.png', 3),
+                               ('rolling', 'rolling.gif', 0)):
         said = taken(chromium, os.path.join(folder, file), name)
-        check(file + ': taken', said.startswith(name + ': '), said)
+        check(file + ': taken', said.startswith(name + ': ') and (
+            frames == 0 or said.startswith('%s: %d frame' % (name, frames))), said)
         made = native([KIROMAP, file], folder)
         got, data = chromium.download('map')
         check(file + ': the map download is kiromap\'s', data == made and len(made) > 0,
