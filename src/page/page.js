@@ -328,6 +328,7 @@
 
   async function take(file) {
     stopCamera();
+    $('sample').value = '';
     say('Reading ' + file.name + '…');
     try {
       var picture = null;
@@ -621,6 +622,7 @@
   // A word drawn in a FIGlet font, made a map by kiromap's art reader.
   function drawWord() {
     var word = $('word').value;
+    $('sample').value = '';
     if (word.trim() === '') return;
     try {
       var art = figlet.textSync(word, {font: $('font').value});
@@ -646,7 +648,7 @@
       option.textContent = name.replace(/^\d+_/, '').replace(/_/g, ' ');
       $('sample').appendChild(option);
     });
-    $('sample').addEventListener('change', function () { useMap(samples[this.value], this.value); });
+    $('sample').addEventListener('change', function () { if (samples[this.value]) useMap(samples[this.value], this.value); });
     var fonts = window.kiromanFonts || {};
     figlet.defaults({fetchFontIfMissing: false});
     Object.keys(fonts).forEach(function (name) {
@@ -689,7 +691,10 @@
     document.querySelectorAll('[data-download]').forEach(function (button) {
       button.addEventListener('click', function () { download(button.dataset.download); });
     });
-    if (names.length) useMap(samples[names[0]], names[0]);
+    if (names.length) {
+      $('sample').value = names[0];
+      useMap(samples[names[0]], names[0]);
+    }
   }
 
   KiromanModule().then(start);
