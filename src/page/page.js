@@ -316,8 +316,9 @@
       var width = video.videoWidth, height = video.videoHeight;
       var frames = [];
       var duration = isFinite(video.duration) ? video.duration : 0;
-      for (var t = 0; t < duration && frames.length < clipFrames; t += 0.1) {
-        await new Promise(function (done) { video.onseeked = done; video.currentTime = t; });
+      // Counted in tenths, so that no sum of tenths drifts past the end.
+      for (var k = 0; k / 10 < duration && frames.length < clipFrames; k++) {
+        await new Promise(function (done) { video.onseeked = done; video.currentTime = k / 10; });
         frames.push({rgba: pixelsOf(video, width, height), ms: 100});
       }
       return {frames: frames, width: width, height: height};

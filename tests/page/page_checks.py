@@ -286,8 +286,10 @@ def clip_case(chromium):
                     '-c:v', 'libvpx-vp9', '-pix_fmt', 'yuv420p', os.path.join(folder, 'clip.webm')], check=True,
                    timeout=120)
     said = taken(chromium, os.path.join(folder, 'clip.webm'), 'clip')
-    frames = chromium.evaluate("document.getElementById('frame-number').textContent")
-    check('a VP9 clip is taken at 10 frames a second', said.startswith('clip: 20 frames'), said + ' ' + frames)
+    # kiromap's map of it: a block of rows a frame, a blank line between.
+    blocks = native([KIROMAP, 'clip.webm'], folder).decode().replace('\r\n', '\n').strip('\n').split('\n\n')
+    check('a VP9 clip is taken at 10 frames a second, as kiromap takes it',
+          said.startswith('clip: %d frames' % len(blocks)) and len(blocks) == 20, '%s; kiromap %d' % (said, len(blocks)))
     start = first_frame(chromium)
     chromium.evaluate("document.getElementById('play').click()")
     check('a VP9 clip plays as a moving stereogram', moving(chromium, start))
