@@ -213,9 +213,11 @@ def pictures_case(chromium):
         ImageDraw.Draw(frame).ellipse((20 + x, 16, 84 + x, 80), fill=(230, 230, 230))
         moved.append(frame)
     moved[0].save(os.path.join(folder, 'moving.png'), save_all=True, append_images=moved[1:], duration=100, loop=0)
+    moved[0].save(os.path.join(folder, 'rolling_on.webp'), save_all=True, append_images=moved[1:], duration=100,
+                  loop=0, lossless=True)
     shutil.copy(os.path.join(SAMPLES, 'rolling.gif'), os.path.join(folder, 'rolling.gif'))
     for name, file, frames in (('disc', 'disc.png', 1), ('plate', 'plate.bmp', 1), ('moving', 'moving.png', 3),
-                               ('rolling', 'rolling.gif', 0)):
+                               ('rolling_on', 'rolling_on.webp', 3), ('rolling', 'rolling.gif', 0)):
         said = taken(chromium, os.path.join(folder, file), name)
         check(file + ': taken', said.startswith(name + ': ') and (
             frames == 0 or said.startswith('%s: %d frame' % (name, frames))), said)
