@@ -276,6 +276,16 @@
 
   var pictureFrames = 1000;  // at most, of an animation
 
+  // A picture past kiromap's bounds is refused before its pixels are
+  // drawn: a still's, a frame's, and all the frames' together.
+  function withinBounds(width, height, frames) {
+    var pixels = width * height;
+    var bound = api._page_picture_bound(frames > 1 ? 1 : 0);
+    if (pixels > bound || pixels * frames > api._page_picture_bound(2))
+      throw new Error((frames > 1 ? failures.animation_too_large : failures.picture_too_large)
+        .replace('%0', width).replace('%1', height));
+  }
+
   async function decodePicture(file) {
     if (typeof ImageDecoder !== 'undefined' && await ImageDecoder.isTypeSupported(file.type)) {
       var imageDecoder = new ImageDecoder({data: await file.arrayBuffer(), type: file.type,
@@ -284,16 +294,27 @@
       var count = Math.min(imageDecoder.tracks.selectedTrack.frameCount, pictureFrames);
       var frames = [];
       var width = 0, height = 0;
-      for (var i = 0; i < count; i++) {
-        var image = (await imageDecoder.decode({frameIndex: i})).image;
-        if (i === 0) { width = image.displayWidth; height = image.displayHeight; }
-        frames.push({rgba: pixelsOf(image, width, height), ms: Math.round((image.duration || 0) / 1000)});
-        image.close();
+      try {
+        for (var i = 0; i < count; i++) {
+          var image = (await imageDecoder.decode({frameIndex: i})).image;
+          try {
+            if (i === 0) {
+              width = image.displayWidth;
+              height = image.displayHeight;
+              withinBounds(width, height, count);
+            }
+            frames.push({rgba: pixelsOf(image, width, height), ms: Math.round((image.duration || 0) / 1000)});
+          } finally {
+            image.close();
+          }
+        }
+      } finally {
+        imageDecoder.close();
       }
-      imageDecoder.close();
       return {frames: frames, width: width, height: height};
     }
     var bitmap = await createImageBitmap(file, {premultiplyAlpha: 'none', colorSpaceConversion: 'none'});
+    try { withinBounds(bitmap.width, bitmap.height, 1); } catch (e) { bitmap.close(); throw e; }
     var still = {frames: [{rgba: pixelsOf(bitmap, bitmap.width, bitmap.height), ms: 0}],
                  width: bitmap.width, height: bitmap.height};
     bitmap.close();
@@ -316,6 +337,7 @@
       var width = video.videoWidth, height = video.videoHeight;
       var frames = [];
       var duration = isFinite(video.duration) ? video.duration : 0;
+      withinBounds(width, height, Math.max(1, Math.min(clipFrames, Math.ceil(duration * 10))));
       // Counted in tenths, so that no sum of tenths drifts past the end.
       for (var k = 0; k / 10 < duration && frames.length < clipFrames; k++) {
         await new Promise(function (done) { video.onseeked = done; video.currentTime = k / 10; });

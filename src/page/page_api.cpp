@@ -5,6 +5,7 @@
 #include "library/casts.h"
 #include "library/depth_maps.h"
 #include "library/stereograms.h"
+#include "kiromap/input/bounds.h"
 
 #include <emscripten/emscripten.h>
 
@@ -76,6 +77,17 @@ EMSCRIPTEN_KEEPALIVE int page_result_size()
 EMSCRIPTEN_KEEPALIVE long page_failure_number(int which)
 {
     return which >= 0 && which < 3 ? last_failure.numbers[which] : 0;
+}
+
+// kiromap's bounds on pictures, so that the page decodes no more than the
+// library would take: 0 a still's pixels, 1 an animation frame's, 2 all the
+// frames' together (as doubles: they pass 2^31).
+EMSCRIPTEN_KEEPALIVE double page_picture_bound(int which)
+{
+    const kiromap::Bounds bounds;
+    return static_cast<double>(which == 0   ? bounds.picture_pixels
+                               : which == 1 ? bounds.frame_pixels
+                                            : bounds.total_pixels);
 }
 
 EMSCRIPTEN_KEEPALIVE int page_listing(const char *map, int size)

@@ -276,6 +276,22 @@ def word_case(chromium):
               '%s; %d bytes against %d' % (said, len(data), len(made)))
 
 
+def too_large_case(chromium):
+    """A still one pixel past kiromap's bound is refused, as kiromap refuses
+    it, and what is shown stays."""
+    folder = os.path.join(WORK, 'large')
+    os.makedirs(folder, exist_ok=True)
+    Image.new('1', (8193, 8192), 1).save(os.path.join(folder, 'vast.png'))
+    before = first_frame(chromium)
+    said = taken(chromium, os.path.join(folder, 'vast.png'), 'vast')
+    with open(os.devnull, 'rb') as nothing:
+        refused = subprocess.run([KIROMAP, 'vast.png'], cwd=folder, stdin=nothing, stdout=subprocess.DEVNULL,
+                                 stderr=subprocess.DEVNULL, timeout=120).returncode
+    check('a picture past the bound is refused', refused != 0 and '8193 x 8192' in said and
+          first_frame(chromium) == before,
+          said)
+
+
 def moving(chromium, start):
     """Waits until the stereogram shown differs from start: it moves."""
     return chromium.until("document.getElementById('stereogram').textContent !== %s" % json.dumps(start))
@@ -340,6 +356,7 @@ def main():
         accessible(chromium, 'as it opens')
         maps_case(chromium)
         pictures_case(chromium)
+        too_large_case(chromium)
         chromium.navigate(URL)
         chromium.until('window.kiromanFirstShown !== undefined')
         word_case(chromium)
