@@ -2,7 +2,7 @@
 // presenter's comparison of a frame with the one shown last. The counter
 // "time/cell" is the time per depth-map digit (per row cell), "1.2n" being
 // 1.2 nanoseconds.
-#include "anim/presenter.h"
+#include "anim/animation.h"
 #include "console/opening.h"
 #include "console/screen.h"
 #include "console/seams.h"

@@ -1,47 +1,103 @@
 #include "base/ending.h"
 
 #include "messages/messages.h"
-#include "base/screen_setup.h"
 #include "messages/usage.h"
 #include "console/emit.h"
 #include "console/files.h"
 #include "system/terminal.h"
 #include "console/screen.h"
 #include "system/text_mode.h"
+#include "stereogram/drawn_bytes.h"
+
+#include <cstring>
+
+static void emit_literal(const char *text)
+{
+    emit_text(text, std::strlen(text));
+}
+
+void begin_screen()
+{
+    emit_literal(clear_screen);
+    emit_literal(drawn_hide_cursor);
+}
+
+void restore_screen(int rows_below)
+{
+    // -1: the last row written was the frame's last, and its line feed went
+    // one line too far.
+    if (rows_below == -1)
+        emit_literal(cursor_up);
+    for (int i = 0; i < rows_below; ++i)
+        emit_literal("\n");
+    emit_literal(drawn_show_cursor);
+    emit_literal("\n");
+}
 
 namespace {
 
 enum class Restore { never, unless_listing, always };
 
-struct Ending {
-    Restore restore;                      // the screen, before anything is said
-    void (*say)(const Run &, int column);  // the message of the end, if any
-    bool aborted;                         // then "the run was stopped"
-    bool usage;                           // then the usage text
-    int status;
+// The input a failure names for a caller of the library.
+enum class Named {
+    source,
+    recording,
+    recording_once_named,  // the recording's name once it was derived, the source's before
 };
 
-void say_bad_data(const Run &run, int column)
+struct Ending {
+    Restore restore;  // the screen, before anything is said
+    void (*say)(const Run &, const Failure &);  // the message of the end, if any
+    bool aborted;  // then "the run was stopped"
+    bool usage;    // then the usage text
+    int status;
+    Failed failed;  // what a caller of the library is told failed
+    Named named;
+};
+
+int number(const Failure &failure, int i)
 {
-    show_message(msg_bad_depth_data, run.frames.frame_number + 1, run.frames.row_count + 1, column + 1);
+    return static_cast<int>(failure.numbers[i]);
 }
 
-void say_unreadable(const Run &run, int)
+void say_bad_data(const Run &, const Failure &failure)
+{
+    show_message(msg_bad_depth_data, number(failure, 0), number(failure, 1), number(failure, 2));
+}
+
+void say_unreadable(const Run &run, const Failure &)
 {
     show_message(msg_source_unreadable, run.source_name);
 }
 
 // In the order of RunEnd.
 const Ending endings[] = {
-    {Restore::never, nullptr, false, false, 0},                    // completed
-    {Restore::always, nullptr, false, false, 0},                   // input_ended
-    {Restore::unless_listing, say_bad_data, true, false, 1},       // data_error
-    {Restore::unless_listing, say_unreadable, true, false, 1},     // read_error
-    {Restore::never, nullptr, true, false, 1},                     // declined
-    {Restore::never, nullptr, false, false, 1},                    // refused
-    {Restore::never, nullptr, false, true, 1},                     // refused_with_usage
-    {Restore::never, nullptr, false, false, 1},                    // screen_failed
+    {Restore::never, nullptr, false, false, 0, Failed::nothing, Named::source},  // completed
+    {Restore::always, nullptr, false, false, 0, Failed::nothing, Named::source},  // input_ended
+    {Restore::unless_listing, say_bad_data, true, false, 1, Failed::depth_data_bad, Named::source},  // data_error
+    {Restore::unless_listing, say_unreadable, true, false, 1, Failed::input_unreadable, Named::source},  // read_error
+    {Restore::never, nullptr, true, false, 1, Failed::overwrite_declined, Named::recording},  // declined
+    {Restore::never, nullptr, false, false, 1, Failed::name_refused, Named::recording_once_named},  // refused
+    {Restore::never, nullptr, false, true, 1, Failed::command_line_refused, Named::source},  // refused_with_usage
+    {Restore::never, nullptr, false, false, 1, Failed::screen_unwritable, Named::source},  // screen_failed
 };
+
+// What failed, on the input it met; for a bad character, the frame, the row
+// and the column it stands at, from 1.
+Failure failure_of(const Run &run, const Ending &ending, int column)
+{
+    Failure failure;
+    failure.what = ending.failed;
+    const bool recording_named =
+        ending.named == Named::recording || (ending.named == Named::recording_once_named && run.recording_name[0]);
+    failure.input = recording_named ? run.recording_name : run.source_name;
+    if (failure.what == Failed::depth_data_bad) {
+        failure.numbers[0] = run.frames.frame_number + 1;
+        failure.numbers[1] = run.frames.row_count + 1;
+        failure.numbers[2] = column + 1;
+    }
+    return failure;
+}
 
 // The recording ends with the text-mode end of the data. True when every
 // byte of it reached the file and the file its name (or there is none).
@@ -67,42 +123,6 @@ Outcome end_by_break_taken(int signal_number)
     outcome.status = 128 + signal_number;
     outcome.break_signal = signal_number;
     return outcome;
-}
-
-// What failed, for a caller of the library: the end, on the input it met.
-void note_failure(const Run &run, RunEnd end, int column, Failure &failure)
-{
-    failure.input = run.source_name;
-    switch (end) {
-    case RunEnd::completed:
-    case RunEnd::input_ended:
-        return;
-    case RunEnd::data_error:
-        failure.what = Failed::depth_data_bad;
-        failure.numbers[0] = run.frames.frame_number + 1;
-        failure.numbers[1] = run.frames.row_count + 1;
-        failure.numbers[2] = column + 1;
-        return;
-    case RunEnd::read_error:
-        failure.what = Failed::input_unreadable;
-        return;
-    case RunEnd::declined:
-        failure.what = Failed::overwrite_declined;
-        failure.input = run.recording_name;
-        return;
-    case RunEnd::refused:
-        // The recording's name once it was derived, the source's before.
-        failure.what = Failed::name_refused;
-        if (run.recording_name[0] != '\0')
-            failure.input = run.recording_name;
-        return;
-    case RunEnd::refused_with_usage:
-        failure.what = Failed::command_line_refused;
-        return;
-    case RunEnd::screen_failed:
-        failure.what = Failed::screen_unwritable;
-        return;
-    }
 }
 
 }  // namespace
@@ -146,14 +166,14 @@ Outcome take_end(Run &run)
     if (ending.restore == Restore::always ||
         (ending.restore == Restore::unless_listing && !run.options.first_frame_only))
         restore_screen(run.rows_below);
+    Outcome outcome;
+    outcome.failure = failure_of(run, ending, met.column);
     if (ending.say)
-        ending.say(run, met.column);
+        ending.say(run, outcome.failure);
     if (ending.aborted)
         show_message(msg_run_aborted);
     if (ending.usage)
         print_usage();
-    Outcome outcome;
-    note_failure(run, end, met.column, outcome.failure);
     int status = ending.status;
     if (!close_recording()) {
         show_message(msg_recording_write_failed, run.recording_name);

@@ -6,12 +6,23 @@
 // the status 1) and the source, and every end makes the status 1 when the
 // screen could not be written, which it then says on the error stream.
 //
+// The screen of an animated run is set up here too, beside its restore: the
+// mode's work restores it once its frames are done, an end whose row says so
+// restores it on the way out.
+//
 // A step of the run that can meet its end returns [[nodiscard]] bool: true
 // while the run goes on, false once the end is noted in run.end_met.
 #pragma once
 
 #include "base/run.h"
 #include "results/outcome.h"
+
+// Clears the screen and hides the cursor.
+void begin_screen();
+// Moves the cursor from where the last written row left it to the line
+// below that frame's image, and shows the cursor again. rows_below is the
+// run's (base/run.h).
+void restore_screen(int rows_below);
 
 // Called once at the start of a run: from then on a screen that fails halts
 // the drawing (console/screen.h), and the run ends as screen_failed where it

@@ -16,7 +16,7 @@
 static_assert(line_size == row_scan_size, "one pass over a line looks at all of it");
 
 // A caller that takes each frame of an animation as it is shown
-// (anim/presenter.h): the frame's rows 0..row_count in the current buffer,
+// (anim/animation.h): the frame's rows 0..row_count in the current buffer,
 // and which of them the redraw writes. False: no more frames are wanted.
 struct FrameWatch {
     bool (*take)(void *context, const FrameStore &frames, const bool *redrawn) = nullptr;

@@ -3,12 +3,10 @@
 #include "anim/animation.h"
 #include "messages/messages.h"
 #include "base/ending.h"
-#include "base/screen_setup.h"
 #include "console/screen.h"
 #include "record/playback.h"
 #include "record/recording.h"
 #include "library/command_line.h"
-#include "synth/first_frame.h"
 #include "synth/synthesis.h"
 
 // Each mode's work returns false where it met the run's end (base/ending.h).

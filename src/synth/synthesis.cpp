@@ -2,8 +2,11 @@
 
 #include "base/line_reader.h"
 #include "base/ending.h"
+#include "console/emit.h"
 #include "kernels/row_blocks.h"
 #include "stereogram/cell_rule.h"
+#include "synth/guide_row.h"
+#include "synth/source_reader.h"
 
 #include <cstring>
 
@@ -134,4 +137,24 @@ void begin_frame_rows(FrameStore &frames, RowSynth &synth)
     frames.row_count = 0;
     synth.seed_group = 0;
     restart_row(synth);
+}
+
+bool list_first_frame(Run &run)
+{
+    FrameStore &frames = run.frames;
+    if (!next_image_line(run))
+        return false;
+    do {
+        if (frames.row_count == 0) {
+            build_guide_row(frames, run.line.text);
+            emit("%s\n", current_row(frames, 0));
+        }
+        if (!compose_row(run))
+            return false;
+        emit("%s\n", current_row(frames, frames.row_count + 1));
+        finish_row(frames, run.synth);
+        if (!read_line(run))
+            return false;
+    } while (!run.source.at_end && !line_is_blank(run.line) && frames.row_count < max_image_rows);
+    return true;
 }

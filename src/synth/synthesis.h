@@ -1,6 +1,8 @@
 // Turning the digits of a depth-map row into stereogram cells. Each cell
 // copies the cell one period to its left, the period being 10 minus the
-// digit; a drop in depth takes a fresh character from the dot cycle.
+// digit; a drop in depth takes a fresh character from the dot cycle. Last,
+// the plain listing of the first block (/P), the rows put out as they are
+// built.
 #pragma once
 
 #include "base/run.h"
@@ -23,3 +25,7 @@ void finish_row(FrameStore &frames, RowSynth &synth);
 // Before the rows of every frame after the first: the first row's strip
 // again, and no rows yet.
 void begin_frame_rows(FrameStore &frames, RowSynth &synth);
+// The first block listed plain (/P): the guide row and the image rows as
+// lines, with no escape sequences. Ends the run where a read or a row meets
+// its end (base/ending.h).
+[[nodiscard]] bool list_first_frame(Run &run);

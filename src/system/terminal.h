@@ -18,9 +18,16 @@ struct TerminalFound {
     bool errors_in_utf8 = false;  // and is shown the system's texts in UTF-8
     KeyBytes keys = KeyBytes::single;  // how the keyboard's bytes make keys
 };
+// From here on a break (the signals that would end the process; on
+// Windows, the console's Ctrl-C, Ctrl-Break and close) ends nothing by
+// itself: it is noted, for the run to take (take_pending_break) at its next
+// wait or edge of a frame, and the waits, reads and writes give up for it.
+// A fault puts the terminal back and takes its course. A signal ignored by
+// whoever started the run stays ignored.
+void catch_breaks();
 // Looks at standard input and output: a terminal keyboard is switched to
 // one key at a time without echo (break keys still break). Breaks are
-// caught from here on.
+// caught from here on (catch_breaks).
 TerminalFound take_over_terminal();
 // For a command whose standard output carries its data: the screen, where
 // its messages go, is the descriptor (standard error). Standard input and
@@ -90,5 +97,3 @@ bool take_refresh_request();
 // As take_pending_break, at the very end: breaks are held back from here
 // on, so that one either came before (and is returned) or after the end.
 int take_last_break();
-// For a harness: as if the signal had come.
-void raise_break_for_test(int signal_number);

@@ -65,7 +65,7 @@ TEST_F(RunFiles, AnOpenCutShortIsTriedAgainUnlessABreakCame)
         files.answers = c.answers;
         use_files(files);
         if (c.broken)
-            raise_break_for_test(SIGINT);
+            break_comes(SIGINT);
         TextInput source;
         EXPECT_EQ(open_source(source, "map.txt"), c.open) << c.answers.size() << " answers";
         EXPECT_EQ(files.opens, c.opens) << c.answers.size() << " answers";

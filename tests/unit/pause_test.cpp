@@ -28,7 +28,7 @@ TEST_F(Pause, AWakeUpSleepsOnForTheRestAndABreakEndsIt)
         pauses.clear();
         world.clock.longest_sleep = c.longest_sleep;
         if (c.broken)
-            raise_break_for_test(SIGINT);
+            break_comes(SIGINT);
         EXPECT_EQ(pause_for(400), c.whole) << c.longest_sleep << (c.broken ? " broken" : "");
         EXPECT_EQ(pauses, c.sleeps) << c.longest_sleep << (c.broken ? " broken" : "");
         while (take_pending_break() != 0) {

@@ -1,7 +1,6 @@
 #include "run_fixture.h"
 
 #include "base/ending.h"
-#include "base/screen_setup.h"
 #include "console/emit.h"
 #include "console/screen.h"
 #include "system/terminal.h"
@@ -40,7 +39,7 @@ TEST_F(Break, EndsTheRecordingAndShowsTheCursorAgain)
     ASSERT_TRUE(open_recording(run));
     begin_screen();
     emit("\x1b[%s%s\n", "1;1H", "*        *");
-    raise_break_for_test(SIGINT);
+    break_comes(SIGINT);
     // Once the break came, nothing more is drawn; the run ends where it
     // looks for its end.
     EXPECT_FALSE(emit("never drawn\n"));

@@ -3,8 +3,10 @@
 #include "base/ending.h"
 #include "console/keyboard.h"
 #include "console/screen.h"
+#include "system/terminal.h"
 #include "synth/synthesis.h"
 
+#include <csignal>
 #include <iconv.h>
 #include <unistd.h>
 
@@ -52,6 +54,22 @@ void RunFixture::TearDown()
     release_console();
     close(screen_fd);
     close_input(run.source);
+}
+
+void RunFixture::break_comes(int signal_number)
+{
+    // Whoever started the tests may have left the signal ignored (a shell
+    // does for a job it puts in the background) or blocked: it is not the
+    // test's to keep.
+    std::signal(signal_number, SIG_DFL);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, signal_number);
+    ASSERT_EQ(sigprocmask(SIG_UNBLOCK, &only, nullptr), 0);
+    catch_breaks();
+    // Unblocked in a process of one thread, it is delivered before raise
+    // returns.
+    ASSERT_EQ(std::raise(signal_number), 0);
 }
 
 void RunFixture::source_holds(const std::string &bytes)

@@ -29,6 +29,10 @@ protected:
     std::string screen();
     // The keys nobody took.
     std::string keys_left();
+    // A break for real: the signal sent to the process, caught as a run
+    // catches it (system/terminal.h: catch_breaks), taken by the run's next
+    // wait or edge.
+    void break_comes(int signal_number);
     // Puts the digits and their line feed into the line buffer, as a read
     // of them leaves it.
     void line_holds(const std::string &digits);

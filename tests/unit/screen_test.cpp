@@ -1,7 +1,7 @@
 #include "run_fixture.h"
 
 #include "messages/messages.h"
-#include "base/screen_setup.h"
+#include "base/ending.h"
 #include "console/screen.h"
 #include "synth/synthesis.h"
 

@@ -1,5 +1,5 @@
 // How a recording begins, which a file that is none does not: an
-// animation's clear screen and hidden cursor (base/screen_setup.h), a first
+// animation's clear screen and hidden cursor (base/ending.h), a first
 // frame listed with /P (its guide row), or a listing of nothing (the cursor
 // shown, and no more).
 #pragma once

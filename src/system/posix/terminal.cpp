@@ -95,7 +95,7 @@ static void catch_signal(int signal_number, void (*handler)(int))
         sigaction(signal_number, &before, nullptr);
 }
 
-static void catch_breaks()
+void catch_breaks()
 {
     sigemptyset(&break_set);
     for (int signal_number : break_signals)
@@ -526,11 +526,6 @@ int take_last_break()
     pending_break = 0;
     // A stop has nothing left to stop.
     return signal_number == SIGTSTP ? 0 : signal_number;
-}
-
-void raise_break_for_test(int signal_number)
-{
-    note_break(signal_number);
 }
 
 int read_keyboard_byte(int fd)

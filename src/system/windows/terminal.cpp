@@ -79,6 +79,17 @@ static BOOL WINAPI on_console_event(DWORD event)
     }
 }
 
+void catch_breaks()
+{
+    // The run's thread is the first that catches them: a break cancels its
+    // read or write.
+    if (!run_thread)
+        DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &run_thread, 0, FALSE,
+                        DUPLICATE_SAME_ACCESS);
+    the_break_event();
+    SetConsoleCtrlHandler(on_console_event, TRUE);
+}
+
 // For a command that catches no break: the file beside goes, and the
 // system's own handler ends the process as it would have.
 static BOOL WINAPI remove_beside_at_console_event(DWORD event)
@@ -125,10 +136,7 @@ TerminalFound take_over_terminal()
     claim_standard_descriptors();
     _setmode(standard_input, _O_BINARY);
     _setmode(standard_output, _O_BINARY);
-    DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &run_thread, 0, FALSE,
-                    DUPLICATE_SAME_ACCESS);
-    the_break_event();
-    SetConsoleCtrlHandler(on_console_event, TRUE);
+    catch_breaks();
 
     set_up_screen(standard_output, found);
 
@@ -353,11 +361,6 @@ bool take_refresh_request()
 int take_last_break()
 {
     return static_cast<int>(InterlockedExchange(&pending_break, 0));
-}
-
-void raise_break_for_test(int break_number)
-{
-    note_break(break_number);
 }
 
 void end_by_break(int)
