@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <unistd.h>
 
+void catch_breaks() {}
+
 TerminalFound take_over_terminal()
 {
     return TerminalFound{};
@@ -87,8 +89,6 @@ int take_last_break()
 {
     return 0;
 }
-
-void raise_break_for_test(int) {}
 
 int read_keyboard_byte(int fd)
 {
