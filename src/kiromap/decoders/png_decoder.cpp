@@ -141,8 +141,16 @@ bool decode_rows(png_structp png, png_infop info, PngWork &w, const Bounds &boun
     png_read_info(png, info);
     const int width = static_cast<int>(png_get_image_width(png, info));
     const int height = static_cast<int>(png_get_image_height(png, info));
+    // Opaque where the picture has no alpha and no transparent colour.
+    const bool opaque = (png_get_color_type(png, info) & PNG_COLOR_MASK_ALPHA) == 0 &&
+                        png_get_valid(png, info, PNG_INFO_tRNS) == 0;
     png_set_expand(png);
     png_set_scale_16(png);
+    // Colour comes as four bytes a pixel: the grey and chroma of three-byte
+    // pixels cannot be worked out several at a time, and cost more than
+    // libpng's filler.
+    if ((png_get_color_type(png, info) & PNG_COLOR_MASK_COLOR) != 0 && opaque)
+        png_set_add_alpha(png, 0xff, PNG_FILLER_AFTER);
     png_set_read_user_transform_fn(png, stop_after_last_row);
     png_set_user_transform_info(png, &w, 0, 0);
     png_read_update_info(png, info);
@@ -162,7 +170,8 @@ bool decode_rows(png_structp png, png_infop info, PngWork &w, const Bounds &boun
             if (!read_row(png, w, y == height - 1))
                 return false;
             split_grey_alpha(w.row.data(), channels, width, w.grey.data(), w.alpha.data(), chroma);
-            add_frame_row(w.builder, w.grey.data(), w.alpha.data(), chroma);
+            // The builder knows an opaque row without reading its alpha.
+            add_frame_row(w.builder, w.grey.data(), opaque ? nullptr : w.alpha.data(), chroma);
         }
         return true;
     }
