@@ -28,18 +28,19 @@ unsigned char noise(std::size_t x, std::size_t y, unsigned channel)
 TEST(SplitGreyAlpha, EachKindOfPixelGivesItsGreyOpacityAndChroma)
 {
     // 37 pixels: more than a vector's worth, and not a whole number of them.
-    const int count = 37;
+    const std::size_t count = 37;
     for (int channels = 1; channels <= 4; ++channels) {
+        const auto size = static_cast<std::size_t>(channels);
         for (bool with_chroma : {false, true}) {
             SCOPED_TRACE(testing::Message() << channels << " channels, chroma " << with_chroma);
-            std::vector<unsigned char> pixels(static_cast<std::size_t>(count * channels));
+            std::vector<unsigned char> pixels(count * size);
             for (std::size_t i = 0; i < pixels.size(); ++i)
                 pixels[i] = noise(i, 1, 0);
             std::vector<unsigned char> grey(count, 1), alpha(count, 1), chroma(2 * count, 1);
-            split_grey_alpha(pixels.data(), channels, count, grey.data(), alpha.data(),
+            split_grey_alpha(pixels.data(), channels, static_cast<int>(count), grey.data(), alpha.data(),
                              with_chroma ? chroma.data() : nullptr);
-            for (int x = 0; x < count; ++x) {
-                const unsigned char *p = pixels.data() + x * channels;
+            for (std::size_t x = 0; x < count; ++x) {
+                const unsigned char *p = pixels.data() + x * size;
                 const bool colour = channels >= 3;
                 EXPECT_EQ(grey[x], colour ? grey_of(p[0], p[1], p[2]) : p[0]) << x;
                 EXPECT_EQ(alpha[x], channels == 2 ? p[1] : channels == 4 ? p[3] : 255) << x;
@@ -94,10 +95,10 @@ TEST(FrameBuilder, APictureBroughtDownIsTheMeanOfEachSquareWeightedByOpacity)
                 chroma[2 * x] = p.gives_chroma ? noise(x, y, 2) : 128;
                 chroma[2 * x + 1] = p.gives_chroma ? noise(x, y, 3) : 128;
                 const std::size_t at = y / f * frame_width + x / f;
-                grey_sums[at] += std::uint64_t{grey[x]} * alpha[x];
+                grey_sums[at] += static_cast<std::uint64_t>(grey[x]) * alpha[x];
                 alpha_sums[at] += alpha[x];
-                chroma_sums[2 * at] += std::uint64_t{chroma[2 * x]} * alpha[x];
-                chroma_sums[2 * at + 1] += std::uint64_t{chroma[2 * x + 1]} * alpha[x];
+                chroma_sums[2 * at] += static_cast<std::uint64_t>(chroma[2 * x]) * alpha[x];
+                chroma_sums[2 * at + 1] += static_cast<std::uint64_t>(chroma[2 * x + 1]) * alpha[x];
                 ++counts[at];
             }
             add_frame_row(builder, grey.data(), p.has_alpha ? alpha.data() : nullptr,
