@@ -31,7 +31,7 @@ TEST(RowRelay, EveryRowPassedIsTakenOnceAndInOrder)
         SCOPED_TRACE(count);
         std::vector<std::uint32_t> taken;
         RowRelay relay;
-        ASSERT_TRUE(relay.start(1LL << 30, sizeof(std::uint32_t), take_number, &taken));
+        ASSERT_TRUE(relay.start(sizeof(std::uint32_t), take_number, &taken));
         for (std::size_t i = 0; i < count; ++i) {
             const auto n = static_cast<std::uint32_t>(i);
             std::memcpy(relay.next_row(), &n, sizeof n);

@@ -163,10 +163,12 @@ bool decode_rows(png_structp png, png_infop info, PngWork &w, const Bounds &boun
                         png_get_valid(png, info, PNG_INFO_tRNS) == 0;
     png_set_expand(png);
     png_set_scale_16(png);
-    // Colour comes as four bytes a pixel: the grey and chroma of three-byte
-    // pixels cannot be worked out several at a time, and cost more than
-    // libpng's filler.
-    if ((png_get_color_type(png, info) & PNG_COLOR_MASK_COLOR) != 0 && w.opaque)
+    // Colour comes as four bytes a pixel where the decoder's thread splits
+    // it: the grey and chroma of three-byte pixels cannot be worked out
+    // several at a time, and cost more than libpng's filler. Split on a
+    // thread of its own, it costs the decoder nothing, and the filler would.
+    const bool relayed = RowRelay::pays_off(static_cast<long long>(width) * height);
+    if ((png_get_color_type(png, info) & PNG_COLOR_MASK_COLOR) != 0 && w.opaque && !relayed)
         png_set_add_alpha(png, 0xff, PNG_FILLER_AFTER);
     png_set_read_user_transform_fn(png, stop_after_last_row);
     png_set_user_transform_info(png, &w, 0, 0);
@@ -182,12 +184,12 @@ bool decode_rows(png_structp png, png_infop info, PngWork &w, const Bounds &boun
     w.chroma.resize(channels >= 3 && !interlaced ? static_cast<std::size_t>(width) * 2 : 0);
     start_frame(w.builder, width, height, !w.chroma.empty());
     if (!interlaced) {
-        const bool relayed = w.relay.start(static_cast<long long>(width) * height, w.row.size(), take_row, &w);
+        const bool relaying = relayed && w.relay.start(w.row.size(), take_row, &w);
         for (int y = 0; y < height; ++y) {
-            unsigned char *to = relayed ? w.relay.next_row() : w.row.data();
+            unsigned char *to = relaying ? w.relay.next_row() : w.row.data();
             if (!read_row(png, w, y == height - 1, to))
                 return false;
-            if (relayed)
+            if (relaying)
                 w.relay.pass();
             else
                 take_row(&w, to);

@@ -4,10 +4,8 @@
 
 namespace kiromap {
 
-bool RowRelay::start(long long pixels, std::size_t row_bytes, Taker take, void *context)
+bool RowRelay::start(std::size_t row_bytes, Taker take, void *context)
 {
-    if (pixels < relayed_from_pixels)
-        return false;
     rows_.assign(slots, std::vector<unsigned char>(row_bytes));
     written_ = taken_ = 0;
     ending_ = false;

@@ -21,11 +21,14 @@ public:
     RowRelay &operator=(const RowRelay &) = delete;
     ~RowRelay() { finish(); }
 
+    // Whether a picture of this many pixels gains more from a thread than
+    // starting it costs.
+    static bool pays_off(long long pixels) { return pixels >= relayed_from_pixels; }
+
     // Rows of `row_bytes` from here on go to `take` with `context`, on a
-    // thread of its own; false for a picture of fewer pixels than pay for a
-    // thread, or where none could be started (the caller takes its rows
-    // itself). `take` must not throw.
-    bool start(long long pixels, std::size_t row_bytes, Taker take, void *context);
+    // thread of its own; false where none could be started (the caller
+    // takes its rows itself). `take` must not throw.
+    bool start(std::size_t row_bytes, Taker take, void *context);
 
     // The room for the next row, once the taker has done with it.
     unsigned char *next_row();
@@ -41,9 +44,7 @@ private:
     void take_rows();
 
     static constexpr std::size_t slots = 16;
-    // A picture of a few megapixels gains more from a thread than starting
-    // it costs.
-    static constexpr long long relayed_from_pixels = 1LL << 22;
+    static constexpr long long relayed_from_pixels = 1LL << 22;  // a few megapixels
     std::vector<std::vector<unsigned char>> rows_;
     std::size_t written_ = 0;  // rows passed so far
     std::size_t taken_ = 0;    // rows the taker is done with
