@@ -114,7 +114,8 @@ TEST(FrameBuilder, APictureBroughtDownIsTheMeanOfEachSquareWeightedByOpacity)
             const auto mean = [&](std::uint64_t sum, unsigned none) {
                 return static_cast<unsigned>(a == 0 ? none : (sum + a / 2) / a);
             };
-            const bool right = frame.alpha[i] == (a + counts[i] / 2) / counts[i] && frame.grey[i] == mean(grey_sums[i], 0) &&
+            const bool right = frame.alpha[i] == (a + counts[i] / 2) / counts[i] &&
+                               frame.grey[i] == mean(grey_sums[i], 0) &&
                                (!p.colour || (frame.chroma[2 * i] == mean(chroma_sums[2 * i], 128) &&
                                               frame.chroma[2 * i + 1] == mean(chroma_sums[2 * i + 1], 128)));
             if (!right) {

@@ -199,7 +199,8 @@ ColourGrid colour_grid(const PictureFrame &frame, PictureKind kind)
     // Each column's cell, worked out once rather than for every pixel.
     std::vector<std::size_t> column_cell(static_cast<std::size_t>(frame.width));
     for (int x = 0; x < frame.width; ++x)
-        column_cell[static_cast<std::size_t>(x)] = static_cast<std::size_t>(static_cast<long long>(x) * w / frame.width);
+        column_cell[static_cast<std::size_t>(x)] =
+            static_cast<std::size_t>(static_cast<long long>(x) * w / frame.width);
     for (int y = 0; y < frame.height; ++y) {
         const std::size_t row = static_cast<std::size_t>(static_cast<long long>(y) * h / frame.height) *
                                 static_cast<std::size_t>(w);

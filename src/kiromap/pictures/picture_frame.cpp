@@ -37,7 +37,7 @@ namespace {
 
 // The band's sums made the frame's row: the grey weighted by opacity, so
 // that a transparent pixel gives nothing of its colour. Divided as `Word`:
-// in 32 bits wherever the band's sums fit (any factor up to 256), which
+// in 32 bits wherever the band's sums fit (any factor up to 255), which
 // costs a fraction of 64-bit divisions on every row of a photo.
 template <typename Word>
 void close_band_as(FrameBuilder &b, int band_rows)
@@ -70,7 +70,10 @@ void close_band_as(FrameBuilder &b, int band_rows)
 
 void close_band(FrameBuilder &b, int band_rows)
 {
-    const std::uint64_t most = 255ULL * 255ULL * static_cast<std::uint64_t>(b.factor) * static_cast<std::uint64_t>(band_rows);
+    // A cell's sum and the half divisor added to it for rounding: less than
+    // 256 * 256 a pixel.
+    const std::uint64_t most =
+        256ULL * 256ULL * static_cast<std::uint64_t>(b.factor) * static_cast<std::uint64_t>(band_rows);
     if (most <= std::numeric_limits<std::uint32_t>::max())
         close_band_as<std::uint32_t>(b, band_rows);
     else
