@@ -176,11 +176,13 @@ const Glyph &glyph_of(Drawing &d, char32_t c)
     return glyph;
 }
 
-// What libgd holds of an image of a byte a pixel: its rows, each a block of
-// the heap with its pointer, and the image itself.
+// What a frame takes as it is drawn: the image libgd holds of it, a byte a
+// pixel (its rows, each a block of the heap with its pointer, and the image
+// itself), and its plan, a byte a pixel more.
 std::size_t image_bytes(int width, int height)
 {
-    return (static_cast<std::size_t>(width) + 4 * sizeof(void *)) * static_cast<std::size_t>(height) + sizeof(gdImage);
+    return (2 * static_cast<std::size_t>(width) + 4 * sizeof(void *)) * static_cast<std::size_t>(height) +
+           sizeof(gdImage);
 }
 
 // A frame image in the GIF's one palette: the greys, then the colour of
@@ -284,9 +286,79 @@ struct Box {
     }
 };
 
+// What a frame's encoding would take, counted and not kept.
+struct CountedOutput {
+    gdIOCtx context;
+    std::size_t size;
+};
+
+int count_bytes(gdIOCtxPtr context, const void *, int size)
+{
+    reinterpret_cast<CountedOutput *>(context)->size += static_cast<std::size_t>(std::max(size, 0));
+    return size;
+}
+
+void count_byte(gdIOCtxPtr context, int)
+{
+    ++reinterpret_cast<CountedOutput *>(context)->size;
+}
+
+// What an unchanged pixel of a later frame is given: the transparent index
+// (long runs where little changed), its own grey (the runs of the picture
+// itself where most changed), or in each row whichever of the two makes
+// the fewest runs of one index.
+enum class Fill { transparent, own_grey, fewest_runs };
+
+// A pixel of a frame's plan: the grey the picture shows there, and whether
+// it changed.
+constexpr unsigned char grey_of_pixel = 0x0f;
+constexpr unsigned char changed_pixel = 0x10;
+
+void fill_row_fewest_runs(unsigned char *row, const unsigned char *plan, int width)
+{
+    // For each pixel, the fewest runs up to it that end in its grey (0) or
+    // in the transparent index (1), and which of the two came before it.
+    constexpr int none = 1 << 30;
+    std::vector<unsigned char> from(static_cast<std::size_t>(width) * 2);
+    int runs[2] = {1, (plan[0] & changed_pixel) ? none : 1};
+    for (int x = 1; x < width; ++x) {
+        const bool same_grey = ((plan[x] ^ plan[x - 1]) & grey_of_pixel) == 0;
+        const int grey_after_grey = runs[0] + (same_grey ? 0 : 1), grey_after_clear = runs[1] + 1;
+        from[static_cast<std::size_t>(x) * 2] = grey_after_clear < grey_after_grey ? 1 : 0;
+        int clear = none;
+        if (!(plan[x] & changed_pixel)) {
+            const int clear_after_grey = runs[0] + 1, clear_after_clear = runs[1];
+            clear = std::min(clear_after_grey, clear_after_clear);
+            from[static_cast<std::size_t>(x) * 2 + 1] = clear_after_clear <= clear_after_grey ? 1 : 0;
+        }
+        runs[0] = std::min(grey_after_grey, grey_after_clear);
+        runs[1] = std::min(clear, none);
+    }
+    std::size_t choice = runs[1] <= runs[0] ? 1 : 0;
+    for (int x = width - 1; x >= 0; --x) {
+        row[x] = choice ? static_cast<unsigned char>(unchanged) : plan[x] & grey_of_pixel;
+        choice = from[static_cast<std::size_t>(x) * 2 + choice];
+    }
+}
+
+void fill_frame(gdImagePtr image, const std::vector<unsigned char> &plan, int width, int height, Fill fill)
+{
+    for (int y = 0; y < height; ++y) {
+        unsigned char *row = image->pixels[y];
+        const unsigned char *planned = &plan[static_cast<std::size_t>(y) * width];
+        if (fill == Fill::fewest_runs) {
+            fill_row_fewest_runs(row, planned, width);
+            continue;
+        }
+        for (int x = 0; x < width; ++x)
+            row[x] = (planned[x] & changed_pixel) || fill == Fill::own_grey ? planned[x] & grey_of_pixel
+                                                                          : static_cast<unsigned char>(unchanged);
+    }
+}
+
 // A later frame: the pixels whose grey changed, in the rectangle around
-// them, the rest of it transparent; none changed, the frame before stands
-// longer.
+// them, the rest of it filled as compresses best; none changed, the frame
+// before stands longer.
 bool draw_later_frame(Drawing &d, const GifFrames &gif, const KeptFrame &frame, std::size_t &at)
 {
     const int w = d.look.cell_width, h = d.look.cell_height;
@@ -321,20 +393,50 @@ bool draw_later_frame(Drawing &d, const GifFrames &gif, const KeptFrame &frame, 
         d.hold += frame.hold;
         return true;
     }
-    gdImagePtr image = frame_image(d, box.right - box.left + 1, box.bottom - box.top + 1);
-    if (!image)
-        return false;
-    gdImageColorTransparent(image, unchanged);
-    gdImageFilledRectangle(image, 0, 0, box.right - box.left, box.bottom - box.top, unchanged);
+    const int width = box.right - box.left + 1, height = box.bottom - box.top + 1;
+    // The rectangle as the picture now shows it, and which of its pixels
+    // changed; the others may be transparent or their own grey alike.
+    std::vector<unsigned char> plan(static_cast<std::size_t>(width) * height);
+    for (int line = box.top / h; line <= box.bottom / h; ++line) {
+        for (int column = box.left / w; column <= box.right / w; ++column) {
+            const Glyph &glyph = glyph_of(d, d.shown[static_cast<std::size_t>(line) * d.columns + column]);
+            for (int y = std::max(0, box.top - line * h); y < h && line * h + y <= box.bottom; ++y) {
+                for (int x = std::max(0, box.left - column * w); x < w && column * w + x <= box.right; ++x)
+                    plan[static_cast<std::size_t>(line * h + y - box.top) * width + (column * w + x - box.left)] =
+                        glyph[static_cast<std::size_t>(y) * w + x];
+            }
+        }
+    }
     for (const ChangedCell &cell : cells) {
         const Glyph was = glyph_of(d, cell.was);
         const Glyph &now = glyph_of(d, cell.now);
         for (std::size_t p = 0; p < was.size(); ++p) {
             if (was[p] != now[p])
-                gdImageSetPixel(image, cell.column * w + static_cast<int>(p) % w - box.left,
-                                cell.line * h + static_cast<int>(p) / w - box.top, now[p]);
+                plan[static_cast<std::size_t>(cell.line * h + static_cast<int>(p) / w - box.top) * width +
+                     (cell.column * w + static_cast<int>(p) % w - box.left)] |= changed_pixel;
         }
     }
+    gdImagePtr image = frame_image(d, width, height);
+    if (!image)
+        return false;
+    gdImageColorTransparent(image, unchanged);
+    // Which fill of the unchanged pixels compresses best depends on the
+    // frame: each is measured, the least kept.
+    std::size_t least = 0;
+    Fill best = Fill::transparent;
+    for (const Fill fill : {Fill::transparent, Fill::own_grey, Fill::fewest_runs}) {
+        fill_frame(image, plan, width, height, fill);
+        CountedOutput counted{};
+        counted.context.putC = count_byte;
+        counted.context.putBuf = count_bytes;
+        gdImageGifAnimAddCtx(image, &counted.context, 0, box.left, box.top, 1, gdDisposalNone, nullptr);
+        if (fill == Fill::transparent || counted.size < least) {
+            least = counted.size;
+            best = fill;
+        }
+    }
+    if (best != Fill::fewest_runs)
+        fill_frame(image, plan, width, height, best);
     write_frame(d, image, box.left, box.top, frame.hold);
     return true;
 }

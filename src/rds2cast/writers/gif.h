@@ -3,10 +3,12 @@
 // fontconfig, and that face alone), drawn by FreeType at its cell's origin,
 // light grey on black as in the SVG, in a palette of 15 greys. The first
 // frame is the whole picture; each later one holds only the rectangle of
-// pixels that changed against the one before, its unchanged pixels
-// transparent, and is laid over it. Each frame carries how long it stands,
-// in hundredths of a second (GIF's unit) rounded to the nearest; one that
-// would stand longer than GIF can say (655.35 s) goes on in empty frames.
+// pixels that changed against the one before, and is laid over it: its
+// unchanged pixels transparent, their own grey, or in each row whichever of
+// the two makes the fewest runs, as compresses the frame best. Each frame
+// carries how long it stands, in hundredths of a second (GIF's unit)
+// rounded to the nearest; one that would stand longer than GIF can say
+// (655.35 s) goes on in empty frames.
 // The encoding is libgd's, each frame written as soon as it is drawn.
 #pragma once
 
