@@ -1,5 +1,7 @@
 #include "rds2cast/writers/gif.h"
 
+#include "rds2cast/gif/frame_fill.h"
+
 #include <fontconfig/fontconfig.h>
 #include <gd.h>
 
@@ -303,57 +305,10 @@ void count_byte(gdIOCtxPtr context, int)
     ++reinterpret_cast<CountedOutput *>(context)->size;
 }
 
-// What an unchanged pixel of a later frame is given: the transparent index
-// (long runs where little changed), its own grey (the runs of the picture
-// itself where most changed), or in each row whichever of the two makes
-// the fewest runs of one index.
-enum class Fill { transparent, own_grey, fewest_runs };
-
-// A pixel of a frame's plan: the grey the picture shows there, and whether
-// it changed.
-constexpr unsigned char grey_of_pixel = 0x0f;
-constexpr unsigned char changed_pixel = 0x10;
-
-void fill_row_fewest_runs(unsigned char *row, const unsigned char *plan, int width)
-{
-    // For each pixel, the fewest runs up to it that end in its grey (0) or
-    // in the transparent index (1), and which of the two came before it.
-    constexpr int none = 1 << 30;
-    std::vector<unsigned char> from(static_cast<std::size_t>(width) * 2);
-    int runs[2] = {1, (plan[0] & changed_pixel) ? none : 1};
-    for (int x = 1; x < width; ++x) {
-        const bool same_grey = ((plan[x] ^ plan[x - 1]) & grey_of_pixel) == 0;
-        const int grey_after_grey = runs[0] + (same_grey ? 0 : 1), grey_after_clear = runs[1] + 1;
-        from[static_cast<std::size_t>(x) * 2] = grey_after_clear < grey_after_grey ? 1 : 0;
-        int clear = none;
-        if (!(plan[x] & changed_pixel)) {
-            const int clear_after_grey = runs[0] + 1, clear_after_clear = runs[1];
-            clear = std::min(clear_after_grey, clear_after_clear);
-            from[static_cast<std::size_t>(x) * 2 + 1] = clear_after_clear <= clear_after_grey ? 1 : 0;
-        }
-        runs[0] = std::min(grey_after_grey, grey_after_clear);
-        runs[1] = std::min(clear, none);
-    }
-    std::size_t choice = runs[1] <= runs[0] ? 1 : 0;
-    for (int x = width - 1; x >= 0; --x) {
-        row[x] = choice ? static_cast<unsigned char>(unchanged) : plan[x] & grey_of_pixel;
-        choice = from[static_cast<std::size_t>(x) * 2 + choice];
-    }
-}
-
 void fill_frame(gdImagePtr image, const std::vector<unsigned char> &plan, int width, int height, Fill fill)
 {
-    for (int y = 0; y < height; ++y) {
-        unsigned char *row = image->pixels[y];
-        const unsigned char *planned = &plan[static_cast<std::size_t>(y) * width];
-        if (fill == Fill::fewest_runs) {
-            fill_row_fewest_runs(row, planned, width);
-            continue;
-        }
-        for (int x = 0; x < width; ++x)
-            row[x] = (planned[x] & changed_pixel) || fill == Fill::own_grey ? planned[x] & grey_of_pixel
-                                                                          : static_cast<unsigned char>(unchanged);
-    }
+    for (int y = 0; y < height; ++y)
+        fill_row(image->pixels[y], &plan[static_cast<std::size_t>(y) * width], width, fill, unchanged);
 }
 
 // A later frame: the pixels whose grey changed, in the rectangle around
@@ -413,7 +368,7 @@ bool draw_later_frame(Drawing &d, const GifFrames &gif, const KeptFrame &frame, 
         for (std::size_t p = 0; p < was.size(); ++p) {
             if (was[p] != now[p])
                 plan[static_cast<std::size_t>(cell.line * h + static_cast<int>(p) / w - box.top) * width +
-                     (cell.column * w + static_cast<int>(p) % w - box.left)] |= changed_pixel;
+                     (cell.column * w + static_cast<int>(p) % w - box.left)] |= plan_changed;
         }
     }
     gdImagePtr image = frame_image(d, width, height);
@@ -424,7 +379,7 @@ bool draw_later_frame(Drawing &d, const GifFrames &gif, const KeptFrame &frame, 
     // frame: each is measured, the least kept.
     std::size_t least = 0;
     Fill best = Fill::transparent;
-    for (const Fill fill : {Fill::transparent, Fill::own_grey, Fill::fewest_runs}) {
+    for (const Fill fill : every_fill) {
         fill_frame(image, plan, width, height, fill);
         CountedOutput counted{};
         counted.context.putC = count_byte;
