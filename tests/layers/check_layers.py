@@ -28,7 +28,7 @@ import tempfile
 LAYERS = {
     'stereogram': 0,
     'kernels': 1, 'text': 1, 'results': 1,
-    'system': 2,
+    'system': 2, 'system/loader': 2,
     'terminal': 3,
     'console': 4,
     'messages': 5,

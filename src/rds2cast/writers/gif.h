@@ -46,8 +46,9 @@ inline bool gif_cell_within_bounds(const GifLook &look)
 bool gif_possible();
 // The GIF of the frames, the picture's size, at most limit bytes with room
 // for the image of a frame, the whole picture: it is found to be larger as
-// it grows. Where libgd says why a glyph could not be drawn, the failure
-// keeps its words.
+// it grows. Where libgd says why a glyph could not be drawn, or the loader
+// why libgd or fontconfig could not be loaded (library_missing), the
+// failure keeps its words.
 Failure make_gif(const GifFrames &frames, const Picture &picture, const GifLook &look, std::size_t limit,
                  std::string &out);
 
