@@ -11,31 +11,34 @@
 
 namespace rds2cast {
 
-#define KIROMAN_GIF_CALLS(X)                                                                                         \
-    X(0, gdImageCreate)                                                                                             \
-    X(0, gdImageCreateTrueColor)                                                                                    \
-    X(0, gdImageDestroy)                                                                                            \
-    X(0, gdImageColorAllocate)                                                                                      \
-    X(0, gdImageColorTransparent)                                                                                   \
-    X(0, gdImageSetPixel)                                                                                           \
-    X(0, gdImageStringFTEx)                                                                                         \
-    X(0, gdImageGifAnimBeginCtx)                                                                                    \
-    X(0, gdImageGifAnimAddCtx)                                                                                      \
-    X(0, gdImageGifAnimEndCtx)                                                                                      \
-    X(0, gdFontCacheShutdown)                                                                                       \
-    X(1, FcNameParse)                                                                                       \
-    X(1, FcConfigSubstitute)                                                                                \
-    X(1, FcDefaultSubstitute)                                                                               \
-    X(1, FcFontMatch)                                                                                       \
-    X(1, FcFreeTypeQuery)                                                                                   \
-    X(1, FcPatternDestroy)                                                                                  \
-    X(1, FcPatternGetInteger)                                                                               \
-    X(1, FcPatternGetString)                                                                                \
-    X(1, FcStrCmpIgnoreCase)                                                                                \
+// Each with the library it is in: 0 libgd, 1 fontconfig.
+#define KIROMAN_GIF_CALLS(X)                                                                                           \
+    X(0, gdImageCreate)                                                                                                \
+    X(0, gdImageCreateTrueColor)                                                                                       \
+    X(0, gdImageDestroy)                                                                                               \
+    X(0, gdImageColorAllocate)                                                                                         \
+    X(0, gdImageColorTransparent)                                                                                      \
+    X(0, gdImageSetPixel)                                                                                              \
+    X(0, gdImageStringFTEx)                                                                                            \
+    X(0, gdImageGifAnimBeginCtx)                                                                                       \
+    X(0, gdImageGifAnimAddCtx)                                                                                         \
+    X(0, gdImageGifAnimEndCtx)                                                                                         \
+    X(0, gdFontCacheShutdown)                                                                                          \
+    X(1, FcNameParse)                                                                                                  \
+    X(1, FcConfigSubstitute)                                                                                           \
+    X(1, FcDefaultSubstitute)                                                                                          \
+    X(1, FcFontMatch)                                                                                                  \
+    X(1, FcFreeTypeQuery)                                                                                              \
+    X(1, FcPatternDestroy)                                                                                             \
+    X(1, FcPatternGetInteger)                                                                                          \
+    X(1, FcPatternGetString)                                                                                           \
+    X(1, FcStrCmpIgnoreCase)                                                                                           \
     X(1, FcFini)
 
 struct GifCalls {
-#define KIROMAN_GIF_CALL(library, name) decltype(&::name) name = nullptr;
+#define KIROMAN_GIF_CALL(library, name)                                                                                \
+    using name##_call = decltype(&::name);                                                                             \
+    name##_call name = nullptr;
     KIROMAN_GIF_CALLS(KIROMAN_GIF_CALL)
 #undef KIROMAN_GIF_CALL
 };
