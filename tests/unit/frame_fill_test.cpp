@@ -50,7 +50,6 @@ TEST(FrameFill, EachFillGivesTheRowItSays)
         Fill fill;
         const char *row;
     } const cases[] = {
-        {"00a11b00", Fill::transparent, "..0..1.."},
         {"00a11b00", Fill::own_grey, "00011100"},
         // An unchanged pixel of the grey of a changed one beside it joins
         // its run; the ones of many greys before a change are one run of
@@ -61,7 +60,6 @@ TEST(FrameFill, EachFillGivesTheRowItSays)
         {"a", Fill::fewest_runs, "0"},
         {"7", Fill::fewest_runs, "."},
         {"7", Fill::own_grey, "7"},
-        {"7", Fill::transparent, "."},
     };
     for (const Case &c : cases)
         EXPECT_EQ(filled(c.plan, c.fill), c.row) << c.plan;

@@ -43,10 +43,8 @@ void fill_row(unsigned char *row, const unsigned char *plan, int width, Fill fil
         fill_fewest_runs(row, plan, width, clear);
         return;
     }
-    for (int x = 0; x < width; ++x) {
-        const bool grey = (plan[x] & plan_changed) || fill == Fill::own_grey;
-        row[x] = grey ? static_cast<unsigned char>(plan[x] & plan_grey) : clear;
-    }
+    for (int x = 0; x < width; ++x)
+        row[x] = static_cast<unsigned char>(plan[x] & plan_grey);
 }
 
 }  // namespace rds2cast

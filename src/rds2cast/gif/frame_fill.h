@@ -2,8 +2,8 @@
 // rectangle that changed, a pixel that did not may take the transparent
 // index or its own grey alike; which compresses best depends on the frame:
 // the transparent index gives long runs where little changed, the grey the
-// picture's own runs where most did. The GIF's writer encodes each way and
-// keeps the smallest.
+// picture's own runs, and its glyphs repeated whole, where most did. The
+// GIF's writer encodes the two fills below and keeps the smaller.
 #pragma once
 
 namespace rds2cast {
@@ -14,11 +14,9 @@ constexpr unsigned char plan_grey = 0x0f;
 constexpr unsigned char plan_changed = 0x10;
 
 enum class Fill {
-    transparent,  // every unchanged pixel
-    own_grey,     // every one
-    fewest_runs,  // in each row, whichever of the two makes the fewest runs of one index
+    own_grey,     // every unchanged pixel
+    fewest_runs,  // its grey or the transparent index, as make the fewest runs of one index in the row
 };
-constexpr Fill every_fill[] = {Fill::transparent, Fill::own_grey, Fill::fewest_runs};
 
 // The row's indices from its plan (width at least 1): a changed pixel its
 // grey, an unchanged one as the fill says, clear being the transparent

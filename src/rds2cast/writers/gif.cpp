@@ -4,6 +4,7 @@
 #include "rds2cast/gif/gif_calls.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <unordered_map>
 #include <vector>
 
@@ -229,18 +230,24 @@ void finish_frame(Drawing &d)
     }
 }
 
+// A frame is written with a delay of 1 until its own is known, which gives
+// it its extension; where that stands in the output is kept.
+void frame_written(Drawing &d, std::size_t at, long long hold)
+{
+    d.written = !d.output.over;
+    d.delay_at = at + 4;
+    d.hold = hold;
+}
+
 // The frame goes into the output at once, its image let go of; how long
 // it stands is set once the frames after it are seen.
 void write_frame(Drawing &d, gdImagePtr image, int left, int top, long long hold)
 {
     finish_frame(d);
     const std::size_t at = d.output.out->size();
-    // A delay of 1 until then, which gives the frame its extension.
     d.lib.gdImageGifAnimAddCtx(image, &d.output.context, 0, left, top, 1, gdDisposalNone, nullptr);
     d.lib.gdImageDestroy(image);
-    d.written = !d.output.over;
-    d.delay_at = at + 4;
-    d.hold = hold;
+    frame_written(d, at, hold);
 }
 
 // The first frame: the whole picture, which gives the GIF its size.
@@ -375,24 +382,31 @@ bool draw_later_frame(Drawing &d, const GifFrames &gif, const KeptFrame &frame, 
     if (!image)
         return false;
     d.lib.gdImageColorTransparent(image, unchanged);
-    // Which fill of the unchanged pixels compresses best depends on the
-    // frame: each is measured, the least kept.
-    std::size_t least = 0;
-    Fill best = Fill::transparent;
-    for (const Fill fill : every_fill) {
-        fill_frame(image, plan, width, height, fill);
+    // Two fills of its unchanged pixels: as make the fewest runs, written,
+    // and all their own grey, which compresses better where most of the
+    // rectangle changed (the picture's glyphs repeat whole), counted and
+    // written in its place where it is smaller.
+    const Fill first = Fill::fewest_runs, second = Fill::own_grey;
+    finish_frame(d);
+    const std::size_t written_at = d.output.out->size();
+    const bool room_before = !d.output.over;
+    fill_frame(image, plan, width, height, first);
+    d.lib.gdImageGifAnimAddCtx(image, &d.output.context, 0, box.left, box.top, 1, gdDisposalNone, nullptr);
+    if (room_before) {
+        const std::size_t first_size = d.output.over ? SIZE_MAX : d.output.out->size() - written_at;
+        fill_frame(image, plan, width, height, second);
         CountedOutput counted{};
         counted.context.putC = count_byte;
         counted.context.putBuf = count_bytes;
         d.lib.gdImageGifAnimAddCtx(image, &counted.context, 0, box.left, box.top, 1, gdDisposalNone, nullptr);
-        if (fill == Fill::transparent || counted.size < least) {
-            least = counted.size;
-            best = fill;
+        if (counted.size < first_size) {
+            d.output.out->resize(written_at);
+            d.output.over = false;
+            d.lib.gdImageGifAnimAddCtx(image, &d.output.context, 0, box.left, box.top, 1, gdDisposalNone, nullptr);
         }
     }
-    if (best != Fill::fewest_runs)
-        fill_frame(image, plan, width, height, best);
-    write_frame(d, image, box.left, box.top, frame.hold);
+    d.lib.gdImageDestroy(image);
+    frame_written(d, written_at, frame.hold);
     return true;
 }
 

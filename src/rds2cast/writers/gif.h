@@ -4,8 +4,8 @@
 // light grey on black as in the SVG, in a palette of 15 greys. The first
 // frame is the whole picture; each later one holds only the rectangle of
 // pixels that changed against the one before, and is laid over it: its
-// unchanged pixels transparent, their own grey, or in each row whichever of
-// the two makes the fewest runs, as compresses the frame best. Each frame
+// unchanged pixels, in each row, transparent or their own grey as make the
+// fewest runs, or all their own grey where that compresses the frame better. Each frame
 // carries how long it stands, in hundredths of a second (GIF's unit)
 // rounded to the nearest; one that would stand longer than GIF can say
 // (655.35 s) goes on in empty frames.
