@@ -179,9 +179,9 @@ BLANK_TARGET = 1.5
 # rds2cast on recordings of frames that change nothing or a line each: each
 # format within this many times the cast of an ordinary recording of about
 # the same size (frames of noise), as rds2cast's tests hold it, and within
-# the memory rds2cast(1) states in all.
+# the memory rds2cast(1) states in all for a cast or an SVG.
 RDS2CAST_TARGET = 8
-RDS2CAST_MEMORY_KIB = 45 * 1024
+RDS2CAST_MEMORY_KIB = 38 * 1024
 FRAME_MARKER = b'\x1b[1;1H\r\n'
 # name, what is put in place of the frame marker, the formats refused as
 # over the limit

@@ -1,13 +1,15 @@
 #!/usr/bin/env python3
-"""rds2cast --gif on the tests' moving ball (100 frames, 80 x 20 cells, made
+"""rds2cast --gif on each kind of recording of the tests (gif_kinds.py:
+moving shapes, noise, text art, a clip's frames, a slideshow, a still, made
 by kiroman /S): its size against what `gifsicle -O3` makes of the same GIF
-(at most 1.1x), and the time it takes against ImageMagick's `convert` of the
-same frames (the GIF's frames whole, as PNG files, with their delays, into
+(at most 1.1x); on the tests' moving ball (100 frames, 80 x 20 cells) also
+against ImageMagick's `convert -layers Optimize`, and the time it takes
+against that `convert` of the same frames (the GIF's frames whole, as PNG files, with their delays, into
 a GIF whose frames convert lays over one another: -layers Optimize, on one
 thread as rds2cast runs). Runs take turns; each time is the median of the
 runs (spread min..max).
 
-    gif_size.py KIROMAN RDS2CAST [--runs N]
+    gif_size.py KIROMAN RDS2CAST KIROMAP [--runs N]
 """
 import os
 import statistics
@@ -18,7 +20,7 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, '..', 'tests', 'rds2cast'))
-from conversion_cases import moving_ball  # noqa: E402
+from gif_kinds import KINDS, TOOLS, make_recording  # noqa: E402
 
 SIZE_TARGET = 1.1
 
@@ -35,21 +37,28 @@ def spread(times):
 
 
 def main():
-    if len(sys.argv) < 3:
+    if len(sys.argv) < 4:
         sys.exit(__doc__)
-    kiroman, rds2cast = (os.path.abspath(p) for p in sys.argv[1:3])
+    kiroman, rds2cast, kiromap = (os.path.abspath(p) for p in sys.argv[1:4])
     runs = int(sys.argv[sys.argv.index('--runs') + 1]) if '--runs' in sys.argv else 3
-    for tool in ('gifsicle', 'convert', 'identify'):
+    for tool in ('gifsicle', 'identify') + TOOLS:
         if subprocess.run(['which', tool], stdout=subprocess.DEVNULL).returncode != 0:
-            sys.exit('%s is needed (Debian packages gifsicle, imagemagick)' % tool)
+            sys.exit('%s is needed (Debian packages gifsicle, imagemagick, ffmpeg, toilet)' % tool)
+    rows = [('measure', 'rds2cast --gif', 'against', 'ratio', 'target', 'met')]
+    met = True
     with tempfile.TemporaryDirectory(prefix='gif-bench-') as work:
-        with open(os.path.join(work, 'ball.txt'), 'wb') as f:
-            f.write(moving_ball())
-        subprocess.run([kiroman, '/S', 'ball.txt'], cwd=work, input=b'x', stdout=subprocess.DEVNULL, check=True)
-        rds, made = os.path.join(work, 'ball.rds'), os.path.join(work, 'ball.gif')
-        timed([rds2cast, '--gif', rds], made)
-        optimised = os.path.join(work, 'optimised.gif')
-        subprocess.run(['gifsicle', '-O3', made, '-o', optimised], check=True)
+        for k, kind in enumerate(KINDS):
+            rds = make_recording(kind, kiroman, kiromap, work, 'kind%d' % k)
+            made, optimised = os.path.join(work, 'kind%d.gif' % k), os.path.join(work, 'optimised.gif')
+            timed([rds2cast, '--gif', rds], made)
+            subprocess.run(['gifsicle', '-O3', made, '-o', optimised], check=True)
+            size, gifsicle_size = os.path.getsize(made), os.path.getsize(optimised)
+            ratio = size / gifsicle_size
+            met = met and ratio <= SIZE_TARGET
+            rows.append(('GIF size, ' + kind[0], '%d bytes' % size, 'gifsicle -O3 %d bytes' % gifsicle_size,
+                         '%.3fx' % ratio, '<= %.1fx' % SIZE_TARGET, 'yes' if ratio <= SIZE_TARGET else 'NO'))
+        # The first kind is the moving ball.
+        rds, made = os.path.join(work, 'kind0.rds'), os.path.join(work, 'kind0.gif')
 
         # The same frames whole, with their delays, for convert.
         delays = subprocess.run(['identify', '-format', '%T,', made], stdout=subprocess.PIPE,
@@ -66,15 +75,11 @@ def main():
         for _ in range(runs):
             ours.append(timed([rds2cast, '--gif', rds]))
             theirs.append(timed(magick_args))
-        size, gifsicle_size, magick_size = (os.path.getsize(p) for p in (made, optimised, magick))
-    ratio = size / gifsicle_size
-    rows = [
-        ('measure', 'rds2cast --gif', 'against', 'ratio', 'target', 'met'),
-        ('GIF size, ball of 100 frames', '%d bytes' % size, 'gifsicle -O3 %d bytes' % gifsicle_size,
-         '%.3fx' % ratio, '<= %.1fx' % SIZE_TARGET, 'yes' if ratio <= SIZE_TARGET else 'NO'),
-        ('(peer) GIF size, convert -layers Optimize', '%d bytes' % size, 'convert %d bytes' % magick_size,
+        size, magick_size = (os.path.getsize(p) for p in (made, magick))
+    rows += [
+        ('(peer) GIF size of the ball, convert -layers Optimize', '%d bytes' % size, 'convert %d bytes' % magick_size,
          '%.3fx' % (size / magick_size), '(peer)', '-'),
-        ('time to make it, %d frames' % len(delays), spread(ours), 'convert ' + spread(theirs),
+        ('time to make the ball, %d frames' % len(delays), spread(ours), 'convert ' + spread(theirs),
          '%.0fx faster' % (statistics.median(theirs) / statistics.median(ours)), '(peer)', '-'),
     ]
     widths = [max(len(r[i]) for r in rows) for i in range(len(rows[0]))]
@@ -82,7 +87,7 @@ def main():
         print('| ' + ' | '.join(c.ljust(w) for c, w in zip(row, widths)) + ' |')
         if n == 0:
             print('|' + '|'.join('-' * (w + 2) for w in widths) + '|')
-    return 0 if ratio <= SIZE_TARGET else 1
+    return 0 if met else 1
 
 
 if __name__ == '__main__':

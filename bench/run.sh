@@ -32,7 +32,7 @@ cmake --build build-bench-static -j "$(nproc)" >/dev/null
 g++ -O2 -march=native -o build-bench/floor bench/floor.cpp
 python3 bench/compare.py --static build-bench-static/kiroman --floor build-bench/floor "$@" build-bench/kiroman
 echo
-python3 bench/gif_size.py build-bench/kiroman build-bench/rds2cast
+python3 bench/gif_size.py build-bench/kiroman build-bench/rds2cast build-bench/kiromap
 if [ -x build-bench/kiromap ]; then
   echo
   python3 bench/video.py build-bench/kiromap

@@ -28,7 +28,7 @@ import tempfile
 LAYERS = {
     'stereogram': 0,
     'kernels': 1, 'text': 1, 'results': 1,
-    'system': 2,
+    'system': 2, 'system/loader': 2,
     'terminal': 3,
     'console': 4,
     'messages': 5,
@@ -36,7 +36,7 @@ LAYERS = {
     'synth': 7, 'anim': 7, 'record': 7,
     'kiromap/input': 7, 'kiromap/pictures': 7, 'kiromap/decoders': 7, 'kiromap/clips': 7, 'kiromap/art': 7,
     'kiromap/depth': 7, 'kiromap/reveal': 7,
-    'rds2cast/picture': 7, 'rds2cast/writers': 7, 'rds2cast/conversion': 7,
+    'rds2cast/picture': 7, 'rds2cast/writers': 7, 'rds2cast/gif': 7, 'rds2cast/conversion': 7,
     'library': 8,
     'run': 9, 'kiromap': 9, 'rds2cast': 9, 'page': 9,
 }
