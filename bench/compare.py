@@ -198,13 +198,14 @@ WRITE_TARGET = 1.1
 # rds2cast on recordings of frames that change nothing or a line each: each
 # format within this many times the cast of an ordinary recording of about
 # the same size (frames of noise), as rds2cast's tests hold it, and within
-# the memory rds2cast(1) states in all.
+# the memory rds2cast(1) states in all for a cast or an SVG.
 RDS2CAST_TARGET = 8
-# rds2cast(1): about 45 MiB in all, at most 33 MiB over a recording of
-# almost nothing, which its code and libraries take (some 12 MiB).
-RDS2CAST_MEMORY_KIB = 45 * 1024
+# rds2cast(1): at most 33 MiB over a conversion of almost nothing to the
+# same format, which its code and libraries take (at most 5 MiB, and 14 MiB
+# for a GIF, for which alone libgd is loaded): 38 MiB in all, 47 for a GIF.
+RDS2CAST_REST_KIB = {'cast': 5 * 1024, 'svg': 5 * 1024, 'gif': 14 * 1024}
 RDS2CAST_MORE_KIB = 33 * 1024
-RDS2CAST_REST_KIB = 12 * 1024
+RDS2CAST_MEMORY_KIB = {f: rest + RDS2CAST_MORE_KIB for f, rest in RDS2CAST_REST_KIB.items()}
 FRAME_MARKER = b'\x1b[1;1H\r\n'
 # name, what is put in place of the frame marker, the formats refused as
 # over the limit
@@ -273,8 +274,9 @@ def measure_rds2cast(rds, work, runs, table):
         libraries = loaded_libraries([rds, *options, os.path.join(work, 'example.rds')])
         table.add(CACHED, 'memory at rest, rds2cast %s of 4 rows' % format_,
                   '%d KiB, %d libraries' % (rest[format_], libraries),
-                  'stated %d KiB' % RDS2CAST_REST_KIB, '%.2fx' % (rest[format_] / RDS2CAST_REST_KIB), '<= 1x',
-                  rest[format_] <= RDS2CAST_REST_KIB)
+                  'stated %d KiB' % RDS2CAST_REST_KIB[format_],
+                  '%.2fx' % (rest[format_] / RDS2CAST_REST_KIB[format_]), '<= 1x',
+                  rest[format_] <= RDS2CAST_REST_KIB[format_])
     heavy = [(format_, options, 'heavy%d.rds' % number, what, format_ in too_large)
              for number, (what, _, too_large) in enumerate(RDS2CAST_RECORDINGS)
              for format_, options in (('cast', []), ('svg', ['--svg']))]
@@ -282,8 +284,9 @@ def measure_rds2cast(rds, work, runs, table):
     for format_, options, name, what, refused in heavy:
         kb = peak_kb(work, [rds, *options, name], status=1 if refused else 0)
         label = '%s, %s' % ('--' + format_ if format_ != 'cast' else 'cast', what)
-        r = kb / RDS2CAST_MEMORY_KIB
-        table.add(CACHED, 'peak memory, rds2cast ' + label, '%d KiB' % kb, 'stated %d KiB' % RDS2CAST_MEMORY_KIB,
+        r = kb / RDS2CAST_MEMORY_KIB[format_]
+        table.add(CACHED, 'peak memory, rds2cast ' + label, '%d KiB' % kb,
+                  'stated %d KiB' % RDS2CAST_MEMORY_KIB[format_],
                   '%.2fx' % r, '<= 1x', r <= 1)
         more = kb - rest[format_]
         table.add(CACHED, 'memory over rest, rds2cast ' + label, '%d KiB' % more,

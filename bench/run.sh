@@ -38,7 +38,7 @@ g++ -O2 -march=native -o build-bench/floor bench/floor.cpp
 python3 bench/compare.py --static build-bench-static/kiroman --floor build-bench/floor "$@" build-bench/kiroman
 echo
 # Its status is 1 when a size target is missed; the rest still runs.
-python3 bench/gif_size.py build-bench/kiroman build-bench/rds2cast || echo "(a GIF size target is missed)"
+python3 bench/gif_size.py build-bench/kiroman build-bench/rds2cast build-bench/kiromap || echo "(a GIF size target is missed)"
 if [ -x build-bench/kiromap ]; then
   echo
   python3 bench/video.py build-bench/kiromap

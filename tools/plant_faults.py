@@ -30,18 +30,18 @@ RDS2CAST = r'^[A-Z]|^rds2cast|companion|fuzz_corpus\.rds2cast'
 FAULTS = {
     'a bad digit ends with status 0': (
         'src/base/ending.cpp',
-        '{Restore::unless_listing, say_bad_data, true, false, 1},       // data_error',
-        '{Restore::unless_listing, say_bad_data, true, false, 0},       // data_error',
+        '{Restore::unless_listing, say_bad_data, true, false, 1, Failed::depth_data_bad',
+        '{Restore::unless_listing, say_bad_data, true, false, 0, Failed::depth_data_bad',
         KIROMAN),
     'the end of the input leaves the screen as it is': (
         'src/base/ending.cpp',
-        '{Restore::always, nullptr, false, false, 0},                   // input_ended',
-        '{Restore::never, nullptr, false, false, 0},                    // input_ended',
+        '{Restore::always, nullptr, false, false, 0, Failed::nothing',
+        '{Restore::never, nullptr, false, false, 0, Failed::nothing',
         KIROMAN),
     'a declined overwrite is not said to be stopped': (
         'src/base/ending.cpp',
-        '{Restore::never, nullptr, true, false, 1},                     // declined',
-        '{Restore::never, nullptr, false, false, 1},                    // declined',
+        '{Restore::never, nullptr, true, false, 1, Failed::overwrite_declined',
+        '{Restore::never, nullptr, false, false, 1, Failed::overwrite_declined',
         KIROMAN),
     'a recording that was not written whole does not fail the run': (
         'src/base/ending.cpp',
@@ -189,7 +189,7 @@ FAULTS = {
         'KIROMAN_CAST_FORMAT(gif, "",',
         RDS2CAST),
     'a row shown before is redrawn all the same': (
-        'src/anim/presenter.cpp',
+        'src/anim/animation.cpp',
         '            redrawn[i] = !frames.same_as_shown[i] &&',
         '            redrawn[i] = true ||',
         KIROMAN),
@@ -229,6 +229,10 @@ def main():
         must(['cmake', '--build', build, '-j', str(args.jobs)], stdout=subprocess.DEVNULL)
         for name, (path, sound, fault, tests) in sorted(faults.items()):
             file = os.path.join(scratch, path)
+            if not os.path.isfile(file):
+                stale.append(name)
+                print('STALE    %s: %s is no file' % (name, path))
+                continue
             with open(file, encoding='utf-8') as f:
                 text = f.read()
             if text.count(sound) != 1:

@@ -23,7 +23,7 @@ long read_line_into(TextInput &source, LineBuffer &line);
 // The line last read, wherever it stands.
 inline const char *line_text(const Run &run)
 {
-    return run.line_in_place ? reinterpret_cast<const char *>(run.source.data) + run.line_at : run.line.text;
+    return run.line_in_place ? reinterpret_cast<const char *>(run.source.buffered) + run.line_at : run.line.text;
 }
 // A line taken in place goes into the line buffer as read_line would have
 // stored it, for the readers that go on from the line buffer.

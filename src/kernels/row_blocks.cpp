@@ -4,6 +4,7 @@
 #include "stereogram/limits.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 void build_row_plain(const char *digits, int width, const char *strip, char *cells)
@@ -70,14 +71,37 @@ constexpr Carry carry;
 //
 // Written once for SSSE3, and built a second time with AVX2 where it is
 // inlined below: the same instructions in their three-operand form, without
-// the register copies of the two-operand one.
+// the register copies of the two-operand one, and each choice between two
+// blocks one blend where the AVX2 build has it (blend), rather than three
+// steps on the chain that every block waits for.
+typedef signed char Bytes16 __attribute__((vector_size(16)));
+
+// The bytes of if_set where mask's byte is all ones, those of if_clear where
+// it is zero.
+template <bool blend>
+__attribute__((target("ssse3"), always_inline)) static inline __m128i select_bytes(__m128i mask, __m128i if_set,
+                                                                                  __m128i if_clear)
+{
+    if constexpr (blend) {
+        // What the compiler makes one blend of, which reads the sign bits.
+        return reinterpret_cast<__m128i>(reinterpret_cast<Bytes16>(mask) < 0 ? reinterpret_cast<Bytes16>(if_set)
+                                                                              : reinterpret_cast<Bytes16>(if_clear));
+    } else {
+        return _mm_or_si128(_mm_andnot_si128(mask, if_clear), _mm_and_si128(mask, if_set));
+    }
+}
+
+template <bool blend>
 __attribute__((target("ssse3"), always_inline)) static inline void build_blocks(const char *digits, int width,
                                                                                const char *strip, char *cells)
 {
-    alignas(16) char before[16] = {};
-    for (int k = 0; k < 10; ++k)
-        before[6 + k] = strip[k];
-    __m128i previous_cells = _mm_load_si128(reinterpret_cast<const __m128i *>(before));
+    // The strip in cells 6..15 of the cells before column 0, taken with
+    // loads as wide as the stores that put it in place (8 bytes and 2), so
+    // that the row's first block need not wait for them to reach the cache.
+    std::uint16_t strip_end;
+    std::memcpy(&strip_end, strip + 8, sizeof strip_end);
+    __m128i previous_cells = _mm_slli_si128(
+        _mm_insert_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(strip)), strip_end, 4), 6);
     // The digit before column 0 is below every digit: the first is no drop.
     __m128i previous_digits = _mm_setzero_si128();
     const __m128i zero = _mm_set1_epi8('0');
@@ -100,7 +124,7 @@ __attribute__((target("ssse3"), always_inline)) static inline void build_blocks(
         }
         const __m128i drop = _mm_cmpgt_epi8(before_each, d);
         // One period back, 10 - d cells: index 16 + j - (10 - d).
-        __m128i index = _mm_or_si128(_mm_andnot_si128(drop, _mm_add_epi8(d, back)), _mm_and_si128(drop, own));
+        __m128i index = select_bytes<blend>(drop, own, _mm_add_epi8(d, back));
         // The drops before each cell of the block, a drop counting -1.
         __m128i count = _mm_add_epi8(drop, _mm_slli_si128(drop, 1));
         count = _mm_add_epi8(count, _mm_slli_si128(count, 2));
@@ -114,11 +138,11 @@ __attribute__((target("ssse3"), always_inline)) static inline void build_blocks(
         for (int step = 0; step < 4; ++step) {
             const __m128i in_block = _mm_cmpgt_epi8(index, fifteen);
             const __m128i followed = _mm_shuffle_epi8(index, index);
-            index = _mm_or_si128(_mm_andnot_si128(in_block, index), _mm_and_si128(in_block, followed));
+            index = select_bytes<blend>(in_block, followed, index);
         }
         const __m128i in_block = _mm_cmpgt_epi8(index, fifteen);
-        const __m128i block = _mm_or_si128(_mm_andnot_si128(in_block, _mm_shuffle_epi8(previous_cells, index)),
-                                           _mm_and_si128(in_block, _mm_shuffle_epi8(dot_cells, index)));
+        const __m128i block = select_bytes<blend>(in_block, _mm_shuffle_epi8(dot_cells, index),
+                                                  _mm_shuffle_epi8(previous_cells, index));
         _mm_storeu_si128(reinterpret_cast<__m128i *>(cells + at), block);
         previous_cells = block;
         previous_digits = d;
@@ -128,12 +152,12 @@ __attribute__((target("ssse3"), always_inline)) static inline void build_blocks(
 
 __attribute__((target("ssse3"))) void build_row_ssse3(const char *digits, int width, const char *strip, char *cells)
 {
-    build_blocks(digits, width, strip, cells);
+    build_blocks<false>(digits, width, strip, cells);
 }
 
 __attribute__((target("avx2"))) void build_row_avx2(const char *digits, int width, const char *strip, char *cells)
 {
-    build_blocks(digits, width, strip, cells);
+    build_blocks<true>(digits, width, strip, cells);
 }
 
 #else

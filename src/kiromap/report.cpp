@@ -56,6 +56,7 @@ void show_failure(const Failure &failure, const Bounds &bounds, bool verbose)
     case Failed::picture_too_many_pixels:
     case Failed::no_frame:
     case Failed::writer_missing:
+    case Failed::library_missing:
         break;
     case Failed::out_of_memory:
         show_message(msg_map_out_of_memory);

@@ -1,5 +1,7 @@
 #include "library/depth_maps.h"
 
+#include "kiromap/art/art_layout.h"
+#include "kiromap/art/art_reader.h"
 #include "kiromap/depth/depth_map.h"
 #include "kiromap/depth/map_size.h"
 #include "kiromap/depth/picture_blocks.h"
@@ -89,6 +91,33 @@ Failure map_pictures(const DecodedPictures &pictures, const DepthOptions &option
     return Failure();
 }
 
+Failure map_art_text(std::string_view art, DepthMap &map)
+{
+    Budget budget;
+    if (art.size() > budget.bounds.input_bytes)
+        return failed(Failed::input_too_large);
+    const DepthRange range;
+    ArtDepths depths;
+    depths.far_plane = range.farthest;
+    depths.ink = range.nearest;
+    ArtPlace place;
+    place.room = usual_room();
+    place.margin = usual_art_margin(depths.far_plane);
+    place.far_plane = depths.far_plane;
+    std::vector<Grid> blocks;
+    const Bytes text(art.begin(), art.end());
+    const ArtRead read = read_art(text, depths, budget, [&](const Grid &digits) {
+        blocks.push_back(place_art(digits, place));
+        return Failed::nothing;
+    });
+    Failure failure = read.failure;
+    failure.numbers[0] = read.width;
+    failure.numbers[1] = read.height;
+    if (!failure)
+        add_even_blocks(blocks, range.farthest, map);
+    return failure;
+}
+
 Failure reveal_text(std::string_view listing, DepthMap &map)
 {
     Budget budget;
@@ -140,6 +169,11 @@ Outcome outcome_of(Make make, Sink &sink)
 Outcome make_depth_map(const DecodedPictures &pictures, const DepthOptions &options, Sink &map)
 {
     return outcome_of([&](DepthMap &made) { return map_pictures(pictures, options, made); }, map);
+}
+
+Outcome make_art_map(std::string_view art, Sink &map)
+{
+    return outcome_of([&](DepthMap &made) { return map_art_text(art, made); }, map);
 }
 
 Outcome reveal_depth_map(std::string_view listing, Sink &map)

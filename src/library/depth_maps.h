@@ -50,6 +50,13 @@ struct DepthOptions {
 // and frames_too_large; a sink that takes no more output_unwritable.
 Outcome make_depth_map(const DecodedPictures &pictures, const DepthOptions &options, Sink &map);
 
+// The map `kiromap --art` writes for text art (a word drawn in a FIGlet
+// font, say) at its defaults (depths 0-2, the ink the nearest, the usual
+// margin) and run with no terminal: art_not_text, art_too_large (width and
+// height in the numbers), nothing_to_map, too_many_blocks, input_too_large
+// past what kiromap reads of one input, output_unwritable.
+Outcome make_art_map(std::string_view art, Sink &map);
+
 // The depth map a stereogram's listing hides, as `kiromap --reveal` gives
 // it: not_a_listing (the line in the first number), nothing_to_map,
 // too_many_blocks, input_too_large past what kiromap reads of one input,

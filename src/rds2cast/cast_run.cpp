@@ -64,6 +64,9 @@ TextOutput output_file;
     case Failed::no_frame:
         show_message(msg_gif_no_frame, name);
         break;
+    case Failed::library_missing:
+        show_message(msg_gif_library_missing, failure.format);
+        break;
     default:  // output_too_large: a conversion fails in no other way
         show_message(msg_output_too_large, name, static_cast<int>(max_conversion_output >> 20));
         break;

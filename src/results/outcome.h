@@ -60,6 +60,7 @@ enum class Failed {
     picture_too_many_pixels,
     no_frame,
     writer_missing,  // this build cannot make the format; its name in format
+    library_missing,  // a library loaded when it is needed could not be: its name in format
 };
 
 // The most of a library's own words that are kept.

@@ -7,11 +7,16 @@
 
 #include <cstring>
 
+// A refill's room: the buffer but its slack, which is never filled.
+constexpr std::size_t refill_room = sizeof TextInput::data - TextInput::slack;
+
 void attach_input(TextInput &in, int fd)
 {
     in.fd = fd;
     in.memory = nullptr;
     in.memory_left = 0;
+    in.buffered = in.data;
+    in.in_place_left = 0;
     in.may_wait = descriptor_may_wait(fd);
     in.typed = in.may_wait && is_keyboard_terminal(fd);
     in.at_end = false;
@@ -29,6 +34,7 @@ void attach_input_to_bytes(TextInput &in, const unsigned char *bytes, std::size_
     in.typed = false;
     in.memory = bytes;
     in.memory_left = size;
+    in.in_place_left = size < TextInput::slack ? 0 : (size - TextInput::slack) / refill_room * refill_room;
 }
 
 // As a read of a file: as many of the bytes in memory as the room takes.
@@ -45,15 +51,26 @@ static long read_memory(TextInput &in, std::size_t room)
 // The index of the first byte b at or after from, or length.
 static std::size_t find_byte(const TextInput &in, unsigned char b, std::size_t from)
 {
-    const void *found = std::memchr(in.data + from, b, in.length - from);
-    return found ? static_cast<std::size_t>(static_cast<const unsigned char *>(found) - in.data) : in.length;
+    const void *found = std::memchr(in.buffered + from, b, in.length - from);
+    return found ? static_cast<std::size_t>(static_cast<const unsigned char *>(found) - in.buffered) : in.length;
 }
 
+// A file is read, not mapped: its pages' faults and the first pass over
+// them cost as much as the copy into a buffer that stays in the cache.
 static bool refill(TextInput &in)
 {
+    if (in.in_place_left > 0) {
+        in.buffered = in.memory;
+        in.memory += refill_room;
+        in.memory_left -= refill_room;
+        in.in_place_left -= refill_room;
+        in.position = 0;
+        in.length = refill_room;
+        in.specials_found = false;
+        return true;
+    }
     long n;
-    // The slack after the buffered bytes is never filled.
-    const std::size_t room = sizeof in.data - TextInput::slack;
+    const std::size_t room = refill_room;
     while ((n = in.memory     ? read_memory(in, room)
                 : in.typed    ? read_typed_or_break(in.fd, in.data, room)
                 : in.may_wait ? read_or_break(in.fd, in.data, room)
@@ -65,6 +82,7 @@ static bool refill(TextInput &in)
             break;
     }
     if (n > 0) {
+        in.buffered = in.data;
         in.position = 0;
         in.length = static_cast<std::size_t>(n);
         in.specials_found = false;
@@ -87,8 +105,8 @@ constexpr std::size_t end_of_text_window = 4096;
 static std::size_t find_end_of_text(const TextInput &in, std::size_t from)
 {
     std::size_t end = in.length - from < end_of_text_window ? in.length : from + end_of_text_window;
-    const void *found = std::memchr(in.data + from, end_of_text, end - from);
-    return found ? static_cast<std::size_t>(static_cast<const unsigned char *>(found) - in.data) : end;
+    const void *found = std::memchr(in.buffered + from, end_of_text, end - from);
+    return found ? static_cast<std::size_t>(static_cast<const unsigned char *>(found) - in.buffered) : end;
 }
 
 // The bytes passed in place since the refill hold neither, so the first
@@ -121,7 +139,7 @@ std::size_t read_text_line(TextInput &in, char *dest, std::size_t max_chars)
         // Lines taken in place may have gone past the window looked through.
         if (in.next_eof < in.position)
             in.next_eof = find_end_of_text(in, in.position);
-        const unsigned char *p = in.data + in.position;
+        const unsigned char *p = in.buffered + in.position;
         std::size_t avail = in.length - in.position;
         std::size_t room = max_chars - stored;
         std::size_t n = avail < room ? avail : room;
@@ -138,7 +156,7 @@ std::size_t read_text_line(TextInput &in, char *dest, std::size_t max_chars)
                 break;
             continue;
         }
-        if (in.position == in.next_eof && in.next_eof < in.length && in.data[in.next_eof] != end_of_text) {
+        if (in.position == in.next_eof && in.next_eof < in.length && in.buffered[in.next_eof] != end_of_text) {
             // The end of the window looked through: the next one.
             in.next_eof = find_end_of_text(in, in.position);
             continue;
@@ -160,7 +178,7 @@ void skip_line_ends(TextInput &in)
     while (!in.data_ended) {
         if (in.position == in.length && !refill(in))
             return;
-        in.position += line_ends(in.data + in.position, in.length - in.position);
+        in.position += line_ends(in.buffered + in.position, in.length - in.position);
         if (in.position < in.length) {
             // The CRs passed stand behind the read position now.
             if (in.specials_found)
@@ -175,7 +193,7 @@ void skip_line_ends(TextInput &in)
 bool ended_at_end_of_text(const TextInput &in)
 {
     // The 0x1A that ended the data is left unread where it stands.
-    return in.at_end && !in.failed && in.position < in.length && in.data[in.position] == end_of_text;
+    return in.at_end && !in.failed && in.position < in.length && in.buffered[in.position] == end_of_text;
 }
 
 bool fill_ahead(TextInput &in)
@@ -199,4 +217,6 @@ void close_input(TextInput &in)
     in.fd = -1;
     in.memory = nullptr;
     in.memory_left = 0;
+    in.buffered = in.data;
+    in.in_place_left = 0;
 }

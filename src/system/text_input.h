@@ -30,6 +30,12 @@ struct TextInput {
     // the wide loads of a line's reading are aligned to, stays where it was.
     const unsigned char *memory = nullptr;
     std::size_t memory_left = 0;
+    // Where the buffered bytes stand: the buffer, or the bytes in memory
+    // themselves. Those are taken in place a refill at a time while as many
+    // as the slack follow; the rest is copied, so that the refills fall
+    // where the reads of a file put them.
+    const unsigned char *buffered = data;
+    std::size_t in_place_left = 0;
 };
 
 void attach_input(TextInput &in, int fd);
@@ -56,7 +62,7 @@ inline std::size_t plain_bytes_ahead(const TextInput &in)
 }
 inline const unsigned char *bytes_ahead(const TextInput &in)
 {
-    return in.data + in.position;
+    return in.buffered + in.position;
 }
 // As a read of n of those bytes, which hold no CR and no 0x1A, would.
 inline void pass_plain_bytes(TextInput &in, std::size_t n)

@@ -28,7 +28,7 @@ import tempfile
 LAYERS = {
     'stereogram': 0,
     'kernels': 1, 'text': 1, 'results': 1,
-    'system': 2,
+    'system': 2, 'system/loader': 2,
     'terminal': 3,
     'console': 4,
     'messages': 5,
@@ -36,9 +36,9 @@ LAYERS = {
     'synth': 7, 'anim': 7, 'record': 7,
     'kiromap/input': 7, 'kiromap/pictures': 7, 'kiromap/decoders': 7, 'kiromap/clips': 7, 'kiromap/art': 7,
     'kiromap/depth': 7, 'kiromap/reveal': 7,
-    'rds2cast/picture': 7, 'rds2cast/writers': 7, 'rds2cast/conversion': 7,
+    'rds2cast/picture': 7, 'rds2cast/writers': 7, 'rds2cast/gif': 7, 'rds2cast/conversion': 7,
     'library': 8,
-    'run': 9, 'kiromap': 9, 'rds2cast': 9,
+    'run': 9, 'kiromap': 9, 'rds2cast': 9, 'page': 9,
 }
 SUBSYSTEM_LAYER = 7
 # The most lines a room holds, its headers and sources together: past it, a
@@ -48,7 +48,10 @@ INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)/[^"/]+"', re.M)
 INTRINSICS = re.compile(r'^\s*#\s*include\s+<\w*intrin\.h>', re.M)
 ANY_INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 # Folders that hold one system's sources of a header in the folder above.
-SYSTEM_FOLDERS = ('posix', 'windows')
+SYSTEM_FOLDERS = ('posix', 'windows', 'web')
+# Folders of npm packages a room keeps for itself (their lock files), which
+# hold no C++.
+NPM_FOLDERS = ('player', 'packages')
 
 
 def room(folder):
@@ -104,7 +107,7 @@ def includes(src):
 
 def room_lines(src):
     """{room: lines of its sources}, a system's own sources (posix/,
-    windows/) counted for the larger system only: a build holds one."""
+    windows/, web/) counted for the larger system only: a build holds one."""
     common, by_system = {}, {}
     for rel, _, _ in source_lines(src):
         if os.sep in rel:
@@ -163,7 +166,7 @@ def problems(src):
         for d in dirs:
             rel = os.path.relpath(os.path.join(top, d), src).replace(os.sep, '/')
             if (rel.count('/') and room(rel) == rel.split('/')[0] and
-                    d not in SYSTEM_FOLDERS + ('player',)):
+                    d not in SYSTEM_FOLDERS + NPM_FOLDERS):
                 folders.add(rel)
     for folder in sorted(folders - set(LAYERS)):
         found.append('%s/ is in no layer: place it in tests/layers/check_layers.py' % folder)

@@ -425,6 +425,11 @@ def check_html(case, work, html, cast, frames, web):
 # 9/8 of that.
 CPU_FACTOR = 8
 MEMORY_ADDED_KIB = 33 * 1024
+# What a conversion of almost nothing takes, its code's and its libraries':
+# a GIF's libraries (libgd and what it links) are loaded only for a GIF.
+# rds2cast(1) states it, so its bound in all: this and MEMORY_ADDED_KIB.
+# The sanitizers' runtimes hold far more of their own.
+REST_KIB = dict(cast=5 * 1024, svg=5 * 1024, html=5 * 1024, gif=14 * 1024)
 TOO_LARGE = 'の変換結果が 32 MiB を超えます．'
 GNU_TIME = '/usr/bin/time'
 
@@ -480,6 +485,10 @@ class HeavyBounds:
         self.memory_kib = {format_: measured(side.rds2cast, ([] if format_ == 'cast' else ['--' + format_])
                                              + ['small.rds'], work, side.env, out)[3]
                            for format_ in ('cast', 'svg', 'gif', 'html')}
+        if not side.sanitized:
+            over = ['%s %d KiB' % (f, kib) for f, kib in self.memory_kib.items() if kib > REST_KIB[f]]
+            check(not over, 'a conversion of almost nothing takes more than rds2cast(1) states (%s): %s'
+                  % (', '.join('%s %d KiB' % item for item in REST_KIB.items()), ', '.join(over)))
 
 
 def make_heavy_recording(case, side, work):

@@ -178,6 +178,37 @@ TEST_F(DepthMaps, AreTheCommandsOwnOneCallAfterAnother)
     EXPECT_EQ(again.text, first);
 }
 
+// Text art, as a FIGlet word or typed: the map `kiromap --art` writes, or
+// its failure and status, each call after another.
+TEST_F(DepthMaps, ArtIsKiromapsArt)
+{
+    struct Case {
+        const char *what;
+        std::string art;
+        Failed failed;
+    };
+    const Case cases[] = {
+        {"a FIGlet word", " _  _ \n| |/ /\n| ' < \n|_|\\_\\\n", Failed::nothing},
+        {"digits and a tab, two frames", "1\t22\n 3\n\n#  #\n", Failed::nothing},
+        {"wider than the room", std::string(300, '#') + "\n", Failed::nothing},
+        {"no character", "", Failed::nothing_to_map},
+        {"not text", std::string("ab\0c\n", 5), Failed::art_not_text},
+    };
+    for (const Case &c : cases) {
+        {
+            std::ofstream art(folder + "/art.txt", std::ios::binary);
+            art << c.art;
+        }
+        int status = 0;
+        const std::string expected = kiromap({"--art", folder + "/art.txt"}, "art.map", status);
+        StringSink map;
+        const Outcome outcome = make_art_map(c.art, map);
+        EXPECT_EQ(outcome.failure.what, c.failed) << c.what;
+        EXPECT_EQ(outcome.status, status) << c.what;
+        EXPECT_EQ(map.text, c.failed == Failed::nothing ? expected : "") << c.what;
+    }
+}
+
 // Pixels the library cannot take are failures with their cause, as the
 // command's decoders answer them.
 TEST(DepthMapPixels, BadOrTooLargeAreFailuresNotThrows)

@@ -3,6 +3,7 @@
 #include "kernel_path.h"
 #include "system/text_input.h"
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,86 @@ TEST(TextInput, LinesAreCutAtLineFeedsAndAtTheLimitWithCrDroppedAnd1AEndingTheDa
         EXPECT_TRUE(in.at_end) << c.name;
         EXPECT_EQ(read_text_line(in, line, 126), 0u) << c.name << ": the end stays";
         close_input(in);
+    }
+}
+
+// What a run's reader takes from the input, line by line: a line in place
+// when the bytes ahead hold it whole without a CR or 0x1A, otherwise a read;
+// and whether the data ended at a 0x1A. Notes whether the bytes ahead ever
+// stood inside [from, to).
+std::vector<std::string> lines_taken(TextInput &in, const unsigned char *from, const unsigned char *to, bool &in_place)
+{
+    std::vector<std::string> lines;
+    char line[200];
+    for (;;) {
+        const std::size_t ahead = plain_bytes_ahead(in);
+        const unsigned char *p = bytes_ahead(in);
+        in_place = in_place || (ahead > 0 && p >= from && p < to);
+        const void *lf = ahead > 0 ? std::memchr(p, '\n', ahead < 126 ? ahead : 126) : nullptr;
+        if (lf) {
+            const std::size_t n = static_cast<std::size_t>(static_cast<const unsigned char *>(lf) - p) + 1;
+            const std::string text(reinterpret_cast<const char *>(p), n);
+            if (text.find_first_of("\r\x1a") == std::string::npos) {
+                lines.push_back("in place: " + text);
+                pass_plain_bytes(in, n);
+                continue;
+            }
+        }
+        const std::size_t n = read_text_line(in, line, 126);
+        if (n == 0 && in.at_end)
+            break;
+        lines.push_back(std::string(line, n));
+    }
+    lines.push_back(ended_at_end_of_text(in) ? "ended at 0x1A" : "ended at the end");
+    return lines;
+}
+
+TEST(TextInput, BytesInMemoryAreTakenInPlaceAndReadAsAFileOfThemIs)
+{
+    // Around the edges of the stretches taken in place: each is a refill
+    // long and needs the slack's bytes after it, so the last ones are
+    // copied into the buffer.
+    static TextInput in;
+    const std::size_t refill = sizeof in.data - TextInput::slack;
+    const std::size_t slack = TextInput::slack;
+    auto lines_of = [](std::size_t size) {
+        std::string bytes;
+        for (std::size_t i = 0; bytes.size() < size; ++i)
+            bytes += std::string(i % 125 + 1, static_cast<char>('0' + i % 10)) + "\n";
+        bytes.resize(size);
+        return bytes;
+    };
+    struct BytesCase {
+        const char *name;
+        std::string bytes;
+    };
+    const BytesCase cases[] = {
+        {"a CR as the last byte of a stretch", std::string(refill - 1, '\n') + "\r\r9\n" + lines_of(2 * refill)},
+        {"a 0x1A in the slack after a stretch", lines_of(refill + 3) + "\x1a" + lines_of(refill)},
+        {"a 0x1A far into the second stretch", lines_of(refill + 5000) + "7\x1a" + lines_of(refill)},
+        {"the slack's bytes alone left after two stretches", lines_of(2 * refill + slack - 3) + "12\n"},
+        {"one byte short of them: a stretch and the rest copied", lines_of(2 * refill + slack - 4) + "12\n"},
+        {"a last line without its line feed in the copied rest", lines_of(3 * refill + 300) + "345"},
+        {"CR LF lines throughout", [&] {
+             std::string bytes;
+             while (bytes.size() < 3 * refill)
+                 bytes += std::string(41, '3') + "\r\n";
+             return bytes;
+         }()},
+    };
+    for (const BytesCase &c : cases) {
+        const auto *bytes = reinterpret_cast<const unsigned char *>(c.bytes.data());
+        bool read_in_place = false;
+        attach_input(in, memory_file(c.bytes));
+        const std::vector<std::string> read = lines_taken(in, bytes, bytes + c.bytes.size(), read_in_place);
+        close_input(in);
+        bool memory_in_place = false;
+        attach_input_to_bytes(in, bytes, c.bytes.size());
+        const std::vector<std::string> taken = lines_taken(in, bytes, bytes + c.bytes.size(), memory_in_place);
+        close_input(in);
+        EXPECT_EQ(taken, read) << c.name;
+        EXPECT_TRUE(memory_in_place) << c.name << ": the bytes in memory are taken where they stand, not copied";
+        EXPECT_FALSE(read_in_place) << c.name;
     }
 }
 

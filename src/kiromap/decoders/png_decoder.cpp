@@ -5,6 +5,7 @@
 // a file of a few megabytes). The chunks kiromap has no use for (text,
 // colour profiles) are dropped unread, so that nothing is inflated for them.
 #include "kiromap/pictures/picture_decoders.h"
+#include "kiromap/pictures/row_relay.h"
 
 #include <png.h>
 
@@ -55,8 +56,13 @@ struct PngWork {
     std::vector<unsigned char> plane_grey;  // an interlaced picture whole
     std::vector<unsigned char> plane_alpha;
     FrameBuilder builder;
+    int channels = 0;
+    bool opaque = false;
     bool reading_last_row = false;
-    bool rows_complete = false;  // the last row is in `row`, libpng stopped
+    unsigned char *row_to = nullptr;  // where the row being read goes
+    bool rows_complete = false;       // the last row is in row_to, libpng stopped
+    // Last, so that it ends before anything its thread touches.
+    RowRelay relay;
 };
 
 std::uint32_t word_at(const Bytes &b, std::size_t at)
@@ -73,21 +79,32 @@ void stop_after_last_row(png_structp png, png_row_infop info, png_bytep data)
     PngWork &w = *static_cast<PngWork *>(png_get_user_transform_ptr(png));
     if (!w.reading_last_row)
         return;
-    std::memcpy(w.row.data(), data, std::min(info->rowbytes, w.row.size()));
+    std::memcpy(w.row_to, data, std::min(info->rowbytes, w.row.size()));
     w.rows_complete = true;
     png_longjmp(png, 1);
 }
 
-// One row into w.row; false on an error. Each row is read under a jump
-// buffer of its own, which the stop after the last row comes back to; no
-// object with a destructor lives in this frame.
-bool read_row(png_structp png, PngWork &w, bool last)
+// One row into `to` (w.row's size); false on an error. Each row is read
+// under a jump buffer of its own, which the stop after the last row comes
+// back to; no object with a destructor lives in this frame.
+bool read_row(png_structp png, PngWork &w, bool last, unsigned char *to)
 {
     w.reading_last_row = last;
+    w.row_to = to;
     if (setjmp(png_jmpbuf(png)))
         return w.rows_complete;
-    png_read_row(png, w.row.data(), nullptr);
+    png_read_row(png, to, nullptr);
     return true;
+}
+
+// A whole row of a picture that is not interlaced made the frame's.
+void take_row(void *work, const unsigned char *row)
+{
+    PngWork &w = *static_cast<PngWork *>(work);
+    unsigned char *chroma = w.chroma.empty() ? nullptr : w.chroma.data();
+    split_grey_alpha(row, w.channels, w.builder.source_width, w.grey.data(), w.alpha.data(), chroma);
+    // The builder knows an opaque row without reading its alpha.
+    add_frame_row(w.builder, w.grey.data(), w.opaque ? nullptr : w.alpha.data(), chroma);
 }
 
 // A pass that holds no pixel of a picture this small: libpng skips it.
@@ -107,7 +124,7 @@ bool read_pass(png_structp png, PngWork &w, int pass, bool last_pass, int width,
     const int columns = static_cast<int>(PNG_PASS_COLS(static_cast<png_uint_32>(width), pass));
     const int rows = static_cast<int>(PNG_PASS_ROWS(static_cast<png_uint_32>(height), pass));
     for (int r = 0; r < rows; ++r) {
-        if (!read_row(png, w, last_pass && r == rows - 1))
+        if (!read_row(png, w, last_pass && r == rows - 1, w.row.data()))
             return false;
         split_grey_alpha(w.row.data(), channels, columns, w.grey.data(), w.alpha.data());
         const std::size_t y = (static_cast<std::size_t>(r) << PNG_PASS_ROW_SHIFT(pass)) + PNG_PASS_START_ROW(pass);
@@ -141,12 +158,22 @@ bool decode_rows(png_structp png, png_infop info, PngWork &w, const Bounds &boun
     png_read_info(png, info);
     const int width = static_cast<int>(png_get_image_width(png, info));
     const int height = static_cast<int>(png_get_image_height(png, info));
+    // Opaque where the picture has no alpha and no transparent colour.
+    w.opaque = (png_get_color_type(png, info) & PNG_COLOR_MASK_ALPHA) == 0 &&
+                        png_get_valid(png, info, PNG_INFO_tRNS) == 0;
     png_set_expand(png);
     png_set_scale_16(png);
+    // Colour comes as four bytes a pixel where the decoder's thread splits
+    // it: the grey and chroma of three-byte pixels cannot be worked out
+    // several at a time, and cost more than libpng's filler. Split on a
+    // thread of its own, it costs the decoder nothing, and the filler would.
+    const bool relayed = RowRelay::pays_off(static_cast<long long>(width) * height);
+    if ((png_get_color_type(png, info) & PNG_COLOR_MASK_COLOR) != 0 && w.opaque && !relayed)
+        png_set_add_alpha(png, 0xff, PNG_FILLER_AFTER);
     png_set_read_user_transform_fn(png, stop_after_last_row);
     png_set_user_transform_info(png, &w, 0, 0);
     png_read_update_info(png, info);
-    const int channels = png_get_channels(png, info);
+    const int channels = w.channels = png_get_channels(png, info);
     if (png_get_bit_depth(png, info) != 8 || channels < 1 || channels > 4)
         return false;
     w.row.resize(png_get_rowbytes(png, info));
@@ -157,12 +184,15 @@ bool decode_rows(png_structp png, png_infop info, PngWork &w, const Bounds &boun
     w.chroma.resize(channels >= 3 && !interlaced ? static_cast<std::size_t>(width) * 2 : 0);
     start_frame(w.builder, width, height, !w.chroma.empty());
     if (!interlaced) {
-        unsigned char *chroma = w.chroma.empty() ? nullptr : w.chroma.data();
+        const bool relaying = relayed && w.relay.start(w.row.size(), take_row, &w);
         for (int y = 0; y < height; ++y) {
-            if (!read_row(png, w, y == height - 1))
+            unsigned char *to = relaying ? w.relay.next_row() : w.row.data();
+            if (!read_row(png, w, y == height - 1, to))
                 return false;
-            split_grey_alpha(w.row.data(), channels, width, w.grey.data(), w.alpha.data(), chroma);
-            add_frame_row(w.builder, w.grey.data(), w.alpha.data(), chroma);
+            if (relaying)
+                w.relay.pass();
+            else
+                take_row(&w, to);
         }
         return true;
     }
@@ -216,6 +246,7 @@ void decode_png(const DecodeJob &job, PictureRead &read)
     png_set_read_fn(png, &source, read_png_bytes);
     PngWork work;
     const bool decoded = decode_rows(png, info, work, job.budget.bounds);
+    work.relay.finish();
     png_destroy_read_struct(&png, &info, nullptr);
     if (!decoded) {
         read.failure.what = Failed::picture_corrupt;

@@ -196,13 +196,18 @@ ColourGrid colour_grid(const PictureFrame &frame, PictureKind kind)
     std::vector<std::uint64_t> pixels(cells, 0);
     long long see_through = 0;
     const bool chroma = !frame.chroma.empty();
+    // Each column's cell, worked out once rather than for every pixel.
+    std::vector<std::size_t> column_cell(static_cast<std::size_t>(frame.width));
+    for (int x = 0; x < frame.width; ++x)
+        column_cell[static_cast<std::size_t>(x)] =
+            static_cast<std::size_t>(static_cast<long long>(x) * w / frame.width);
     for (int y = 0; y < frame.height; ++y) {
         const std::size_t row = static_cast<std::size_t>(static_cast<long long>(y) * h / frame.height) *
                                 static_cast<std::size_t>(w);
         for (int x = 0; x < frame.width; ++x) {
             const std::size_t i = static_cast<std::size_t>(y) * static_cast<std::size_t>(frame.width) +
                                   static_cast<std::size_t>(x);
-            const std::size_t c = row + static_cast<std::size_t>(static_cast<long long>(x) * w / frame.width);
+            const std::size_t c = row + column_cell[static_cast<std::size_t>(x)];
             see_through += frame.alpha[i] < solid_from;
             sums[4 * c] += frame.grey[i];
             sums[4 * c + 1] += chroma ? frame.chroma[2 * i] : 128u;
@@ -235,12 +240,19 @@ ColourGrid colour_grid(const PictureFrame &frame, PictureKind kind)
 
 PictureCells picture_cells(const PictureFrame &frame, int width, int rows, PictureKind kind)
 {
+    // An opaque frame (most photos) shows its grey as it is, and its
+    // opacity needs no scaling: half the work of a large picture's cells.
+    const bool opaque = std::all_of(frame.alpha.begin(), frame.alpha.end(), [](unsigned char a) { return a == 255; });
     Grid shown(frame.width, frame.height, 0);
-    Grid alpha(frame.width, frame.height, 0);
-    for (std::size_t i = 0; i < shown.cells.size(); ++i) {
-        shown.cells[i] = static_cast<unsigned char>((frame.grey[i] * frame.alpha[i] + 127) / 255);
-        alpha.cells[i] = frame.alpha[i];
+    if (opaque) {
+        shown.cells = frame.grey;
+    } else {
+        for (std::size_t i = 0; i < shown.cells.size(); ++i)
+            shown.cells[i] = static_cast<unsigned char>((frame.grey[i] * frame.alpha[i] + 127) / 255);
     }
+    Grid alpha(opaque ? width : frame.width, opaque ? rows : frame.height, 255);
+    if (!opaque)
+        alpha.cells = frame.alpha;
     PictureCells cells{scale_grid(shown, width, rows), scale_grid(alpha, width, rows), Grid()};
     if (kind == PictureKind::depth || !finds_subjects())
         return cells;

@@ -1,9 +1,10 @@
 #include "rds2cast/writers/gif.h"
 
-#include <fontconfig/fontconfig.h>
-#include <gd.h>
+#include "rds2cast/gif/frame_fill.h"
+#include "rds2cast/gif/gif_calls.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <unordered_map>
 #include <vector>
 
@@ -55,6 +56,7 @@ void put_byte(gdIOCtxPtr context, int c)
 using Glyph = std::vector<unsigned char>;
 
 struct Drawing {
+    const GifCalls &lib;
     const GifLook &look;
     int columns, lines;
     std::string font;             // the font's file
@@ -76,14 +78,14 @@ struct Drawing {
 // another family in its place (an alias of the name, or a font renamed),
 // so the face is read from the file itself. It is monospaced, though each
 // glyph is drawn at the origin of its own cell all the same.
-bool is_the_font(FcPattern *face)
+bool is_the_font(const GifCalls &lib, FcPattern *face)
 {
     int spacing = 0;
-    if (FcPatternGetInteger(face, FC_SPACING, 0, &spacing) != FcResultMatch || spacing != FC_MONO)
+    if (lib.FcPatternGetInteger(face, FC_SPACING, 0, &spacing) != FcResultMatch || spacing != FC_MONO)
         return false;
     FcChar8 *family = nullptr;
-    for (int i = 0; FcPatternGetString(face, FC_FAMILY, i, &family) == FcResultMatch; ++i) {
-        if (FcStrCmpIgnoreCase(family, reinterpret_cast<const FcChar8 *>(font_family)) == 0)
+    for (int i = 0; lib.FcPatternGetString(face, FC_FAMILY, i, &family) == FcResultMatch; ++i) {
+        if (lib.FcStrCmpIgnoreCase(family, reinterpret_cast<const FcChar8 *>(font_family)) == 0)
             return true;
     }
     return false;
@@ -91,33 +93,33 @@ bool is_the_font(FcPattern *face)
 
 // The font's file as fontconfig finds it; empty where what it finds is
 // not the font. libgd is given that file, the face checked.
-std::string font_file()
+std::string font_file(const GifCalls &lib)
 {
     std::string path;
-    FcPattern *asked = FcNameParse(reinterpret_cast<const FcChar8 *>(font_family));
+    FcPattern *asked = lib.FcNameParse(reinterpret_cast<const FcChar8 *>(font_family));
     if (!asked)
         return path;
-    FcConfigSubstitute(nullptr, asked, FcMatchPattern);
-    FcDefaultSubstitute(asked);
+    lib.FcConfigSubstitute(nullptr, asked, FcMatchPattern);
+    lib.FcDefaultSubstitute(asked);
     FcResult result = FcResultNoMatch;
-    FcPattern *found = FcFontMatch(nullptr, asked, &result);
-    FcPatternDestroy(asked);
+    FcPattern *found = lib.FcFontMatch(nullptr, asked, &result);
+    lib.FcPatternDestroy(asked);
     if (!found)
         return path;
     FcChar8 *file = nullptr;
     int index = 0;
     // libgd opens the first face of a file.
-    if (FcPatternGetString(found, FC_FILE, 0, &file) == FcResultMatch &&
-        FcPatternGetInteger(found, FC_INDEX, 0, &index) == FcResultMatch && index == 0) {
+    if (lib.FcPatternGetString(found, FC_FILE, 0, &file) == FcResultMatch &&
+        lib.FcPatternGetInteger(found, FC_INDEX, 0, &index) == FcResultMatch && index == 0) {
         int faces = 0;
-        FcPattern *face = FcFreeTypeQuery(file, 0, nullptr, &faces);
+        FcPattern *face = lib.FcFreeTypeQuery(file, 0, nullptr, &faces);
         if (face) {
-            if (is_the_font(face))
+            if (is_the_font(lib, face))
                 path = reinterpret_cast<const char *>(file);
-            FcPatternDestroy(face);
+            lib.FcPatternDestroy(face);
         }
     }
-    FcPatternDestroy(found);
+    lib.FcPatternDestroy(found);
     return path;
 }
 
@@ -131,7 +133,7 @@ void draw_glyph(Drawing &d, char32_t c, Glyph &glyph)
     glyph.assign(static_cast<std::size_t>(w) * h, 0);
     if (c == U' ')
         return;
-    gdImagePtr cell = gdImageCreateTrueColor(w, h);
+    gdImagePtr cell = d.lib.gdImageCreateTrueColor(w, h);
     if (!cell) {
         d.out_of_memory = true;
         return;
@@ -148,8 +150,8 @@ void draw_glyph(Drawing &d, char32_t c, Glyph &glyph)
     extra.vdpi = 72;
     int box[8];
     const int grey = gdTrueColor(foreground_grey, foreground_grey, foreground_grey);
-    if (const char *error = gdImageStringFTEx(cell, box, grey, d.font.c_str(), static_cast<double>(pixels), 0.0, 0,
-                                              baseline, text.c_str(), &extra)) {
+    if (const char *error = d.lib.gdImageStringFTEx(cell, box, grey, d.font.c_str(), static_cast<double>(pixels), 0.0,
+                                                    0, baseline, text.c_str(), &extra)) {
         d.font_failed = true;
         d.font_reason = error;
     } else {
@@ -161,7 +163,7 @@ void draw_glyph(Drawing &d, char32_t c, Glyph &glyph)
             }
         }
     }
-    gdImageDestroy(cell);
+    d.lib.gdImageDestroy(cell);
 }
 
 const Glyph &glyph_of(Drawing &d, char32_t c)
@@ -176,27 +178,29 @@ const Glyph &glyph_of(Drawing &d, char32_t c)
     return glyph;
 }
 
-// What libgd holds of an image of a byte a pixel: its rows, each a block of
-// the heap with its pointer, and the image itself.
+// What a frame takes as it is drawn: the image libgd holds of it, a byte a
+// pixel (its rows, each a block of the heap with its pointer, and the image
+// itself), and its plan, a byte a pixel more.
 std::size_t image_bytes(int width, int height)
 {
-    return (static_cast<std::size_t>(width) + 4 * sizeof(void *)) * static_cast<std::size_t>(height) + sizeof(gdImage);
+    return (2 * static_cast<std::size_t>(width) + 4 * sizeof(void *)) * static_cast<std::size_t>(height) +
+           sizeof(gdImage);
 }
 
 // A frame image in the GIF's one palette: the greys, then the colour of
 // what does not change.
 gdImagePtr frame_image(Drawing &d, int width, int height)
 {
-    gdImagePtr image = gdImageCreate(width, height);
+    gdImagePtr image = d.lib.gdImageCreate(width, height);
     if (!image) {
         d.out_of_memory = true;
         return nullptr;
     }
     for (int i = 0; i < grey_levels; ++i) {
         const int grey = (i * foreground_grey + (grey_levels - 1) / 2) / (grey_levels - 1);
-        gdImageColorAllocate(image, grey, grey, grey);
+        d.lib.gdImageColorAllocate(image, grey, grey, grey);
     }
-    gdImageColorAllocate(image, 255, 0, 255);
+    d.lib.gdImageColorAllocate(image, 255, 0, 255);
     return image;
 }
 
@@ -218,12 +222,21 @@ void finish_frame(Drawing &d)
         gdImagePtr still = frame_image(d, 1, 1);
         if (!still)
             break;
-        gdImageColorTransparent(still, unchanged);
-        gdImageSetPixel(still, 0, 0, unchanged);
-        gdImageGifAnimAddCtx(still, &d.output.context, 0, 0, 0, static_cast<int>(std::min(delay, longest_delay)),
-                             gdDisposalNone, nullptr);
-        gdImageDestroy(still);
+        d.lib.gdImageColorTransparent(still, unchanged);
+        d.lib.gdImageSetPixel(still, 0, 0, unchanged);
+        d.lib.gdImageGifAnimAddCtx(still, &d.output.context, 0, 0, 0, static_cast<int>(std::min(delay, longest_delay)),
+                                   gdDisposalNone, nullptr);
+        d.lib.gdImageDestroy(still);
     }
+}
+
+// A frame is written with a delay of 1 until its own is known, which gives
+// it its extension; where that stands in the output is kept.
+void frame_written(Drawing &d, std::size_t at, long long hold)
+{
+    d.written = !d.output.over;
+    d.delay_at = at + 4;
+    d.hold = hold;
 }
 
 // The frame goes into the output at once, its image let go of; how long
@@ -232,12 +245,9 @@ void write_frame(Drawing &d, gdImagePtr image, int left, int top, long long hold
 {
     finish_frame(d);
     const std::size_t at = d.output.out->size();
-    // A delay of 1 until then, which gives the frame its extension.
-    gdImageGifAnimAddCtx(image, &d.output.context, 0, left, top, 1, gdDisposalNone, nullptr);
-    gdImageDestroy(image);
-    d.written = !d.output.over;
-    d.delay_at = at + 4;
-    d.hold = hold;
+    d.lib.gdImageGifAnimAddCtx(image, &d.output.context, 0, left, top, 1, gdDisposalNone, nullptr);
+    d.lib.gdImageDestroy(image);
+    frame_written(d, at, hold);
 }
 
 // The first frame: the whole picture, which gives the GIF its size.
@@ -259,12 +269,13 @@ bool draw_first_frame(Drawing &d, const GifFrames &gif, const KeptFrame &frame, 
             const Glyph &glyph = glyph_of(d, d.shown[static_cast<std::size_t>(line) * d.columns + column]);
             for (int y = 0; y < h; ++y) {
                 for (int x = 0; x < w; ++x)
-                    gdImageSetPixel(image, column * w + x, line * h + y, glyph[static_cast<std::size_t>(y) * w + x]);
+                    d.lib.gdImageSetPixel(image, column * w + x, line * h + y,
+                                          glyph[static_cast<std::size_t>(y) * w + x]);
             }
         }
     }
     // The screen's size and the palette, for every frame.
-    gdImageGifAnimBeginCtx(image, &d.output.context, 1, d.look.once ? -1 : 0);
+    d.lib.gdImageGifAnimBeginCtx(image, &d.output.context, 1, d.look.once ? -1 : 0);
     write_frame(d, image, 0, 0, frame.hold);
     return true;
 }
@@ -284,9 +295,32 @@ struct Box {
     }
 };
 
+// What a frame's encoding would take, counted and not kept.
+struct CountedOutput {
+    gdIOCtx context;
+    std::size_t size;
+};
+
+int count_bytes(gdIOCtxPtr context, const void *, int size)
+{
+    reinterpret_cast<CountedOutput *>(context)->size += static_cast<std::size_t>(std::max(size, 0));
+    return size;
+}
+
+void count_byte(gdIOCtxPtr context, int)
+{
+    ++reinterpret_cast<CountedOutput *>(context)->size;
+}
+
+void fill_frame(gdImagePtr image, const std::vector<unsigned char> &plan, int width, int height, Fill fill)
+{
+    for (int y = 0; y < height; ++y)
+        fill_row(image->pixels[y], &plan[static_cast<std::size_t>(y) * width], width, fill, unchanged);
+}
+
 // A later frame: the pixels whose grey changed, in the rectangle around
-// them, the rest of it transparent; none changed, the frame before stands
-// longer.
+// them, the rest of it filled as compresses best; none changed, the frame
+// before stands longer.
 bool draw_later_frame(Drawing &d, const GifFrames &gif, const KeptFrame &frame, std::size_t &at)
 {
     const int w = d.look.cell_width, h = d.look.cell_height;
@@ -321,21 +355,58 @@ bool draw_later_frame(Drawing &d, const GifFrames &gif, const KeptFrame &frame, 
         d.hold += frame.hold;
         return true;
     }
-    gdImagePtr image = frame_image(d, box.right - box.left + 1, box.bottom - box.top + 1);
-    if (!image)
-        return false;
-    gdImageColorTransparent(image, unchanged);
-    gdImageFilledRectangle(image, 0, 0, box.right - box.left, box.bottom - box.top, unchanged);
+    const int width = box.right - box.left + 1, height = box.bottom - box.top + 1;
+    // The rectangle as the picture now shows it, and which of its pixels
+    // changed; the others may be transparent or their own grey alike.
+    std::vector<unsigned char> plan(static_cast<std::size_t>(width) * height);
+    for (int line = box.top / h; line <= box.bottom / h; ++line) {
+        for (int column = box.left / w; column <= box.right / w; ++column) {
+            const Glyph &glyph = glyph_of(d, d.shown[static_cast<std::size_t>(line) * d.columns + column]);
+            for (int y = std::max(0, box.top - line * h); y < h && line * h + y <= box.bottom; ++y) {
+                for (int x = std::max(0, box.left - column * w); x < w && column * w + x <= box.right; ++x)
+                    plan[static_cast<std::size_t>(line * h + y - box.top) * width + (column * w + x - box.left)] =
+                        glyph[static_cast<std::size_t>(y) * w + x];
+            }
+        }
+    }
     for (const ChangedCell &cell : cells) {
         const Glyph was = glyph_of(d, cell.was);
         const Glyph &now = glyph_of(d, cell.now);
         for (std::size_t p = 0; p < was.size(); ++p) {
             if (was[p] != now[p])
-                gdImageSetPixel(image, cell.column * w + static_cast<int>(p) % w - box.left,
-                                cell.line * h + static_cast<int>(p) / w - box.top, now[p]);
+                plan[static_cast<std::size_t>(cell.line * h + static_cast<int>(p) / w - box.top) * width +
+                     (cell.column * w + static_cast<int>(p) % w - box.left)] |= plan_changed;
         }
     }
-    write_frame(d, image, box.left, box.top, frame.hold);
+    gdImagePtr image = frame_image(d, width, height);
+    if (!image)
+        return false;
+    d.lib.gdImageColorTransparent(image, unchanged);
+    // Two fills of its unchanged pixels: as make the fewest runs, written,
+    // and all their own grey, which compresses better where most of the
+    // rectangle changed (the picture's glyphs repeat whole), counted and
+    // written in its place where it is smaller.
+    const Fill first = Fill::fewest_runs, second = Fill::own_grey;
+    finish_frame(d);
+    const std::size_t written_at = d.output.out->size();
+    const bool room_before = !d.output.over;
+    fill_frame(image, plan, width, height, first);
+    d.lib.gdImageGifAnimAddCtx(image, &d.output.context, 0, box.left, box.top, 1, gdDisposalNone, nullptr);
+    if (room_before) {
+        const std::size_t first_size = d.output.over ? SIZE_MAX : d.output.out->size() - written_at;
+        fill_frame(image, plan, width, height, second);
+        CountedOutput counted{};
+        counted.context.putC = count_byte;
+        counted.context.putBuf = count_bytes;
+        d.lib.gdImageGifAnimAddCtx(image, &counted.context, 0, box.left, box.top, 1, gdDisposalNone, nullptr);
+        if (counted.size < first_size) {
+            d.output.out->resize(written_at);
+            d.output.over = false;
+            d.lib.gdImageGifAnimAddCtx(image, &d.output.context, 0, box.left, box.top, 1, gdDisposalNone, nullptr);
+        }
+    }
+    d.lib.gdImageDestroy(image);
+    frame_written(d, written_at, frame.hold);
     return true;
 }
 
@@ -350,8 +421,8 @@ Failure make_gif(const GifFrames &gif, const Picture &picture, const GifLook &lo
                  std::string &out)
 {
     out.clear();
-    Drawing d{look, picture_width(picture), picture_height(picture), {}, {}, {}, false, {}, false, {}, false, 0, 0};
-    const long long pixels = static_cast<long long>(d.columns) * look.cell_width * d.lines * look.cell_height;
+    const int columns = picture_width(picture), lines = picture_height(picture);
+    const long long pixels = static_cast<long long>(columns) * look.cell_width * lines * look.cell_height;
     if (pixels > max_gif_pixels)
         return failure_of(Failed::picture_too_many_pixels);
     if (gif.frame_count == 0)
@@ -359,12 +430,17 @@ Failure make_gif(const GifFrames &gif, const Picture &picture, const GifLook &lo
     // The images of the frames are drawn one at a time, none larger than
     // the first, the whole picture; what the heap took for it stays taken
     // while the GIF grows. It is part of what the GIF may take.
-    const std::size_t image_room = image_bytes(d.columns * look.cell_width, d.lines * look.cell_height);
+    const std::size_t image_room = image_bytes(columns * look.cell_width, lines * look.cell_height);
     if (image_room > limit)
         return failure_of(Failed::output_too_large);
-    d.font = font_file();
+    Failure unloaded;
+    const GifCalls *calls = gif_calls(unloaded);
+    if (!calls)
+        return unloaded;
+    Drawing d{*calls, look, columns, lines, {}, {}, {}, false, {}, false, {}, false, 0, 0};
+    d.font = font_file(d.lib);
     if (d.font.empty()) {
-        FcFini();
+        d.lib.FcFini();
         return failure_of(Failed::font_missing);
     }
     d.shown.assign(static_cast<std::size_t>(d.columns) * d.lines, U' ');
@@ -384,11 +460,11 @@ Failure make_gif(const GifFrames &gif, const Picture &picture, const GifLook &lo
         drawn = k == 0 ? draw_first_frame(d, gif, frame, at) : draw_later_frame(d, gif, frame, at);
     }
     finish_frame(d);
-    gdImageGifAnimEndCtx(&d.output.context);
+    d.lib.gdImageGifAnimEndCtx(&d.output.context);
     // The fonts libgd keeps open, and fontconfig's configuration, which it
     // loads for the first lookup and keeps for the process, go back.
-    gdFontCacheShutdown();
-    FcFini();
+    d.lib.gdFontCacheShutdown();
+    d.lib.FcFini();
     if (d.out_of_memory || d.font_failed || !drawn || d.output.over) {
         out.clear();
         Failure failure = d.out_of_memory  ? failure_of(Failed::out_of_memory, "gif")

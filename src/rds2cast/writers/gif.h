@@ -3,10 +3,12 @@
 // fontconfig, and that face alone), drawn by FreeType at its cell's origin,
 // light grey on black as in the SVG, in a palette of 15 greys. The first
 // frame is the whole picture; each later one holds only the rectangle of
-// pixels that changed against the one before, its unchanged pixels
-// transparent, and is laid over it. Each frame carries how long it stands,
-// in hundredths of a second (GIF's unit) rounded to the nearest; one that
-// would stand longer than GIF can say (655.35 s) goes on in empty frames.
+// pixels that changed against the one before, and is laid over it: its
+// unchanged pixels, in each row, transparent or their own grey as make the
+// fewest runs, or all their own grey where that compresses the frame better. Each frame
+// carries how long it stands, in hundredths of a second (GIF's unit)
+// rounded to the nearest; one that would stand longer than GIF can say
+// (655.35 s) goes on in empty frames.
 // The encoding is libgd's, each frame written as soon as it is drawn.
 #pragma once
 
@@ -44,8 +46,9 @@ inline bool gif_cell_within_bounds(const GifLook &look)
 bool gif_possible();
 // The GIF of the frames, the picture's size, at most limit bytes with room
 // for the image of a frame, the whole picture: it is found to be larger as
-// it grows. Where libgd says why a glyph could not be drawn, the failure
-// keeps its words.
+// it grows. Where libgd says why a glyph could not be drawn, or the loader
+// why libgd or fontconfig could not be loaded (library_missing), the
+// failure keeps its words.
 Failure make_gif(const GifFrames &frames, const Picture &picture, const GifLook &look, std::size_t limit,
                  std::string &out);
 
