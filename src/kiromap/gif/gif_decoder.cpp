@@ -9,7 +9,7 @@
 // put on a canvas but built a row at a time, as the other formats' are.
 #include "kiromap/pictures/picture_decoders.h"
 
-#include "kiromap/decoders/gif_codes.h"
+#include "kiromap/gif/gif_codes.h"
 
 #include <gif_lib.h>
 

@@ -1,4 +1,4 @@
-#include "kiromap/decoders/gif_codes.h"
+#include "kiromap/gif/gif_codes.h"
 
 #include <cstdint>
 #include <vector>
