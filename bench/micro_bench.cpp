@@ -87,7 +87,7 @@ BENCHMARK(read_line_of_digits);
 void time_compose(benchmark::State &state, Run &run)
 {
     for (auto _ : state) {
-        compose_row(run);
+        benchmark::DoNotOptimize(compose_row(run));
         finish_row(run.frames, run.synth);
         if (run.frames.row_count == max_image_rows)
             run.frames.row_count = 0;
@@ -112,7 +112,7 @@ void compose_row_seen_before(benchmark::State &state)
     Run &run = fresh_run();
     set_line(run, row_digits);
     for (int i = 0; i < max_image_rows; ++i) {
-        compose_row(run);
+        benchmark::DoNotOptimize(compose_row(run));
         finish_row(run.frames, run.synth);
     }
     run.frames.current_buffer = 1;
@@ -129,17 +129,17 @@ void compare_unchanged_frame(benchmark::State &state)
     for (int b = 0; b < 2; ++b) {
         set_line(run, row_digits);
         for (int i = 0; i < max_image_rows; ++i) {
-            compose_row(run);
+            benchmark::DoNotOptimize(compose_row(run));
             finish_row(run.frames, run.synth);
         }
-        present_frame(run);
+        benchmark::DoNotOptimize(present_frame(run));
     }
     // Both buffers now hold the same 39 rows; none is marked as taken over.
     const int rows = max_image_rows;
     for (auto _ : state) {
         run.frames.row_count = static_cast<std::int16_t>(rows);
         std::memset(run.frames.same_as_shown, 0, sizeof run.frames.same_as_shown);
-        present_frame(run);
+        benchmark::DoNotOptimize(present_frame(run));
     }
     flush_screen();
     state.counters["time/cell"] = per_cell(static_cast<double>(rows) * cells);
