@@ -72,7 +72,9 @@ Failure map_picture(const MapOptions &o, const char *name, const Bytes &bytes, B
     });
     if (read.failure) {
         Failure failure = failure_of(read.failure, name, read.width, read.height);
-        failure.format = format_name(read.format);
+        // A library that could not be loaded is named in its place.
+        if (read.failure.what != Failed::library_missing)
+            failure.format = format_name(read.format);
         return failure;
     }
     add_depth_blocks(o, name, frames.cells, frames.repeats, blocks, notes);

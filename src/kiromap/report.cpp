@@ -56,7 +56,9 @@ void show_failure(const Failure &failure, const Bounds &bounds, bool verbose)
     case Failed::picture_too_many_pixels:
     case Failed::no_frame:
     case Failed::writer_missing:
+        break;
     case Failed::library_missing:
+        show_message(msg_map_library_missing, name, failure.format);
         break;
     case Failed::out_of_memory:
         show_message(msg_map_out_of_memory);

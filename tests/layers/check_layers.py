@@ -35,7 +35,7 @@ LAYERS = {
     'base': 6,
     'synth': 7, 'anim': 7, 'record': 7,
     'kiromap/input': 7, 'kiromap/pictures': 7, 'kiromap/decoders': 7, 'kiromap/gif': 7, 'kiromap/clips': 7, 'kiromap/art': 7,
-    'kiromap/depth': 7, 'kiromap/reveal': 7,
+    'kiromap/depth': 7, 'kiromap/reveal': 7, 'kiromap/libav': 7,
     'rds2cast/picture': 7, 'rds2cast/writers': 7, 'rds2cast/gif': 7, 'rds2cast/conversion': 7,
     'library': 8,
     'run': 9, 'kiromap': 9, 'rds2cast': 9, 'page': 9,

@@ -3,6 +3,8 @@
 #include "kiromap/clips/clip_decoding.h"
 #include "system/system.h"
 
+#include "kiromap/libav/libav_calls.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -52,11 +54,11 @@ std::vector<StreamSize> find_stream_info(AVFormatContext *format)
     std::vector<AVDictionary *> options(format->nb_streams, nullptr);
     for (unsigned i = 0; i < format->nb_streams; ++i) {
         told[i] = {format->streams[i]->codecpar->width, format->streams[i]->codecpar->height};
-        av_dict_set_int(&options[i], "max_pixels", largest_picture_pixels, 0);
+        libav().av_dict_set_int(&options[i], "max_pixels", largest_picture_pixels, 0);
     }
-    avformat_find_stream_info(format, options.empty() ? nullptr : options.data());
+    libav().avformat_find_stream_info(format, options.empty() ? nullptr : options.data());
     for (AVDictionary *&o : options)
-        av_dict_free(&o);
+        libav().av_dict_free(&o);
     return told;
 }
 
@@ -72,7 +74,7 @@ int stream_to_read(const AVFormatContext *format)
 {
     for (unsigned i = 0; i < format->nb_streams; ++i) {
         const AVStream *st = format->streams[i];
-        if (is_moving_pictures(st) && avcodec_find_decoder(st->codecpar->codec_id))
+        if (is_moving_pictures(st) && libav().avcodec_find_decoder(st->codecpar->codec_id))
             return static_cast<int>(i);
     }
     return -1;
@@ -97,16 +99,17 @@ void keep_only(AVFormatContext *format, int stream)
 bool pictures_passed(AVFormatContext *format, int stream)
 {
     AVStream *st = format->streams[stream];
-    if (avformat_index_get_entries_count(st) == 0)
+    if (libav().avformat_index_get_entries_count(st) == 0)
         return false;
-    const std::int64_t first = avformat_index_get_entry(st, 0)->pos;
-    const std::int64_t here = avio_tell(format->pb);
+    const std::int64_t first = libav().avformat_index_get_entry(st, 0)->pos;
+    // avio_tell, which the header inlines as this call.
+    const std::int64_t here = libav().avio_seek(format->pb, 0, SEEK_CUR);
     if (first < 0 || first >= here)
         return false;
     // Still in the buffer, it is read all the same.
-    if (avio_seek(format->pb, first, SEEK_SET) < 0)
+    if (libav().avio_seek(format->pb, first, SEEK_SET) < 0)
         return true;
-    avio_seek(format->pb, here, SEEK_SET);
+    libav().avio_seek(format->pb, here, SEEK_SET);
     return false;
 }
 
@@ -116,16 +119,16 @@ Failed open_container(Reading &r)
     Clip &c = r.clip;
     const VideoSource &source = *r.feed.source;
     const int buffer_size = 1 << 16;
-    auto *buffer = static_cast<unsigned char *>(av_malloc(buffer_size));
+    auto *buffer = static_cast<unsigned char *>(libav().av_malloc(buffer_size));
     if (!buffer)
         throw std::bad_alloc();
-    c.io = avio_alloc_context(buffer, buffer_size, 0, &r.feed, read_packet, nullptr, seek_packet);
+    c.io = libav().avio_alloc_context(buffer, buffer_size, 0, &r.feed, read_packet, nullptr, seek_packet);
     if (!c.io) {
-        av_free(buffer);
+        libav().av_free(buffer);
         throw std::bad_alloc();
     }
     c.io->seekable = r.feed.seekable || source.fd < 0 ? AVIO_SEEKABLE_NORMAL : 0;
-    c.format = avformat_alloc_context();
+    c.format = libav().avformat_alloc_context();
     if (!c.format)
         throw std::bad_alloc();
     c.format->pb = c.io;
@@ -136,14 +139,14 @@ Failed open_container(Reading &r)
     c.format->opaque = &r.read.opens_refused;
     c.format->io_open = refuse_open;
     AVDictionary *options = nullptr;
-    av_dict_set(&options, "format_whitelist", clip_formats, 0);
-    av_dict_set(&options, "protocol_whitelist", "", 0);
-    const int opened = avformat_open_input(&c.format, nullptr, nullptr, &options);
-    av_dict_free(&options);
+    libav().av_dict_set(&options, "format_whitelist", clip_formats, 0);
+    libav().av_dict_set(&options, "protocol_whitelist", "", 0);
+    const int opened = libav().avformat_open_input(&c.format, nullptr, nullptr, &options);
+    libav().av_dict_free(&options);
     if (opened >= 0)
         return Failed::nothing;
     char reason[AV_ERROR_MAX_STRING_SIZE] = "";
-    av_strerror(opened, reason, sizeof reason);
+    libav().av_strerror(opened, reason, sizeof reason);
     keep_reason(r.read.failure, reason);
     return Failed::video_corrupt;  // a failed open let the context go
 }
@@ -151,10 +154,10 @@ Failed open_container(Reading &r)
 void close_container(Reading &r)
 {
     Clip &c = r.clip;
-    avformat_close_input(&c.format);
+    libav().avformat_close_input(&c.format);
     if (c.io)
-        av_freep(&c.io->buffer);
-    avio_context_free(&c.io);
+        libav().av_freep(&c.io->buffer);
+    libav().avio_context_free(&c.io);
 }
 
 // Where the header tells no stream to read (a TS whose streams' kinds only
@@ -168,11 +171,11 @@ Failed choose_by_looking(Reading &r, int &chosen)
     const VideoSource &source = *r.feed.source;
     if (!r.feed.kept_whole)
         return Failed::video_corrupt;  // a header past what a pipe keeps, which tells no stream
-    c.format->codec_whitelist = av_strdup("");
+    c.format->codec_whitelist = libav().av_strdup("");
     if (!c.format->codec_whitelist)
         throw std::bad_alloc();
     r.feed.looking = true;
-    avformat_find_stream_info(c.format, nullptr);
+    libav().avformat_find_stream_info(c.format, nullptr);
     r.feed.looking = false;
     chosen = stream_to_read(c.format);
     if (chosen < 0) {
@@ -194,7 +197,7 @@ Failed choose_by_looking(Reading &r, int &chosen)
 
 bool is_clip_format(const AVInputFormat *format)
 {
-    return format && av_match_list(format->name, clip_formats, ',') > 0;
+    return format && libav().av_match_list(format->name, clip_formats, ',') > 0;
 }
 
 Failed open_clip(Reading &r, const VideoSource &source)
@@ -223,7 +226,7 @@ Failed open_clip(Reading &r, const VideoSource &source)
     // read all the same: what its video stream lacks shows below.
     const std::vector<StreamSize> told = find_stream_info(c.format);
     const AVCodec *codec = nullptr;
-    r.stream = av_find_best_stream(c.format, AVMEDIA_TYPE_VIDEO, chosen, -1, &codec, 0);
+    r.stream = libav().av_find_best_stream(c.format, AVMEDIA_TYPE_VIDEO, chosen, -1, &codec, 0);
     if (r.stream == AVERROR_STREAM_NOT_FOUND)
         return Failed::video_no_stream;
     if (r.stream < 0 || !codec)
@@ -247,10 +250,10 @@ Failed open_clip(Reading &r, const VideoSource &source)
     const Failed opened = open_decoder(r, par->width, par->height);
     if (opened != Failed::nothing)
         return opened;
-    c.packet = av_packet_alloc();
-    c.frame = av_frame_alloc();
-    c.held = av_frame_alloc();
-    c.grey = av_frame_alloc();
+    c.packet = libav().av_packet_alloc();
+    c.frame = libav().av_frame_alloc();
+    c.held = libav().av_frame_alloc();
+    c.grey = libav().av_frame_alloc();
     if (!c.packet || !c.frame || !c.held || !c.grey)
         throw std::bad_alloc();
     r.time_base = st->time_base;

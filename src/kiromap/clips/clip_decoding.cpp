@@ -3,6 +3,8 @@
 #include "kiromap/clips/clip_pictures.h"
 #include "kiromap/clips/clip_seek.h"
 
+#include "kiromap/libav/libav_calls.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -19,7 +21,7 @@ namespace {
 Failed receive_pictures(Reading &r)
 {
     for (;;) {
-        const int got = avcodec_receive_frame(r.clip.decoder, r.clip.frame);
+        const int got = libav().avcodec_receive_frame(r.clip.decoder, r.clip.frame);
         if (got == AVERROR(EAGAIN) || got == AVERROR_EOF)
             return Failed::nothing;
         if (got < 0) {
@@ -44,8 +46,8 @@ bool next_packet(Reading &r, bool &stream_broken)
         return true;
     }
     if (!c.resend.empty()) {
-        av_packet_move_ref(c.packet, c.resend.front());
-        av_packet_free(&c.resend.front());
+        libav().av_packet_move_ref(c.packet, c.resend.front());
+        libav().av_packet_free(&c.resend.front());
         c.resend.pop_front();
         return true;
     }
@@ -64,7 +66,7 @@ void keep_sent(Reading &r)
         c.sent_bytes = 0;
         return;
     }
-    AVPacket *kept = av_packet_clone(c.packet);
+    AVPacket *kept = libav().av_packet_clone(c.packet);
     if (!kept)
         throw std::bad_alloc();
     c.sent.push_back(kept);
@@ -79,7 +81,7 @@ void keep_sent(Reading &r)
     const std::size_t most_bytes = std::size_t{64} << 20;
     while (!c.sent.empty() && (before_key > 0 || c.sent.size() > most_packets || c.sent_bytes > most_bytes)) {
         c.sent_bytes -= static_cast<std::size_t>(c.sent.front()->size);
-        av_packet_free(&c.sent.front());
+        libav().av_packet_free(&c.sent.front());
         c.sent.pop_front();
         if (before_key > 0)
             --before_key;
@@ -91,7 +93,7 @@ void keep_sent(Reading &r)
 Failed reopen_decoder(Reading &r)
 {
     Clip &c = r.clip;
-    avcodec_send_packet(c.decoder, nullptr);
+    libav().avcodec_send_packet(c.decoder, nullptr);
     const Failed fault = receive_pictures(r);
     if (fault != Failed::nothing || all_given(r))
         return fault;
@@ -131,12 +133,12 @@ bool decoded_too_much(const Reading &r)
 Failed open_decoder(Reading &r, int width, int height)
 {
     Clip &c = r.clip;
-    avcodec_free_context(&c.decoder);
+    libav().avcodec_free_context(&c.decoder);
     const AVStream *st = c.format->streams[r.stream];
-    c.decoder = avcodec_alloc_context3(r.codec);
+    c.decoder = libav().avcodec_alloc_context3(r.codec);
     if (!c.decoder)
         throw std::bad_alloc();
-    if (avcodec_parameters_to_context(c.decoder, st->codecpar) < 0)
+    if (libav().avcodec_parameters_to_context(c.decoder, st->codecpar) < 0)
         return Failed::video_corrupt;
     c.decoder->max_pixels = largest_picture_pixels;
     r.decoding.threads = decoder_threads(width, height);
@@ -146,7 +148,7 @@ Failed open_decoder(Reading &r, int width, int height)
     c.decoder->pkt_timebase = st->time_base;
     c.decoder->opaque = &r.decoding;
     c.decoder->get_buffer2 = get_picture_buffer;
-    if (avcodec_open2(c.decoder, r.codec, nullptr) < 0)
+    if (libav().avcodec_open2(c.decoder, r.codec, nullptr) < 0)
         return Failed::video_codec_unknown;
     return Failed::nothing;
 }
@@ -175,7 +177,7 @@ Failed decode_clip(Reading &r)
             break;
         if (!next_packet(r, stream_broken)) {
             // The clip's end: the pictures the decoder still holds.
-            avcodec_send_packet(c.decoder, nullptr);
+            libav().avcodec_send_packet(c.decoder, nullptr);
             const Failed fault = receive_pictures(r);
             if (fault != Failed::nothing)
                 return fault;
@@ -183,8 +185,8 @@ Failed decode_clip(Reading &r)
             continue;
         }
         keep_sent(r);
-        const int sent = avcodec_send_packet(c.decoder, c.packet);
-        av_packet_unref(c.packet);
+        const int sent = libav().avcodec_send_packet(c.decoder, c.packet);
+        libav().av_packet_unref(c.packet);
         if (sent < 0 && sent != AVERROR(EAGAIN)) {
             if (!r.decoding.refused())
                 ++r.read.frames_skipped;

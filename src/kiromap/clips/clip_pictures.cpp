@@ -1,5 +1,7 @@
 #include "kiromap/clips/clip_pictures.h"
 
+#include "kiromap/libav/libav_calls.h"
+
 extern "C" {
 #include <libavutil/frame.h>
 #include <libswscale/swscale.h>
@@ -21,7 +23,7 @@ Failed scale_held(Reading &r)
     if (r.scaled_is_held)
         return Failed::nothing;
     AVFrame *f = r.clip.held;
-    r.clip.scaler = sws_getCachedContext(r.clip.scaler, f->width, f->height, static_cast<AVPixelFormat>(f->format),
+    r.clip.scaler = libav().sws_getCachedContext(r.clip.scaler, f->width, f->height, static_cast<AVPixelFormat>(f->format),
                                          r.cells.width, r.cells.rows, AV_PIX_FMT_GRAY8, SWS_AREA, nullptr, nullptr,
                                          nullptr);
     if (!r.clip.scaler)
@@ -32,14 +34,14 @@ Failed scale_held(Reading &r)
     // cells are copied out of it.
     AVFrame *grey = r.clip.grey;
     if (grey->width != r.cells.width || grey->height != r.cells.rows) {
-        av_frame_unref(grey);
+        libav().av_frame_unref(grey);
         grey->format = AV_PIX_FMT_GRAY8;
         grey->width = r.cells.width;
         grey->height = r.cells.rows;
-        if (av_frame_get_buffer(grey, 0) < 0)
+        if (libav().av_frame_get_buffer(grey, 0) < 0)
             throw std::bad_alloc();
     }
-    if (sws_scale(r.clip.scaler, f->data, f->linesize, 0, f->height, grey->data, grey->linesize) != r.cells.rows)
+    if (libav().sws_scale(r.clip.scaler, f->data, f->linesize, 0, f->height, grey->data, grey->linesize) != r.cells.rows)
         return Failed::video_corrupt;
     r.scaled = Grid(r.cells.width, r.cells.rows, 0);
     for (int y = 0; y < r.cells.rows; ++y)
@@ -77,14 +79,14 @@ Failed take_picture(Reading &r)
     AVFrame *f = r.clip.frame;
     if ((f->flags & AV_FRAME_FLAG_CORRUPT) != 0 || f->decode_error_flags != 0 || f->width <= 0 || f->height <= 0) {
         ++r.read.frames_skipped;
-        av_frame_unref(f);
+        libav().av_frame_unref(f);
         return Failed::nothing;
     }
     // The header's size was checked; a picture can grow past it.
     if (f->width > largest_video_side || f->height > largest_video_side) {
         r.read.width = f->width;
         r.read.height = f->height;
-        av_frame_unref(f);
+        libav().av_frame_unref(f);
         return Failed::video_too_large;
     }
     const long long pts = f->best_effort_timestamp;
@@ -92,7 +94,7 @@ Failed take_picture(Reading &r)
                                            : microseconds_of(ticks_between(pts, r.first_pts), r.time_base);
     if (r.taken_again) {
         if (time <= r.taken_until) {
-            av_frame_unref(f);
+            libav().av_frame_unref(f);
             return Failed::nothing;
         }
         r.taken_again = false;
@@ -103,15 +105,15 @@ Failed take_picture(Reading &r)
         r.first_time = time;
     ++r.frames_decoded;
     if (!r.clip.held->buf[0]) {
-        av_frame_move_ref(r.clip.held, f);
+        libav().av_frame_move_ref(r.clip.held, f);
         r.scaled_is_held = false;
         r.held_time = time;
         r.last_time = time;
         return Failed::nothing;
     }
     const Failed fault = give_frames_before(r, time);
-    av_frame_unref(r.clip.held);
-    av_frame_move_ref(r.clip.held, f);
+    libav().av_frame_unref(r.clip.held);
+    libav().av_frame_move_ref(r.clip.held, f);
     r.scaled_is_held = false;
     r.held_time = time;
     r.last_time = time;

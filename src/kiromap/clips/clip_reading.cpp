@@ -1,5 +1,7 @@
 #include "kiromap/clips/clip_reading.h"
 
+#include "kiromap/libav/libav_calls.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -13,7 +15,7 @@ namespace kiromap::clips {
 void free_packets(std::deque<AVPacket *> &packets)
 {
     for (AVPacket *&p : packets)
-        av_packet_free(&p);
+        libav().av_packet_free(&p);
     packets.clear();
 }
 
@@ -21,16 +23,16 @@ Clip::~Clip()
 {
     free_packets(resend);
     free_packets(sent);
-    av_frame_free(&grey);
-    av_frame_free(&held);
-    av_frame_free(&frame);
-    av_packet_free(&packet);
-    sws_freeContext(scaler);
-    avcodec_free_context(&decoder);
-    avformat_close_input(&format);
+    libav().av_frame_free(&grey);
+    libav().av_frame_free(&held);
+    libav().av_frame_free(&frame);
+    libav().av_packet_free(&packet);
+    libav().sws_freeContext(scaler);
+    libav().avcodec_free_context(&decoder);
+    libav().avformat_close_input(&format);
     if (io)
-        av_freep(&io->buffer);
-    avio_context_free(&io);
+        libav().av_freep(&io->buffer);
+    libav().avio_context_free(&io);
 }
 
 }  // namespace kiromap::clips

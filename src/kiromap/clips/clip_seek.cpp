@@ -1,5 +1,7 @@
 #include "kiromap/clips/clip_seek.h"
 
+#include "kiromap/libav/libav_calls.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -12,14 +14,14 @@ namespace kiromap::clips {
 bool read_packet_of_stream(Reading &r, bool &stream_broken)
 {
     for (;;) {
-        const int got = av_read_frame(r.clip.format, r.clip.packet);
+        const int got = libav().av_read_frame(r.clip.format, r.clip.packet);
         if (got < 0) {
             stream_broken = stream_broken || got != AVERROR_EOF;
             return false;
         }
         if (r.clip.packet->stream_index == r.stream)
             return true;
-        av_packet_unref(r.clip.packet);
+        libav().av_packet_unref(r.clip.packet);
     }
 }
 
@@ -32,14 +34,14 @@ void seek_to_start(Reading &r)
     while (back < r.moments.start) {
         std::int64_t target = 0;
         if (__builtin_add_overflow(r.first_pts,
-                                   av_rescale_q(r.moments.start - back, microsecond_base, r.time_base), &target))
+                                   libav().av_rescale_q(r.moments.start - back, microsecond_base, r.time_base), &target))
             return;  // a start that the stream's own times cannot hold: decoded from the first picture
-        if (avformat_seek_file(r.clip.format, r.stream, INT64_MIN, target, target, 0) < 0) {
+        if (libav().avformat_seek_file(r.clip.format, r.stream, INT64_MIN, target, target, 0) < 0) {
             if (back == 0)
                 return;  // nothing read yet: from the first picture
             break;
         }
-        avcodec_flush_buffers(r.clip.decoder);
+        libav().avcodec_flush_buffers(r.clip.decoder);
         if (!read_packet_of_stream(r, stream_broken))
             break;
         const AVPacket *p = r.clip.packet;
@@ -50,13 +52,13 @@ void seek_to_start(Reading &r)
             r.packet_waiting = true;
             return;
         }
-        av_packet_unref(r.clip.packet);
+        libav().av_packet_unref(r.clip.packet);
         back = back == 0 ? microseconds : 2 * back;
     }
     // From the first picture, as where nothing was sought.
-    if (avformat_seek_file(r.clip.format, r.stream, INT64_MIN, r.first_pts, r.first_pts, 0) < 0)
-        av_seek_frame(r.clip.format, -1, 0, AVSEEK_FLAG_BYTE);
-    avcodec_flush_buffers(r.clip.decoder);
+    if (libav().avformat_seek_file(r.clip.format, r.stream, INT64_MIN, r.first_pts, r.first_pts, 0) < 0)
+        libav().av_seek_frame(r.clip.format, -1, 0, AVSEEK_FLAG_BYTE);
+    libav().avcodec_flush_buffers(r.clip.decoder);
 }
 
 }  // namespace kiromap::clips

@@ -3,6 +3,8 @@
 // overflow.
 #pragma once
 
+#include "kiromap/libav/libav_calls.h"
+
 extern "C" {
 #include <libavutil/mathematics.h>
 #include <libavutil/rational.h>
@@ -27,7 +29,7 @@ inline long long time_held(long long t)
 
 inline long long microseconds_of(std::int64_t t, AVRational base)
 {
-    return time_held(av_rescale_q(t, base, microsecond_base));
+    return time_held(libav().av_rescale_q(t, base, microsecond_base));
 }
 
 // a - b in the stream's own units, held where the difference overflows.

@@ -1,5 +1,7 @@
 #include "kiromap/clips/decoder_threads.h"
 
+#include "kiromap/libav/libav_calls.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavutil/cpu.h>
@@ -31,7 +33,7 @@ int decoder_threads(int width, int height)
     const long long by_size = 1 + static_cast<long long>(width) * height / (640LL * 360);
     if (threads > by_size)
         threads = by_size;
-    const int cores = av_cpu_count();
+    const int cores = libav().av_cpu_count();
     if (threads > cores)
         threads = cores;
     if (threads > most_decoder_threads)
@@ -51,7 +53,7 @@ int get_picture_buffer(AVCodecContext *decoder, AVFrame *frame, int flags)
         return AVERROR(ENOMEM);
     }
     d.pixels += static_cast<long long>(width) * height;
-    return avcodec_default_get_buffer2(decoder, frame, flags);
+    return libav().avcodec_default_get_buffer2(decoder, frame, flags);
 }
 
 }  // namespace kiromap::clips

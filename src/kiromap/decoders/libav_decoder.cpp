@@ -4,6 +4,8 @@
 // the header here first, so that a message can name it.
 #include "kiromap/pictures/picture_decoders.h"
 
+#include "kiromap/libav/libav_calls.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavutil/imgutils.h>
@@ -122,14 +124,14 @@ AVCodecID codec_of(PictureFormat format, const Bytes &b)
 
 const AVCodec *find_in_libavcodec(int codec_id)
 {
-    return avcodec_find_decoder(static_cast<AVCodecID>(codec_id));
+    return libav().avcodec_find_decoder(static_cast<AVCodecID>(codec_id));
 }
 
 // FFmpeg's own words for an error code, kept with the failure.
 void keep_libav_reason(Failure &failure, int code)
 {
     char text[AV_ERROR_MAX_STRING_SIZE] = "";
-    av_strerror(code, text, sizeof text);
+    libav().av_strerror(code, text, sizeof text);
     keep_reason(failure, text);
 }
 
@@ -139,9 +141,9 @@ struct LibavWork {
     AVFrame *frame = nullptr;
     ~LibavWork()
     {
-        av_frame_free(&frame);
-        av_packet_free(&packet);
-        avcodec_free_context(&context);
+        libav().av_frame_free(&frame);
+        libav().av_packet_free(&packet);
+        libav().avcodec_free_context(&context);
     }
 };
 
@@ -173,7 +175,7 @@ bool split_frame_row(const AVFrame &f, const AVPixFmtDescriptor &desc, int y, st
     values.resize(4 * n);
     const std::uint8_t *planes[4] = {f.data[0], f.data[1], f.data[2], f.data[3]};
     for (int c = 0; c < components; ++c) {
-        av_read_image_line2(values.data() + static_cast<std::size_t>(c) * n, planes, f.linesize, &desc, 0, y, c, w, 0,
+        libav().av_read_image_line2(values.data() + static_cast<std::size_t>(c) * n, planes, f.linesize, &desc, 0, y, c, w, 0,
                             2);
         const unsigned top = (1u << desc.comp[c].depth) - 1;
         for (std::size_t x = 0; x < n; ++x) {
@@ -220,41 +222,43 @@ void decode_netpbm_or_bmp(PictureFormat format, const DecodeJob &job, PictureRea
     read.failure.what = take_picture_size(read, width, height, job.budget.bounds);
     if (read.failure.what != Failed::nothing)
         return;
+    if (!load_libav(read.failure))
+        return;
     const AVCodec *codec = (find ? find : find_in_libavcodec)(codec_of(format, b));
     if (!codec) {
         read.failure.what = Failed::decoder_missing;
         return;
     }
     LibavWork w;
-    w.context = avcodec_alloc_context3(codec);
-    w.packet = av_packet_alloc();
-    w.frame = av_frame_alloc();
+    w.context = libav().avcodec_alloc_context3(codec);
+    w.packet = libav().av_packet_alloc();
+    w.frame = libav().av_frame_alloc();
     if (!w.context || !w.packet || !w.frame)
         throw std::bad_alloc();
     w.context->max_pixels = bound;
     w.context->thread_count = 1;
     w.context->err_recognition = AV_EF_EXPLODE;
-    av_log_set_level(AV_LOG_QUIET);
-    const int opened = b.size() > 0x7FFFFFFF ? AVERROR_INVALIDDATA : avcodec_open2(w.context, codec, nullptr);
+    libav().av_log_set_level(AV_LOG_QUIET);
+    const int opened = b.size() > 0x7FFFFFFF ? AVERROR_INVALIDDATA : libav().avcodec_open2(w.context, codec, nullptr);
     if (opened < 0) {
         read.failure.what = Failed::picture_corrupt;
         keep_libav_reason(read.failure, opened);
         return;
     }
-    if (av_new_packet(w.packet, static_cast<int>(b.size())) < 0)
+    if (libav().av_new_packet(w.packet, static_cast<int>(b.size())) < 0)
         throw std::bad_alloc();
     std::memcpy(w.packet->data, b.data(), b.size());
-    int decoded = avcodec_send_packet(w.context, w.packet);
+    int decoded = libav().avcodec_send_packet(w.context, w.packet);
     if (decoded >= 0)
-        decoded = avcodec_receive_frame(w.context, w.frame);
+        decoded = libav().avcodec_receive_frame(w.context, w.frame);
     if (decoded < 0) {
         read.failure.what = Failed::picture_corrupt;
         keep_libav_reason(read.failure, decoded);
         return;
     }
-    av_packet_unref(w.packet);  // the copy of the bytes is done with
+    libav().av_packet_unref(w.packet);  // the copy of the bytes is done with
     const AVFrame &f = *w.frame;
-    const AVPixFmtDescriptor *desc = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(f.format));
+    const AVPixFmtDescriptor *desc = libav().av_pix_fmt_desc_get(static_cast<AVPixelFormat>(f.format));
     if (!desc || f.width != read.width || f.height != read.height) {
         read.failure.what = Failed::picture_corrupt;
         return;
