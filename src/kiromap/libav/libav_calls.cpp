@@ -13,13 +13,6 @@ constexpr int libav_library_count = 4;
 
 LibavCalls calls;
 
-void fail(Failure &failure, const char *library, const char *why)
-{
-    failure.what = Failed::library_missing;
-    failure.format = library;
-    keep_reason(failure, why);
-}
-
 }  // namespace
 
 bool load_libav(Failure &failure)
@@ -28,19 +21,12 @@ bool load_libav(Failure &failure)
     if (loaded)
         return true;
     void *libraries[libav_library_count] = {};
-    for (int i = 0; i < libav_library_count; ++i) {
-        const char *why = "";
-        libraries[i] = load_shared_library(libav_libraries[i], why);
-        if (!libraries[i]) {
-            fail(failure, libav_libraries[i], why);
-            return false;
-        }
-    }
+    if (!load_shared_libraries(libav_libraries, libav_library_count, libraries, failure))
+        return false;
     Failure missing;
 #define KIROMAN_LIBAV_CALL(library, name)                                                                              \
-    calls.name = reinterpret_cast<decltype(&::name)>(shared_library_function(libraries[library], #name));              \
-    if (!calls.name && !missing)                                                                                       \
-        fail(missing, libav_libraries[library], #name);
+    calls.name = reinterpret_cast<decltype(&::name)>(                                                                  \
+        loaded_function(libraries[library], libav_libraries[library], #name, missing));
     KIROMAN_LIBAV_CALLS(KIROMAN_LIBAV_CALL)
 #undef KIROMAN_LIBAV_CALL
     if (missing) {
